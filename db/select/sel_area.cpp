@@ -6,6 +6,7 @@
 #include "db/core/grp_cn.h"
 
 #include "db/core/ent_grp_db.h"
+#include "db/geom/mvar.h"
 #include "db/geom/polygon.h"
 #include "db/geom/ptrk_grp.h"
 #include "db/geom/sub_grp.h"
@@ -21,10 +22,6 @@
 using namespace zlsel;
 
 namespace {
-
-// Whether select-all keeps an existing restore backup (the process-wide restore switch is
-// not among the settings yet: off).
-constexpr bool kKeepRestoreBackup = false;
 
 // The pre-test of a segment: the line through it passes through or touches an extent that
 // overlaps the segment's.
@@ -639,7 +636,8 @@ int CZlEntGrp::ckSelectAll(int select, int clineMode, int backupKind, int useFil
     const int n = ckGetEntCn();
     if (n == 0) return 0;
     const int before = m_selCnAr.GetSize();
-    if (backupKind && !(backupKind == 2 && ckOnUpdateSelRestore() && kKeepRestoreBackup))
+    // An existing restore backup stays while the process-wide restore switch is on.
+    if (backupKind && !(backupKind == 2 && ckOnUpdateSelRestore() && _CKMVar::sm_nMode_SelRestore))
         ckBackupSel(backupKind, nullptr);
     CZlBase* base = m_pBase;
     if (useFilters && base) {

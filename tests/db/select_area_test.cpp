@@ -120,6 +120,35 @@ TEST_F(AreaTest, SelectAllTwiceAndDeselectAll) {
     EXPECT_EQ(emptyBase.thisEntGrpRoot()->ckSelectAll(1, 0, 0, 0, 0, 0), 0);
 }
 
+// Select-all asked for a restore backup keeps an existing one while the process-wide restore
+// switch is on, and replaces it while the switch is off.
+TEST_F(AreaTest, SelectAllKeepsTheRestoreBackupUnderTheRestoreSwitch) {
+    const int saved = _CKMVar::sm_nMode_SelRestore;
+    drawing();
+    for (int sw : {0, 1}) {
+        _CKMVar::sm_nMode_SelRestore = sw;
+        clear();
+        grp()->ckIncSel(0, 1);
+        ASSERT_EQ(grp()->ckBackupSel(2, nullptr), 1);
+        clear();
+        grp()->ckIncSel(3);
+        EXPECT_EQ(grp()->ckSelectAll(1, 0, 2, 0, 0, 1), 1) << sw;
+        ASSERT_EQ(grp()->ckOnUpdateSelRestore(), 1) << sw;
+        EXPECT_EQ(grp()->ckOnSelRestore(0), 1) << sw;
+        EXPECT_EQ(selFlags(), sw ? (std::vector<int>{0, 1}) : (std::vector<int>{3})) << sw;
+    }
+    // A step-back backup is replaced whatever the switch says.
+    clear();
+    grp()->ckIncSel(0, 1);
+    ASSERT_EQ(grp()->ckBackupSel(1, nullptr), 1);
+    clear();
+    grp()->ckIncSel(4);
+    grp()->ckSelectAll(1, 0, 1, 0, 0, 1);
+    EXPECT_EQ(grp()->ckOnSelStepBack(), 1);
+    EXPECT_EQ(selFlags(), (std::vector<int>{4}));
+    _CKMVar::sm_nMode_SelRestore = saved;
+}
+
 TEST_F(AreaTest, OrderMaskStripsConstructionLines) {
     CZlLine* c1 = line({0, 0}, {10, 0});
     CZlLine* c2 = line({0, 5}, {10, 5});

@@ -58,6 +58,22 @@ TEST(UndoRecords, AddedEntitiesGoAndComeBackWithTheirIdentifiers) {
     EXPECT_EQ(consistencyFault(d.grp), "");
 }
 
+// Undoing an add drops the kept selection: its count and first entry may name the removed
+// entities.
+TEST(UndoRecords, UndoOfAnAddDropsTheKeptSelection) {
+    Drawing d(3);
+    std::vector<CZlEnt*> two = {line(10, 0, 11, 1), line(12, 0, 13, 1)};
+    ASSERT_EQ(d.grp->ckCmdInc(two, 1, 0, 1, 0), 1);
+    d.grp->ckIncSel(1);
+    ASSERT_EQ(d.grp->ckBackupSel(2, nullptr), 1);
+    ASSERT_EQ(d.grp->ckOnUpdateSelRestore(), 1);
+    EXPECT_EQ(d.undo(), 1);
+    EXPECT_EQ(d.grp->ckGetEntCn(), 3);
+    EXPECT_EQ(d.grp->ckOnUpdateSelRestore(), 0);
+    EXPECT_EQ(d.grp->ckOnUpdateSelStepBack(), 0);
+    EXPECT_EQ(consistencyFault(d.grp), "");
+}
+
 TEST(UndoRecords, AbortedAddAndAddOfNothing) {
     Drawing d(3);
     const GroupState before = d.state();

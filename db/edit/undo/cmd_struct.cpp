@@ -86,7 +86,8 @@ int CKCmdInc::ckUndo(CKCmdKnot& knot) {
         if (!grp->ckWriteZilEnts(m_pFile, m_iFirst, m_iLast, 1)) return _ckFileError();
         // The entities go only once their copies are safe.
         _ckEndRedoData(knot, start);
-        // The selection backup is cleared here once the selection operations keep one.
+        // The kept selection may name the entities about to go.
+        grp->_ckClearBackupSel();
         _ckSetChxRegCn(1);
         grp->ckDec(m_iLast - m_iFirst + 1, &_ckChxReg(0));
         zledit::touchCut(grp, m_iFirst);
