@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 CZlFill::CZlFill() { m_reg.kPreReg(); }
 CZlFill::~CZlFill() = default;
@@ -341,3 +342,17 @@ int CZlFill::_ckReadFillExAttr(plat::CFile* f) {
 CZlFillOld::CZlFillOld() = default;
 CZlFillOld::~CZlFillOld() = default;
 int CZlFillOld::ckType() { return 25; }
+
+CKObjZil* CZlFillOld::ckDup(CZlEntGrp*) {
+    auto* copy = new CZlFillOld;
+    static_cast<CZlEnt&>(*copy) = *this;
+    _ckDupPropParam(copy, OPT_PROP);
+    copy->m_vt = m_vt;
+    copy->m_nType = m_nType;
+    std::copy(std::begin(m_dVal), std::end(m_dVal), copy->m_dVal);
+    if (!m_subGrp._ckDup(copy->m_subGrp)) {
+        copy->ckDel();
+        return nullptr;
+    }
+    return copy;
+}

@@ -189,7 +189,7 @@ private:
 
 // The fill of older files (type 25): a point, a pattern type, four pattern values and the
 // outline. Only its readers fill it; it neither draws nor transforms. Not copied by
-// construction or assignment, since it owns its outline.
+// construction or assignment, since it owns its outline: ckDup makes the independent copy.
 class CZlFillOld : public CZlEnt {
 public:
     CZlFillOld();
@@ -198,6 +198,9 @@ public:
     ~CZlFillOld() override;
 
     int ckType() override;
+    // The entity part, point, type and values, and a copy of every outline piece; null when a
+    // piece cannot be copied.
+    CKObjZil* ckDup(CZlEntGrp* grp) override;
     // Oldest-layout record (db/file/records/v4_loop.cpp).
     using CZlEnt::ckRead;
     using CZlEnt::ckWrite;

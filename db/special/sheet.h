@@ -1,6 +1,6 @@
 #pragma once
 // Sheet frame entity.
-// So far only the class: its data, geometry and drawing are still to be written. It has no
+// Only the class and its copy: it keeps no data, geometry or drawing of its own. It has no
 // record in the entity layouts of the drawing files: its writer writes nothing and its reader
 // refuses, so the framed writers leave sheets out (CZlEntGrp::ckIsLeftOutOfRecords); the
 // oldest layout holds an empty record that its readers skip; old-version files have no sheet
@@ -15,6 +15,8 @@ public:
     ~CZlSheet() override;
 
     int ckType() override;
+    // A copy of the entity part (attributes, member byte, property record).
+    CKObjZil* ckDup(CZlEntGrp* grp) override;
     using CZlEnt::ckReadZil;
     using CZlEnt::ckWriteZil;
     // Writes nothing.

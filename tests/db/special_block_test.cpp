@@ -2,6 +2,7 @@
 // block's members in place from the database root.
 
 #include "db/core/base.h"
+#include "db/core/fill.h"
 #include "db/core/ent_grp.h"
 #include "db/core/line.h"
 #include "db/core/pic_info.h"
@@ -9,7 +10,9 @@
 #include "db/core/sub_ent.h"
 #include "db/geom/mvar.h"
 #include "db/geom/scan_crs.h"
+#include "db/geom/sub_pieces.h"
 #include "db/special/block.h"
+#include "db/special/sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -563,4 +566,49 @@ TEST(Block, CopyFailsWholeWhenAMemberOrOutlinePieceCannotBeCopied) {
     }
     EXPECT_EQ(Counted::s_live, liveBefore);
     EXPECT_EQ(CountedPiece::s_live, piecesBefore);
+}
+
+// The sheet frame and the older fill copy like every other kind, so a block holding them can
+// be copied: the copy is whole and owns its own outline.
+TEST(Block, SheetsAndOlderFillsAreCopied) {
+    CZlBase db(1);
+    CZlEntGrp* root = db.thisEntGrpRoot();
+    auto* sheet = new CZlSheet;
+    static_cast<_CZlEntAttr&>(*sheet) = attr(3);
+    auto* fill = new CZlFillOld;
+    static_cast<_CZlEntAttr&>(*fill) = attr(2);
+    fill->m_bySymb = 1;
+    fill->m_vt = {4, 5};
+    fill->m_nType = 3;
+    for (int i = 0; i < 4; ++i) fill->m_dVal[i] = 0.5 * (i + 1);
+    fill->m_subGrp.ckInit(2);
+    fill->m_subGrp.ckSet(0, new CZlSubLine(tagDVT2D{0, 0}, tagDVT2D{10, 0}));
+    fill->m_subGrp.ckSet(1, new CZlSubLine(tagDVT2D{10, 0}, tagDVT2D{0, 0}));
+    CZlBlock* b = block(root, 0, 0, {line(0, 0, 1, 1), sheet, fill});
+    root->ckInc(b, 1, 0, nullptr);
+
+    std::unique_ptr<CZlEnt, CKObjZilDel> s(static_cast<CZlEnt*>(sheet->ckDup(nullptr)));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->ckType(), 30);
+    EXPECT_EQ(s->m_wLayer, 3);
+    std::unique_ptr<CZlEnt, CKObjZilDel> f(static_cast<CZlEnt*>(fill->ckDup(nullptr)));
+    ASSERT_NE(f, nullptr);
+    auto* fc = dynamic_cast<CZlFillOld*>(f.get());
+    ASSERT_NE(fc, nullptr);
+    EXPECT_EQ(fc->m_wLayer, 2);
+    EXPECT_EQ(fc->m_bySymb, 1);
+    EXPECT_EQ(fc->m_vt.x, 4);
+    EXPECT_EQ(fc->m_vt.y, 5);
+    EXPECT_EQ(fc->m_nType, 3);
+    EXPECT_EQ(fc->m_dVal[3], 2.0);
+    ASSERT_EQ(fc->m_subGrp.ckGetCn(), 2);
+    EXPECT_NE(fc->m_subGrp.ckGetObj(0), fill->m_subGrp.ckGetObj(0));
+    EXPECT_NE(fc->m_subGrp.ckGetObj(0), nullptr);
+
+    std::unique_ptr<CZlBlock, CKObjZilDel> copy(static_cast<CZlBlock*>(b->ckDup(root)));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->coGetEntCn(), 3);
+    EXPECT_EQ(copy->thisGrp()->ckGetEntAt(1)->ckType(), 30);
+    EXPECT_EQ(copy->thisGrp()->ckGetEntAt(2)->ckType(), 25);
+    EXPECT_NE(copy->thisGrp()->ckGetEntAt(2), fill);
 }
