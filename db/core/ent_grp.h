@@ -456,9 +456,9 @@ public:
     CZlEnt* ckGetFirstSelEnt(int* outIndex);
     // Number selected plus the counts of loop and free selection.
     int ckExGetSelCn();
-    // Number of tracks selected by loop selection; 0 until selection by loops is built.
+    // Number of loops selected by loop selection (0 without a loop track group).
     int ckExGetSelCnLoop();
-    // Number of tracks selected by free selection; 0 until free selection is built.
+    // Number of tracks selected by free selection (0 without a free track group).
     int ckExGetSelCnFree();
 
     // --- identifiers ---
@@ -490,7 +490,8 @@ public:
     void _ckDecSelCnAr(CZlEnt* ent, int pos);
     // Selection classification; 104 when the selection can be edited as a symbol.
     int ckDetectOpSelEnt();
-    // Whether the selection can be edited as a symbol; 0 until symbol editing is built.
+    // Whether the selection can be edited as a symbol: exactly one symbol with all its members,
+    // as one run of indexes.
     int ckIsSymbEditAble();
 
     // --- undoable adds (1 on success) ---
@@ -510,8 +511,8 @@ public:
     // Adds a parametric entity as one undo step (type 1) and records the parameter points it
     // depends on; index receives its index. 0 (entity deleted) when the step cannot open.
     int ckCmdIncParamEnt(CZlParamEnt* ent, int& index);
-    // Records the parameter points on which a new parametric entity depends; 0 until the
-    // parametric entities are built.
+    // Records the parameter points on which a new parametric entity (44, 45, 70) depends; 0
+    // for another kind.
     int _ckDetectParamPreEff(CZlParamEnt* ent);
 
     // --- move, rotate, scale, mirror and layer changes (db/edit/ops/transform.cpp) ---
@@ -806,6 +807,10 @@ public:
                     const tagDVT2D& basePt, double scale, double sin, double cos, double dx, double dy, int mirrorY,
                     int mirrorX, int setLayer, USHORT layer, int select, double unitLen, CKDReg2D* region,
                     int useOrigin);
+    // After entities were read for document doc: every OLE object is made again for doc in its
+    // place (same index and identifier, the old one deleted; kept when it cannot be copied);
+    // with member set every entity's member byte becomes 1 (a symbol's mode normal).
+    void _ckPostReadSymb(CZilDocBase* doc, int member);
     // Selection-backup marks (bit 11) while _CKMVar::sm_nMode_SelRestore is on: clears them
     // from every entity, or sets them on first .. first + count - 1, as one step each;
     // whether the step began (set: 1 without step when first is past the end).
@@ -1352,8 +1357,8 @@ public:
     int ckSplit(int index, int n, CZlEnt* const* pieces, int keepId = 0);
     // Puts ent back at index and removes the n - 1 entities after it. 0 for a bad range.
     int ckSplitUndo(int index, CZlEnt* ent, int n);
-    // Deleting one dimension of a joined or layered chain and its helpers; they need the
-    // dimension entities and report failure (0, null, nothing) until those are built.
+    // Deleting one dimension of a joined or layered chain and its helpers (ent_grp_del.cpp,
+    // dim_chain.cpp); 0 (nothing changed) for a bad index or a failed step.
     int ckCmdDelDim(int index, double step, CKDReg2D* region, int child, int& mode);
     int ckCmdMergeDim(int index, CKDReg2D* region, int child);
     int ckCmdDecDimLay(int layers, double step, int first, int last, CKDReg2D* region, int child,
@@ -1449,7 +1454,7 @@ public:
     // groups of references and blocks of kind bit 3 are invalidated too.
     void coInvalidateTrim(UINT bits);
     // The member group of a block (99) or a reference symbol or picture (28, 29); null for
-    // others and until those entities carry their member groups.
+    // others.
     static CZlEntGrp* s_coGetMemberGrp(CZlEnt* ent);
 
     // ---- offset and trim commands (db/edit/ops/offset_trim.cpp); each one undo step ----
@@ -1816,9 +1821,7 @@ public:
                             int clineMode, int backupKind, const int* filter);
     int ckSelectAll(int select, int clineMode, int backupKind, int useFilters, int symbMode, int skipMarkups);
 
-    // Trace and loop selections into path tracks, the automatic dimension points and the
-    // parameter points (composite curves and path tracks, region tools, parametric entities;
-    // sel_track_pending.cpp: each changes nothing and answers 0 until built).
+    // Trace and loop selections into path tracks (auto_trace.cpp, loop_auto.cpp).
     int ckSelAutoTraceFree(int remove, const tagDVT2D* pt, CZlPtrkGrp* free, CKDReg2D* region, int shift,
                            int ctrl, int clineMode, int option, const int* filter);
     int ckSelAutoTraceLoop(int remove, const tagDVT2D* pt, CZlPtrkGrp* loop, CKDReg2D* region, int shift,
@@ -2195,7 +2198,8 @@ public:
     int ckClipStack(CKDC* dc, std::vector<CZlEnt*>& stack, int ref, int keepScale, int reselect, int layer);
     // Deletes every copy of the stack and empties it; 1.
     int ckClipStackFree(std::vector<CZlEnt*>& stack);
-    // Masks the areas behind the listed clip texts; 0 (nothing masked) until the masking is built.
+    // Masks the areas behind the listed clip texts and redraws their frames; 0 when a shape
+    // clip has no area.
     int ckDrawClipArea(CKDC* dc, CZlEnt** ents, const CKIntAr& list);
 
     // --- preview bitmaps (db/draw/dib_preview.h) ---

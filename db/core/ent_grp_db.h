@@ -87,7 +87,7 @@ double envScaleZ2D(CZlBase* base, double scale);
 double envUnitLength(CZlBase* base);
 
 // --- entities with member groups or data of their own kinds ---
-// The member group of a block or reference; null until those entities carry one.
+// The member group of a block or reference; null for any other entity.
 CZlEntGrp* memberGrp(CZlEnt* ent);
 // The clipping switch of a block (bit 13 of its flag word).
 bool isClipBlock(CZlEnt* block);

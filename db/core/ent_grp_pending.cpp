@@ -1,5 +1,4 @@
-// Operations of the entity group whose work belongs to parts of the library that are not
-// built yet (listed in docs/PENDING.md). Each reports failure or does nothing until then.
+// Where the entity group's operations that are defined with other parts of the library live.
 
 #include "db/core/ent_grp.h"
 

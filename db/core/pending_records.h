@@ -1,8 +1,7 @@
 #pragma once
-// Bases for entity classes whose records are written and read with the native drawing files
-// (not built yet; listed in docs/PENDING.md): every such record reader gives 0 and every
-// writer raises, so that the file boundary reports the failure. A class that gets all its
-// records derives from its entity base directly again.
+// Bases for entity classes that have no record in some layouts of the native drawing files:
+// such a record reader gives 0 and its writer raises, so that the file boundary reports the
+// failure. A class overrides every layout it has.
 
 #include "db/core/pending.h"
 
@@ -12,8 +11,8 @@ class CFile;
 class CZlEntGrp;
 
 // Base for entity classes that write and read their current records (ckWriteZil,
-// ckReadZil) but not yet the oldest-layout (revisions 1 to 3) and old-version records: those
-// read 0 and their writers raise.
+// ckReadZil); an oldest-layout (revisions 1 to 3) or old-version record the class does not
+// override reads 0 and its writer raises.
 template <class Base> class TZlPendingOldRecords : public Base {
 public:
     using Base::Base;

@@ -42,5 +42,5 @@ CKDC* findRegKDC(CZlBase* base) { return base ? findRegKDC(base->thisDbDoc()) : 
 
 } // namespace kdcenv
 
-// The drag-drawing switch (_CKMVar::sm_bDragDraw) is not among the library's settings yet.
+// The drag-drawing setting.
 int kIsDragDraw() { return _CKMVar::sm_bDragDraw; }

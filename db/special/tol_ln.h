@@ -55,7 +55,8 @@ public:
     // 0 for a point equal to a leader point or an index outside the list.
     int ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp) override;
     int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) override;
-    // Parameter execution on the leader: not built yet (0, nothing moves).
+    // Parameter execution on the leader: the extension base point first, then the leader points;
+    // 1 unless two consecutive leader points meet.
     int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override;
 
     // ---- transforms (each invalidates) ----

@@ -6,6 +6,7 @@
 #include "db/core/cntr_item.h"
 #include "db/core/def.h"
 #include "db/core/ent_grp.h"
+#include "db/core/line.h"
 #include "db/core/ppp_tbl.h"
 #include "db/core/prop.h"
 #include "db/draw/draw_db.h"
@@ -177,6 +178,46 @@ TEST(OleEntity, CopiesAreByteCopiesOfTheItem) {
         copy->ckDel();
         copy.release();
     }
+}
+
+// Entities read for another document: each OLE object is made again for that document in its
+// place (same index and identifier, the old one gone); with the member flag every entity
+// becomes a member; without it and without an OLE object nothing changes.
+TEST(OleEntity, PostReadForAnotherDocument) {
+    CZilDocBase placing(1);
+    CZlBase work(1);
+    CZlEntGrp* grp = work.thisEntGrpRoot();
+    grp->ckInc(new CZlLine(_CZlEntAttr(), tagDVT2D{0, 0}, tagDVT2D{1, 1}), 1, 0, nullptr);
+    grp->ckInc(oleEntPlaced(oleEntOle1Item(), 5, 6, 15, 7, 1).release(), 1, 0, nullptr);
+    grp->ckInc(new CZlLine(_CZlEntAttr(), tagDVT2D{2, 0}, tagDVT2D{3, 1}), 1, 0, nullptr);
+    CZlEnt* first = grp->ckGetEntAt(0);
+    CZlEnt* old = grp->ckGetEntAt(1);
+    const UINT id = old->ckGetID();
+    const auto stream = static_cast<CZlOleEnt*>(old)->thisCntrItem()->ckGetStream();
+    ASSERT_NE(static_cast<CZlOleEnt*>(old)->thisCntrItem()->GetDocument(), &placing);
+
+    grp->_ckPostReadSymb(&placing, 0);
+    ASSERT_EQ(grp->ckGetEntCn(), 3);
+    EXPECT_EQ(grp->ckGetEntAt(0), first);
+    auto* now = dynamic_cast<CZlOleEnt*>(grp->ckGetEntAt(1));
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->ckGetID(), id);
+    ASSERT_NE(now->thisCntrItem(), nullptr);
+    EXPECT_EQ(now->thisCntrItem()->GetDocument(), &placing);
+    EXPECT_EQ(now->thisCntrItem()->ckGetStream(), stream);
+    EXPECT_EQ(now->m_iOnTop, 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(grp->ckGetEntAt(i)->m_bySymb, 0) << i;
+
+    grp->_ckPostReadSymb(&placing, 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(grp->ckGetEntAt(i)->m_bySymb, 1) << i;
+
+    CZlBase plain(1);
+    CZlEntGrp* lines = plain.thisEntGrpRoot();
+    lines->ckInc(new CZlLine(_CZlEntAttr(), tagDVT2D{0, 0}, tagDVT2D{1, 1}), 1, 0, nullptr);
+    CZlEnt* only = lines->ckGetEntAt(0);
+    lines->_ckPostReadSymb(&placing, 0);
+    EXPECT_EQ(lines->ckGetEntAt(0), only);
+    EXPECT_EQ(only->m_bySymb, 0);
 }
 
 TEST(OleEntity, ScaleMirrorDefaultsAndTheUnderState) {

@@ -132,6 +132,7 @@ int CKOpAddSymbWorkDB::ckOnStep() {
     base.y += placing->m_bMirrorX ? -offset.y : offset.y;
     placing->m_vtBase = base;
     placing->m_regFrame.kExpand(1, &base);
+    grp->_ckPostReadSymb(placing->m_pDoc, 0);
     ++m_nPoint;
     m_bEnded = 1;
     m_pDoc->ckFinishChildDoc();

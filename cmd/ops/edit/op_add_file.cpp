@@ -111,6 +111,8 @@ BOOL CKOpAddFile::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int
             m_vtBase = tagDVT2D{handed.value1, handed.value2};
             m_strPath = handed.name;
             if (CZlEntGrp* grp = m_pWorkBase ? m_pWorkBase->thisEntGrpRoot() : nullptr) {
+                // A symbol handed over is taken as read for this document.
+                if (cmdId == 1623) grp->_ckPostReadSymb(doc, 0);
                 if (!grp->ckGetReg2D(&m_regFrame)) grp->ckGetReg2DCline(&m_regFrame);
             }
         }

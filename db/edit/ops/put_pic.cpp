@@ -185,3 +185,14 @@ int CZlEntGrp::ckCmdPutSym(CZlBase* source, CZlEnt* symbol, const CZlProp* props
     if (added && forced) ckSelOffAll();
     return added ? 1 : 0;
 }
+
+void CZlEntGrp::_ckPostReadSymb(CZilDocBase* doc, int member) {
+    for (int i = 0, n = ckGetEntCn(); i < n; ++i) {
+        CZlEnt* e = ckGetEntAt(i);
+        if (!e || e->ckType() != kPutOleType) continue;
+        if (CZlOleEnt* copy = static_cast<CZlOleEnt*>(e)->ckDupOLE(doc, 3)) ckChxCZlEnt(i, copy, 0);
+    }
+    if (!member) return;
+    for (CZlEnt* e : m_entAr)
+        if (e) e->m_bySymb = 1;
+}
