@@ -160,8 +160,11 @@ void CZilDoc::OnSetIniValue() { ckRunInitSheet(1, nullptr); }
 void CZilDoc::OnSetExevalue() {
     const UINT nameId = m_pOperate ? m_pOperate->ckGetCmdNameID() : 0;
     const UINT modeId = m_pOperate ? m_pOperate->ckGetModeNameID() : 0;
+    // The coordinate-dimension command's second kind: at step 12 with its second switch set.
+    const int coordSecond =
+        m_pOperate && m_pOperate->ckGetPoint() == 12 && m_pOperate->ckGetCoordDimSwitch2() ? 1 : 0;
     int dimKind = 0;
-    const int type = ckSampleEntType(nameId, modeId, 0, &dimKind);
+    const int type = ckSampleEntType(nameId, modeId, coordSecond, &dimKind);
     CZlEnt* sample = type ? CZlEnt::ckCreate(type, thisEntGrp()) : nullptr;
     if (sample && dimKind && sample->ckIsDimEnt()) static_cast<CZlDim*>(sample)->m_dimAttr.m_byKind = BYTE(dimKind);
     ckRunInitSheet(sample ? 2 : 1, sample);

@@ -8,6 +8,7 @@
 #include "cmd/app/cmd_ids.h"
 #include "db/core/def.h"
 #include "db/core/env.h"
+#include "db/text/dim.h"
 #include "ui/settings/profile_small.h"
 
 #include <QDir>
@@ -110,6 +111,39 @@ TEST_F(LevelTest, InitialValueSheetsTakeTheSampleOfTheRunningCommand) {
     fire(ID_SET_INIVALUE);
     EXPECT_EQ(mode, 1);
     EXPECT_EQ(sampleType, 0);
+
+    // A coordinate-dimension command: kind 26 at step 12 with its second switch set, 25
+    // otherwise.
+    class CoordOp : public docstate::PlainOp {
+    public:
+        UINT ckGetCmdNameID() override { return 10013; }
+        UINT ckGetModeNameID() override { return 10219; }
+        int ckGetCoordDimSwitch2() override { return sw2; }
+        int sw2 = 0;
+    };
+    auto* coord = new CoordOp;
+    start(coord, 1231);
+    int sampleKind = -1;
+    CZilDoc::s_initSheetRunner = [&](CZlDef&, int m, CZlEnt* sample) {
+        mode = m;
+        sampleType = sample ? sample->ckType() : 0;
+        auto* dim = dynamic_cast<CZlDim*>(sample);
+        sampleKind = dim ? dim->m_dimAttr.m_byKind : -1;
+        return IDCANCEL;
+    };
+    struct State {
+        int step, sw2, kind;
+    };
+    for (const State st : {State{12, 1, 26}, State{12, 0, 25}, State{11, 1, 25}, State{3, 0, 25}}) {
+        ASSERT_EQ(doc->ckGetOperate(), coord);
+        coord->m_nPoint = st.step;
+        coord->sw2 = st.sw2;
+        sampleKind = -1;
+        fire(ID_SET_INIVALUE_EXE);
+        EXPECT_EQ(mode, 2);
+        EXPECT_EQ(sampleType, 71);
+        EXPECT_EQ(sampleKind, st.kind) << st.step << " " << st.sw2;
+    }
 
     // The table of sample kinds.
     struct Row {

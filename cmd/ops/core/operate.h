@@ -125,6 +125,9 @@ public:
     virtual UINT ckGetCmdNameID() { return 0; }
     virtual void ckGetModeName(QString& name);
     virtual UINT ckGetModeNameID() { return 0; }
+    // The second switch of a coordinate-dimension command (mode 10219): at step 12 it makes the
+    // initial-value sample of 1393 the second coordinate kind (26). No command sets it here.
+    virtual int ckGetCoordDimSwitch2() { return 0; }
     virtual UINT ckGetPopupMenuID() { return 0; }
     virtual UINT ckGetEndMenuID() { return 0; }
     virtual UINT ckGetPolyEndMenuID() { return 0; }
