@@ -43,9 +43,8 @@ bool isValueLayout(QChar c) {
 
 CZlBase* dimBaseOf(CZlEntGrp* grp) { return grp ? grp->thisDbBase() : nullptr; }
 
-// Value texts in full-width digits: the environment keeps no text-form switch yet, so texts
-// stay half width.
-int fullWidthOn(CZlBase*) { return 0; }
+// Value texts in full-width digits: the drawing's full-width display switch.
+int fullWidthOn(CZlBase* base) { return base && base->ckGetCZlEnv()->kGetEnvAntDosCv() ? 1 : 0; }
 int dmsOn(CZlBase* base) { return base && base->ckGetCZlEnv()->kGetUnitAngle() ? 1 : 0; }
 int unitCode(CZlBase* base) { return base ? base->ckGetCZlEnv()->kGetUnitLenth() : 0; }
 

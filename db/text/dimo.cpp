@@ -190,8 +190,9 @@ int CZlDimo::ckCalDimoTextPoint(CZlEntGrp* grp, tagDVT2D* p, const tagDVT2D& u, 
     const tagDVT2D w = dimUnit(u, {0.0, 0.0}, 0.0);
     const tagDVT2D a = add(p[6], mul(w, m_dimo.overshoot * s));
     const _CZlFont& f = m_strAttr.m_font;
-    // The full-width digits switch is not kept by the environment yet: cells are half width.
-    const double cw = f.m_dWidth * s, cs = f.m_dCharPitch * s;
+    // Full-width digits take cells of twice the width.
+    const bool full = base && base->ckGetCZlEnv()->kGetEnvAntDosCv();
+    const double cw = f.m_dWidth * s * (full ? 2.0 : 1.0), cs = f.m_dCharPitch * s;
     p[8] = s_ckCalDimoExtend(base, w, a, cells, cw, cs, point, code);
     tagDVT2D o = w;
     if (dimoOrdinateMode(base) == 0) {

@@ -2,6 +2,7 @@
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
+#include "db/core/env.h"
 #include "db/core/str_util.h"
 #include "db/draw/kdc.h"
 #include "db/geom/point_transform.h"
@@ -32,10 +33,8 @@ tagDVT2D dimzReadable(const tagDVT2D& d) {
     return {std::fabs(d.x), y};
 }
 
-// Value texts in full-width digits: the environment keeps no text-form switch yet.
-bool dimzFullWidth(CZlBase*) {
-    return false;
-}
+// Value texts in full-width digits: the drawing's full-width display switch.
+bool dimzFullWidth(CZlBase* base) { return base && base->ckGetCZlEnv()->kGetEnvAntDosCv(); }
 
 QString dimzHalfWidth(const QString& s) {
     QString out;

@@ -4,6 +4,7 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
+#include "db/core/str_util.h"
 #include "db/text/dim.h"
 #include "outside/calc/tvan_calc.h"
 
@@ -246,6 +247,32 @@ TEST(DimValueText, SymbolsTemplatesAndTheLengthCut) {
     big.ckCalDimnValueStr(&g, &out, 0);
     EXPECT_EQ(out.size(), CZlDim::kMaxValueText);
     EXPECT_TRUE(out.startsWith(u"1.000"_qs));
+}
+
+// The drawing's full-width switch (the "寸法値全角表示" display switch) writes value texts in
+// full-width digits; off, they stay half width.
+TEST(DimValueText, FullWidthSwitchOfTheDrawing) {
+    CZlBase db;
+    CZlEntGrp& g = *db.thisEntGrpRoot();
+    TestDim d;
+    d.setLength(1234.5);
+    d.m_dimAttr.m_byGroupMark = 1;
+    QString out;
+    d.ckCalDimnValueStr(&g, &out, 0);
+    EXPECT_EQ(out, u"1,234.5"_qs);
+    db.ckGetCZlEnv()->kSetEnvAntDosCv(1);
+    d.ckCalDimnValueStr(&g, &out, 0);
+    ASSERT_FALSE(out.isEmpty());
+    EXPECT_EQ(out.front(), QChar(0xFF11));
+    EXPECT_TRUE(out.contains(QChar(0xFF11))) << out.toStdString();
+    for (QChar c : out) EXPECT_FALSE(c.unicode() >= u'0' && c.unicode() <= u'9') << out.toStdString();
+    QString half;
+    muStr2HalfWidth(out, half);
+    half.removeIf([](QChar c) { return c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF; }); // layout codes
+    EXPECT_EQ(half, u"1,234.5"_qs);
+    db.ckGetCZlEnv()->kSetEnvAntDosCv(0);
+    d.ckCalDimnValueStr(&g, &out, 0);
+    EXPECT_EQ(out, u"1,234.5"_qs);
 }
 
 TEST(DimValueText, EditedTextFollowsTheGeometry) {

@@ -5,6 +5,7 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
+#include "db/core/env.h"
 #include "db/core/pic_info.h"
 #include "db/draw/kdc.h"
 #include "db/draw/ltype.h"
@@ -429,6 +430,7 @@ TEST_F(DxfWriteDriver, PdfSettingsAndMode) {
 
 TEST_F(DxfWriteDriver, StyleNamesAndHandles) {
     cnv->m_prms.m_out.m_nOutDataType = 3;
+    base->ckGetCZlEnv()->kSetEnvAntDosCv(1); // full-width dimension digits: widths as given
     tablesOnly();
     ASSERT_TRUE(cnv->_coCDxfFont2DXF());
     ASSERT_TRUE(cnv->_coCDxfZlDefDim2TxtStyle());
@@ -470,6 +472,38 @@ TEST_F(DxfWriteDriver, StyleNamesAndHandles) {
     }
     EXPECT_EQ(handles.value(QStringLiteral("STANDARD")), standard);
     EXPECT_EQ(handles.value(QStringLiteral("DIMSTANDARD1")), cnv->_coCDxfGetTextStyleHndl(QStringLiteral("DIMSTANDARD1")));
+}
+
+// Dimension texts in half-width digits (the drawing's full-width switch off) halve their width
+// factors: the default dimension style's and a Windows font's; with the switch on a Windows
+// dimension font is twice as wide as a plain text's.
+TEST_F(DxfWriteDriver, DimensionTextWidthsFollowTheFullWidthSwitch) {
+    cnv->m_prms.m_out.m_nOutDataType = 3;
+    tablesOnly();
+    ASSERT_TRUE(cnv->_coCDxfZlDefDim2TxtStyle());
+    const ZlDefDimTx* tx = base->thisDef()->ckGetDefDimTx();
+    const morrit::Record def = morrit::engFindTableRecord(1, morrit::kTabStyle, "DIMSTANDARD");
+    ASSERT_TRUE(def);
+    EXPECT_DOUBLE_EQ(morrit::engGetItemReal(def, 41), tx->m_dVal[1] / tx->m_dVal[0] / 2);
+
+    _CZlFont font;
+    font.m_iFont = base->theZlFont().ckGetFontID(QStringLiteral("IPAGothic"), 1, CZlFont::KIND_TRUETYPE);
+    ASSERT_NE(font.m_iFont, 0);
+    font.m_dHeight = 3.5;
+    font.m_dWidth = 3.5;
+    struct Row {
+        int fullWidth, kind;
+        const char* name;
+        double width;
+    } rows[] = {{0, 1, "WinFont1", 0.8}, {0, 0, "WinFont1", 0.8}, {1, 1, "WinFont2", 1.6}, {1, 0, "WinFont1", 0.8}};
+    for (const Row& r : rows) {
+        base->ckGetCZlEnv()->kSetEnvAntDosCv(r.fullWidth);
+        const QString name = cnv->_coCDxfGetTextStyleName(&font, uint8_t(r.kind));
+        EXPECT_EQ(name, QString::fromLatin1(r.name)) << r.fullWidth << r.kind;
+        const morrit::Record rec = morrit::engFindTableRecord(1, morrit::kTabStyle, r.name);
+        ASSERT_TRUE(rec);
+        EXPECT_DOUBLE_EQ(morrit::engGetItemReal(rec, 41), r.width) << r.name;
+    }
 }
 
 } // namespace

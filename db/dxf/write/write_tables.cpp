@@ -5,6 +5,7 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
+#include "db/core/env.h"
 #include "db/core/pic_info.h"
 #include "db/core/printer_caps.h"
 #include "db/draw/mcolor.h"
@@ -123,6 +124,9 @@ int CCnvDXF::_coCDxfLayer2DXF() {
 }
 
 namespace {
+// Dimension texts in full-width digits (the drawing's switch); without it their widths are halved.
+bool dimTextFullWidth(CZlBase* base) { return base && base->ckGetCZlEnv()->kGetEnvAntDosCv(); }
+
 CDXFTabStyleMember_t fixedStyle(const QString& name, int fontNameSwitch) {
     CDXFTabStyleMember_t rec;
     rec.m_strName = name;
@@ -157,8 +161,9 @@ int CCnvDXF::_coCDxfZlDefDim2TxtStyle() {
     const ZlDefDimTx* tx = base->thisDef()->ckGetDefDimTx();
     CDXFTabStyleMember_t rec = fixedStyle(QStringLiteral("DIMSTANDARD"), m_prms.m_out.m_nOutFontNameSw);
     rec.m_dLastHeight = tx->m_dVal[0] * plotScaleOf(m_pEntGrp);
-    // The default dimension text is a stroke text: its own width over its height.
-    rec.m_dWidthFactor = tx->m_dVal[0] != 0.0 ? tx->m_dVal[1] / tx->m_dVal[0] : 0.8;
+    // A stroke default text: its own width over its height; a Windows font 0.8.
+    rec.m_dWidthFactor = tx->m_dwV != 0 || tx->m_dVal[0] == 0.0 ? 0.8 : tx->m_dVal[1] / tx->m_dVal[0];
+    if (!dimTextFullWidth(base)) rec.m_dWidthFactor /= 2.0;
     return _coCDxfWriteStyle(rec, &m_strDimStandardHandle);
 }
 
@@ -209,7 +214,8 @@ QString CCnvDXF::_coCDxfGetTextStyleName(_CZlFont* font, uint8_t kind) {
     }
     if (m_prms.m_out.m_nOutDataType < 2) return baseName;
     const double h = font->m_dHeight * plotScaleOf(m_pEntGrp);
-    const double w = stroke ? (font->m_dHeight != 0.0 ? font->m_dWidth / font->m_dHeight : 0.8) : 0.8;
+    double w = stroke ? (font->m_dHeight != 0.0 ? font->m_dWidth / font->m_dHeight : 0.8) : 0.8;
+    if (kind == 1 && !dimTextFullWidth(base)) w /= 2.0;
     const QString face = stroke ? QString() : font->ohGetFontName(base);
     const int italic = font->ckIsItalicText(), bold = font->ckIsBoldText();
     // One answer per kind of font: the same font asks for the same style every time.
