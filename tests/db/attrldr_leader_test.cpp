@@ -145,6 +145,17 @@ TEST(LeaderAttr, QueryOfTheSelection) {
     EXPECT_EQ(g.ckGetSelCZlPointrerAttr(&a, &m), 3);
     const BYTE withLine[6] = {NA, NA, V, V, V, V};
     EXPECT_EQ(0, std::memcmp(m.m_by, withLine, 6));
+    // The shape clip starts from the drawing's default too.
+    for (BYTE clip : {BYTE(1), BYTE(0)}) {
+        db.thisDef()->ckGetDefPntrEx2()->m_byV2 = clip;
+        g.ckExSelectAll(0, 0, 0, 0);
+        g.ckIncSel(2);
+        _CZlPointrerAttr fromDefaults;
+        fromDefaults.m_byKind3 = 7;
+        EXPECT_EQ(g.ckGetSelCZlPointrerAttr(&fromDefaults, &m), 1);
+        EXPECT_EQ(fromDefaults.m_byKind3, clip);
+        EXPECT_EQ(fromDefaults.m_byTermKind, 3);
+    }
 }
 
 // Only the terminator kind of two balloons and a datum: the balloons change, the datum (no

@@ -20,7 +20,7 @@ void loadDefaults(CZlBase* base, _CZlPointrerAttr& attr) {
     attr.m_dTermSize = d->m_dV3;
     attr.m_byTermKind = d->m_byV4;
     attr.m_dSize2 = d->m_dV5;
-    attr.m_byKind3 = 0;
+    attr.m_byKind3 = base->thisDef()->ckGetDefPntrEx2()->m_byV2; // the shape clip
 }
 
 // The entity's leader attributes and the map of what it holds (nothing when it reports none).
