@@ -10,6 +10,7 @@
 #include "cmd/ops/edit/op_add_symb.h"
 #include "db/core/line.h"
 #include "db/core/prop.h"
+#include "db/special/ole_ent.h"
 #include "db/special/ref_ent.h"
 #include "tests/support/test_env.h"
 
@@ -436,6 +437,29 @@ TEST_F(AddSymbTest, WorkDatabasePlacesOneSymbolAndEnds) {
     EXPECT_EQ(base()->ckGetCmdCn(), steps + 1);
     expectPlacedFrom({20.0, 10.0}, 1e-6);
     EXPECT_EQ(running(), nullptr);
+}
+
+// 1623: an OLE object of the handed-over work database is made again for the placing
+// document before anything is placed (same place in the group, a new object).
+TEST_F(AddSymbTest, WorkDatabaseObjectsAreTakenAsReadForThisDocument) {
+    auto* work = new CZlBase(1);
+    work->thisEntGrpRoot()->ckInc(new CZlLine(_CZlEntAttr(), {2.0, 2.0}, {6.0, 2.0}), 1, 0, nullptr);
+    auto* ole = new CZlOleEnt;
+    ole->ckSetPlace({2.0, 3.0}, 4.0, 2.0);
+    work->thisEntGrpRoot()->ckInc(ole, 1, 0, nullptr);
+    const UINT id = ole->ckGetID();
+    doc->cmdAppendWorkDB(work, 1, 2.0, 2.0, QStringLiteral("Work"), 1);
+    spin(20);
+    CKOpAddSymb* op = running();
+    ASSERT_NE(op, nullptr);
+    ASSERT_NE(op->m_pWorkBase, nullptr);
+    CZlEntGrp* grp = op->m_pWorkBase->thisEntGrpRoot();
+    ASSERT_EQ(grp->ckGetEntCn(), 2);
+    CZlEnt* now = grp->ckGetEntAt(1);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->ckType(), 48);
+    EXPECT_NE(now, static_cast<CZlEnt*>(ole));
+    EXPECT_EQ(now->ckGetID(), id);
 }
 
 // Names and prompts of the rows, and the block name of a file name.
