@@ -48,7 +48,7 @@ TEST_F(DimRunTest, SymbolTextWhileTheRunWaits) {
         QString want;
     } cases[] = {
         {184, false, true, u"R15"_s},
-        {184, true, true, u"Ｒ15"_s},
+        {184, true, true, u"Ｒ１５"_s},
         {187, false, true, u"(R"_s + QChar(dimtext::kAutoValue) + u")"_s},
         {181, false, true, boxed(QString(QChar(dimtext::kAutoValue)))},
         {180, false, false, QString()},

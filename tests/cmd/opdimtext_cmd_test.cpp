@@ -75,14 +75,14 @@ TEST_F(DimTextCmd, SymbolTextsByKindCodeAndWidth) {
         {1, 6, true, true, nullptr, u"（Ｒ）"_s},
         {1, 11, false, true, nullptr, u"(φ)"_s},
         {1, 7, false, true, nullptr, u"(R10)"_s},
-        {1, 7, true, true, nullptr, u"（Ｒ10）"_s},
+        {1, 7, true, true, nullptr, u"（Ｒ１０）"_s},
         {5, 12, false, true, nullptr, u"(φ10)"_s},
         {1, 1, false, true, u"10±0.1", box(u"10±0.1"_s)},
         {1, 1, false, false, nullptr, box(QString(QChar(dimtext::kAutoValue)))},
         {3, 2, false, false, nullptr, u"("_s + QChar(dimtext::kAutoValue) + u")"_s},
         {7, 3, false, true, nullptr, u"R"_s + box(u"10"_s)},
-        {8, 3, true, true, nullptr, u"φ"_s + box(u"10"_s)},
-        {8, 4, true, true, nullptr, u"φ10"_s},
+        {8, 3, true, true, nullptr, u"φ"_s + box(u"１０"_s)},
+        {8, 4, true, true, nullptr, u"φ１０"_s},
         {1, 4, false, true, u"L=10 typ", u"R10"_s},
         {1, 1, false, true, u"10 10", QString()},
         {1, 4, false, true, u"10/10", QString()},
@@ -114,10 +114,11 @@ TEST_F(DimTextCmd, DecorationsRoundTripAtEveryScale) {
         SCOPED_TRACE(len);
         DimTextOp* op = startDim(1, 1241, len);
         op->setMeasured(true);
-        const QString autoText = op->ckGetWorkDim()->ckGetDimnAutoValueStr(group(), 0);
-        ASSERT_FALSE(autoText.isEmpty());
         for (bool full : {false, true}) {
             fullWidth(full);
+            // The value text follows the drawing's full-width switch.
+            const QString autoText = op->ckGetWorkDim()->ckGetDimnAutoValueStr(group(), 0);
+            ASSERT_FALSE(autoText.isEmpty());
             for (int index = 1; index < 15; ++index) {
                 op->m_nSymbolIndex = index;
                 QString out;

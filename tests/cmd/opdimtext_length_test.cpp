@@ -49,7 +49,7 @@ TEST_F(DimTextLength, ChosenSymbolReachesTheDimension) {
         QString want;
     } cases[] = {
         {187, false, u"(R10)"_s},
-        {187, true, u"（Ｒ10）"_s},
+        {187, true, u"（Ｒ１０）"_s},
         {186, false, u"(R)"_s},
         {181, false, box(u"10"_s)},
         {184, false, u"R10"_s},
