@@ -7,12 +7,14 @@
 #include "ui/frame/ex_toolbar.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/kit_res.h"
+#include "ui/kit/notify.h"
 #include "ui/kit/win_msg.h"
 #include "ui/settings/numeric_entry.h"
 #include "ui/settings/profile_customize.h"
 #include "ui/settings/profile_small.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFont>
 #include <QFontMetrics>
 
@@ -97,6 +99,41 @@ UINT _ckRBarBitmapId(UINT id) {
     if (id == 0) return 0;
     return CkExMFCToolBar::IsLargeIcons() ? id + 500 : id;
 }
+
+// ---- boxes left by the person ------------------------------------------------------------
+
+namespace {
+
+bool g_leavingBox = false;
+
+// The focus went where the person put it (a click, Tab, a key, the program's next box); not to
+// another window, a menu or the box's own list.
+bool leftForAnotherControl(const QFocusEvent* e) {
+    switch (e->reason()) {
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Reports the box's changed text to its bar with the code of its Enter, before whatever took
+// the focus goes on (a click into the drawing uses the value typed).
+void reportLeftBox(QWidget* control, UINT code) {
+    CKWnd* owner = tvui::GetNotifyOwner(control);
+    QWidget* target = owner ? owner->widget() : control->parentWidget();
+    if (!target) return;
+    g_leavingBox = true;
+    tvui::SendMessage(target, WM_COMMAND, WPARAM(MAKELONG(WORD(tvui::GetDlgCtrlID(control)), WORD(code))),
+                      LPARAM(control));
+    g_leavingBox = false;
+}
+
+} // namespace
+
+bool _ckIsLeavingRBarBox() { return g_leavingBox; }
 
 // ---- factory ------------------------------------------------------------------------------
 
@@ -433,6 +470,11 @@ BOOL CRBI_Edit::ckCreate(CZilDoc*, const CKRBarItemDef& record, const QFont* fon
     return 1;
 }
 
+void CRBI_Edit::focusOutEvent(QFocusEvent* e) {
+    CRBI_Ctrl<CorEdit>::focusOutEvent(e);
+    if (isVisible() && isModified() && !isReadOnly() && leftForAnotherControl(e)) reportLeftBox(this, ORN_ENTER);
+}
+
 BOOL CRBI_EditXY::ckCreate(CZilDoc*, const CKRBarItemDef& record, const QFont* font, QWidget* parent, CRect& rect,
                            UINT id) {
     m_nCode = id;
@@ -644,6 +686,12 @@ void CRBI_ComboR::takeValue() {
     // The list's change leaves the typed text in the field.
     if (lineEdit() && lineEdit()->text() != text) lineEdit()->setText(text);
     ckSaveValList(TRUE);
+}
+
+void CRBI_ComboR::focusOutEvent(QFocusEvent* e) {
+    CorComboBoxEx::focusOutEvent(e);
+    if (isVisible() && lineEdit() && lineEdit()->isModified() && leftForAnotherControl(e))
+        reportLeftBox(this, ORN_CHANGED);
 }
 
 LRESULT CRBI_ComboR::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
