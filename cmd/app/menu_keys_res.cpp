@@ -379,6 +379,28 @@ QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
         for (UINT id : {2044u, 2043u, 2042u, 2041u, 1408u, 1409u}) addCommand(popup, id);
         break;
     }
+    case IDR_OPE_SYMBOL_EDIT:
+    case IDR_OPE_PRINT: {
+        const bool symbol = resourceId == IDR_OPE_SYMBOL_EDIT;
+        QMenu* popup = bar->addMenu(symbol ? QStringLiteral("シンボル操作(&R)") : QStringLiteral("印刷(&P)"));
+        auto* actions = tvui::CKCmdActions::instance();
+        const std::pair<UINT, const char16_t*> symbolItems[] = {
+            {1201, u"コピーS(&C)"}, {1202, u"２点基準合せコピーS(&F)"}, {1203, u"回転コピーS(&R)"},
+            {1204, u"配列コピーS(&A)"}, {0, nullptr}, {1211, u"移動S(&M)"}, {1212, u"２点基準合せ移動S(&V)"},
+            {1213, u"回転移動S(&T)"}, {1566, u"配列移動S(&B)"}, {0, nullptr}, {1221, u"シンボル分解(&S)"},
+            {1222, u"シンボル基準点(&P)"}, {1223, u"シンボル消去(&E)"}};
+        const std::pair<UINT, const char16_t*> printItems[] = {{57606, u"プリンタの設定(&R)..."},
+                                                              {1005, u"シート枠の配置(&F)"},
+                                                              {1006, u"シート枠編集(&E)"},
+                                                              {57609, u"印刷(&P)..."}};
+        for (const auto& item : symbol ? std::span<const std::pair<UINT, const char16_t*>>(symbolItems)
+                                       : std::span<const std::pair<UINT, const char16_t*>>(printItems)) {
+            if (!item.second) popup->addSeparator();
+            else if (actions)
+                if (QAction* a = actions->Action(item.first, QString::fromUtf16(item.second))) popup->addAction(a);
+        }
+        break;
+    }
     case IDR_OPE_END_PAINT:
     case IDR_OPE_END_HATCH: {
         const bool paint = resourceId == IDR_OPE_END_PAINT;

@@ -64,6 +64,9 @@ inline constexpr UINT IDR_OPE_COPY = 472;
 // The annotation menu of the paint and hatch commands, and the scroll and zoom menu.
 inline constexpr UINT IDR_OPE_ANNOTATE = 475;
 inline constexpr UINT IDR_OPE_VIEW = 479;
+// The symbol move and copy commands' popup menu, and the print commands' popup menu.
+inline constexpr UINT IDR_OPE_SYMBOL_EDIT = 465;
+inline constexpr UINT IDR_OPE_PRINT = 470;
 // The paint and hatch commands' end menus (commands 1920 and 1921).
 inline constexpr UINT IDR_OPE_END_PAINT = 506;
 inline constexpr UINT IDR_OPE_END_HATCH = 507;

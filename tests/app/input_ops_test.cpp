@@ -23,6 +23,7 @@
 #include "platform/msgbox.h"
 #include "cmd/app/app.h"
 #include "cmd/app/menu_keys.h"
+#include "cmd/app/menu_keys_res.h"
 #include "ui/frame/menu_manager.h"
 #include "ui/settings/profile_menu_key.h"
 #include "ui/kit/ctrl_id.h"
@@ -210,7 +211,14 @@ TEST_F(InputTest, NewTextShowsWhileTheCommandWaits) {
     clickAt(v, QPoint(120, 150));
     spin();
     ASSERT_TRUE(v->ckIsTextEditOpen());
-    typeAtFocus(QStringLiteral("ABC"));
+    // Capitals need Shift: the X server types lower case letters.
+    if (realInput().ok())
+        for (char c : {'a', 'b', 'c'}) {
+            realInput().key(static_cast<unsigned char>(c));
+            spin(10);
+        }
+    else
+        typeAtFocus(QStringLiteral("ABC"));
     clickAt(v, QPoint(300, 250));
     spin(50);
     CZlEntGrp* g = doc->thisEntGrp();
@@ -218,6 +226,11 @@ TEST_F(InputTest, NewTextShowsWhileTheCommandWaits) {
     auto* text = dynamic_cast<CZlAText*>(g->ckGetEntAt(0));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(doc->ckGetOperate()->ckGetCmdID(), 1231);
+    // The closed edit box gave the keyboard back to the command input bar.
+    QWidget* focus = QApplication::focusWidget();
+    bool inBar = false;
+    for (QWidget* w = focus; w && !inBar; w = w->parentWidget()) inBar = dynamic_cast<CorRubberBar*>(w) != nullptr;
+    EXPECT_TRUE(inBar) << (focus ? focus->metaObject()->className() : "no focus");
     pointAt(v, QPoint(400, 100));
     spin(50);
     const QRect box = viewRect(v, text->m_vtBox, 4, 3);
@@ -353,6 +366,17 @@ TEST_F(InputTest, RightClickShowsTheCommandsMenu) {
         }
         escape();
         escape();
+    }
+    // The menus of the move, copy and symbol commands, the print commands and the paint and
+    // hatch end menus load with their first items.
+    const std::pair<UINT, int> loaded[] = {{465, 1201}, {470, 57606}, {471, 1051}, {472, 1031}, {506, 1920}, {507, 1921}};
+    for (const auto& [id, first] : loaded) {
+        std::unique_ptr<QMenu> menu(ckLoadMenu(id, FALSE));
+        ASSERT_NE(menu, nullptr) << id;
+        ASSERT_FALSE(menu->actions().isEmpty()) << id;
+        QMenu* sub = menu->actions().front()->menu();
+        ASSERT_TRUE(sub && !sub->actions().isEmpty()) << id;
+        EXPECT_EQ(tvui::GetDlgCtrlID(sub->actions().front()), first) << id;
     }
 }
 
