@@ -16,6 +16,8 @@
 #include "cmd/ops/edit/op_add_file.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
+#include "db/core/line.h"
+#include "ui/kit/or_edit.h"
 #include "db/core/base.h"
 #include "db/core/env.h"
 #include "db/text/atext.h"
@@ -29,6 +31,11 @@
 #include "ui/kit/ctrl_id.h"
 
 #include <QComboBox>
+#include <QMenuBar>
+
+#include <functional>
+#include <map>
+#include <set>
 #include <QLineEdit>
 #include <QScreen>
 
@@ -401,6 +408,152 @@ TEST_F(InputTest, LineCommandsResetTheSharedAttributeMap) {
         escape();
         escape();
     }
+}
+
+} // namespace
+
+namespace {
+
+using tvtest::InputTest;
+
+// A point typed into the status bar's entry with its Y field left empty keeps the Y of the
+// current coordinate (the last point), wherever the pointer is.
+TEST_F(InputTest, EmptyYFieldKeepsTheCurrentCoordinate) {
+    auto* bar = dynamic_cast<CorStatusBar*>(frame()->statusBar());
+    ASSERT_NE(bar, nullptr);
+    auto* e = dynamic_cast<CorEditXY*>(bar->ckGetItem(CorStatusBar::kIdEditXY));
+    ASSERT_NE(e, nullptr);
+    CZilView* v = activeView();
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
+    const auto typePoint = [&](const QString& x, const QString& y) {
+        QTest::mouseClick(e->GetEditX(), Qt::LeftButton, {}, e->GetEditX()->rect().center());
+        spin();
+        QTest::keyClicks(QApplication::focusWidget(), x);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Comma);
+        spin();
+        QTest::keyClicks(QApplication::focusWidget(), y);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        spin();
+    };
+    // The first point: its Y is the current coordinate's before any point was given.
+    tagDVT2D current{0.0, 0.0};
+    activeDoc()->ckGetVtCurr(current);
+    for (QPoint p : {QPoint(300, 60), QPoint(320, 80)}) {
+        pointAt(v, p);
+        spin(20);
+    }
+    typePoint(QStringLiteral("100"), QString());
+    escape();
+    ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
+    ASSERT_EQ(activeDoc()->thisEntGrp()->ckGetEntCn(), 0);
+    tagDVT2D first{0.0, 0.0};
+    activeDoc()->ckGetVtCurr(first);
+    EXPECT_NEAR(first.x, 100.0, 1e-9);
+    EXPECT_NEAR(first.y, current.y, 1e-9);
+    typePoint(QStringLiteral("100"), QStringLiteral("50"));
+    // The pointer goes over the drawing far from the point.
+    for (QPoint p : {QPoint(300, 60), QPoint(320, 80)}) {
+        pointAt(v, p);
+        spin(20);
+    }
+    typePoint(QStringLiteral("130"), QString());
+    // Enter in the X field alone: the same.
+    for (QPoint p : {QPoint(200, 260), QPoint(220, 280)}) {
+        pointAt(v, p);
+        spin(20);
+    }
+    QTest::mouseClick(e->GetEditX(), Qt::LeftButton, {}, e->GetEditX()->rect().center());
+    spin();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("160"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    spin();
+    if (QApplication::focusWidget() == e->GetEditY()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        spin();
+    }
+    CZlEntGrp* g = activeDoc()->thisEntGrp();
+    ASSERT_EQ(g->ckGetEntCn(), 2);
+    const auto* next = dynamic_cast<const CZlLine*>(g->ckGetEntAt(1));
+    ASSERT_NE(next, nullptr);
+    EXPECT_NEAR(next->ve().x, 160.0, 1e-9);
+    EXPECT_NEAR(next->ve().y, 50.0, 1e-9);
+    const auto* line = dynamic_cast<const CZlLine*>(g->ckGetEntAt(0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_NEAR(line->vs().x, 100.0, 1e-9);
+    EXPECT_NEAR(line->vs().y, 50.0, 1e-9);
+    EXPECT_NEAR(line->ve().x, 130.0, 1e-9);
+    EXPECT_NEAR(line->ve().y, 50.0, 1e-9);
+    escape();
+}
+
+} // namespace
+
+namespace {
+
+using tvtest::InputTest;
+
+// Pixels of a control's picture that differ from its commonest colour, inside a 2-pixel border.
+int inkOf(QWidget* w) {
+    const QImage img = w->grab().toImage();
+    std::map<QRgb, int> counts;
+    for (int y = 2; y < img.height() - 2; ++y)
+        for (int x = 2; x < img.width() - 2; ++x) ++counts[img.pixel(x, y)];
+    int most = 0, total = 0;
+    for (const auto& [c, n] : counts) {
+        most = std::max(most, n);
+        total += n;
+    }
+    return total - most;
+}
+
+// Every control the option bars of the menus' commands show has something to show: a text, a
+// picture or a list; an edit box may be empty.
+TEST_F(InputTest, OptionBarsShowNoBlankControls) {
+    std::vector<UINT> ids;
+    const std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (a->menu()) walk(a->menu());
+            else if (const int id = tvui::GetDlgCtrlID(a); id >= 1000 && id < 1700) ids.push_back(UINT(id));
+        }
+    };
+    for (QAction* top : frame()->menuBar()->actions())
+        if (top->menu()) walk(top->menu());
+    std::set<QString> blank;
+    int bars = 0;
+    for (UINT id : ids) {
+        CZilDoc* doc = activeDoc();
+        ASSERT_NE(doc, nullptr);
+        tvui::SendMessage(frame(), WM_COMMAND, id, 0);
+        spin(30);
+        doc = activeDoc();
+        CKOperate* op = doc ? doc->ckGetOperate() : nullptr;
+        if (!op || UINT(op->ckGetCmdID()) != id) {
+            while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+            continue;
+        }
+        for (auto* bar : frame()->findChildren<CorRubberBar*>()) {
+            if (!bar->isVisible()) continue;
+            ++bars;
+            if (id == 1231) tvtest::keepPicture(bar, QStringLiteral("input_ops_text_bar.png"));
+            for (QWidget* w : bar->findChildren<QWidget*>()) {
+                if (!w->isVisible() || w->parentWidget() != bar || w->width() < 6) continue;
+                if (qobject_cast<QLineEdit*>(w)) continue;
+                if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable()) continue;
+                if (dynamic_cast<CorEditXY*>(w)) continue;
+                if (inkOf(w) < 3)
+                    blank.insert(QStringLiteral("%1: control %2 (%3)")
+                                     .arg(id)
+                                     .arg(tvui::GetDlgCtrlID(w) & int(RBC_MASK))
+                                     .arg(QString::fromLatin1(w->metaObject()->className())));
+            }
+        }
+        escape();
+        escape();
+        while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    }
+    EXPECT_GT(bars, 30);
+    for (const QString& b : blank) ADD_FAILURE() << b.toStdString();
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QFocusEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,23 @@ QImage* loadBitmap(UINT id) {
     QImage image = tvui::LoadResBitmap(id);
     if (image.isNull()) return nullptr;
     return new QImage(std::move(image));
+}
+
+// A square picture of side about size holding the first letter of a tip text, black on the
+// bitmaps' transparent grey; null for an empty text.
+QImage* tipPicture(const QString& tip, int size, const QFont* font) {
+    const QString letter = tip.trimmed().left(1);
+    if (letter.isEmpty() || size <= 6) return nullptr;
+    const int side = std::max(8, size - 6);
+    auto* image = new QImage(side, side, QImage::Format_RGB32);
+    image->fill(QColor(0xC0, 0xC0, 0xC0));
+    QPainter p(image);
+    QFont f = font ? *font : QFont();
+    f.setPixelSize(std::max(6, side - 2));
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QRect(0, 0, side, side), Qt::AlignCenter, letter);
+    return image;
 }
 
 // A combo's rectangle: its fixed height centred 2 pixels high when it is smaller than the item.
@@ -330,6 +348,11 @@ BOOL CRBI_BtnBmp::ckCreate(CZilDoc*, const CKRBarItemDef& def, const QFont* font
     m_nBitmapAsked = _ckRBarBitmapId(bitmapOf(def));
     QImage* bitmap = loadBitmap(m_nBitmapAsked);
     m_bBitmapLoaded = bitmap != nullptr;
+    // A picture the program does not have: the first letter of the button's tip, so that the
+    // button is not blank.
+    if (!bitmap)
+        bitmap = tipPicture(def.tip ? QString::fromUtf16(def.tip) : _ckGetItemTipText(def.code, def.flags),
+                            rect.Height(), font);
     SetBitmap(bitmap);
     finish(this, def, font);
     return 1;
