@@ -557,3 +557,51 @@ TEST_F(InputTest, OptionBarsShowNoBlankControls) {
 }
 
 } // namespace
+
+namespace {
+
+using tvtest::InputTest;
+
+// Once every drawing is closed the status bar shows no command's prompt.
+TEST_F(InputTest, NoPromptStaysWhenEveryDrawingIsClosed) {
+    ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
+    movePointer();
+    const QString prompt = statusMessage(frame());
+    ASSERT_FALSE(prompt.isEmpty());
+    ASSERT_TRUE(clickMenu(2006));
+    spin(100);
+    ASSERT_EQ(activeDoc(), nullptr);
+    const QString shown = statusMessage(frame());
+    EXPECT_NE(shown, prompt);
+    EXPECT_FALSE(shown.contains(QStringLiteral("指定"))) << shown.toStdString();
+}
+
+// The command bar of the drawing left after a second one is closed is shown whole: not cut
+// by the edge of its pane nor covered by another window.
+TEST_F(InputTest, CommandBarIsWholeAfterClosingASecondDrawing) {
+    ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
+    spin();
+    key(Qt::Key_N, Qt::ControlModifier);
+    spin(100);
+    ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
+    key(Qt::Key_F4, Qt::ControlModifier);
+    spin(100);
+    ASSERT_NE(activeDoc(), nullptr);
+    CorRubberBar* shown = nullptr;
+    for (auto* bar : frame()->findChildren<CorRubberBar*>())
+        if (bar->isVisible()) shown = bar;
+    ASSERT_NE(shown, nullptr);
+    QWidget* pane = shown->parentWidget();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->rect().contains(shown->geometry())) << "bar " << shown->geometry().x() << ","
+                                                          << shown->geometry().y() << " " << shown->width() << "x"
+                                                          << shown->height() << " in " << pane->width() << "x"
+                                                          << pane->height();
+    // No sibling window lies over it.
+    for (QWidget* sibling : pane->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (sibling != shown && sibling->isVisible())
+            EXPECT_FALSE(sibling->geometry().intersects(shown->geometry())) << sibling->metaObject()->className();
+    tvtest::keepPicture(frame(), QStringLiteral("input_ops_bar_after_close.png"));
+}
+
+} // namespace
