@@ -605,3 +605,31 @@ TEST_F(InputTest, CommandBarIsWholeAfterClosingASecondDrawing) {
 }
 
 } // namespace
+
+namespace {
+
+using tvtest::InputTest;
+
+// In a window of 1000 pixels the prompt of a command is shown whole: the coordinate panes give
+// up width before the message is cut.
+TEST_F(InputTest, PromptIsShownWholeBesideTheCoordinateEntry) {
+    auto* bar = dynamic_cast<CorStatusBar*>(frame()->statusBar());
+    ASSERT_NE(bar, nullptr);
+    for (UINT id : {UINT(ID_LINE_CONTINUE), 1102u}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(clickMenu(id));
+        movePointer();
+        spin();
+        const QString text = statusMessage(frame());
+        ASSERT_FALSE(text.trimmed().isEmpty());
+        const CRect pane = bar->GetItemRect(CorStatusBar::kPaneMsg);
+        EXPECT_GE(pane.Width(), bar->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+        // The entry stays.
+        EXPECT_TRUE(bar->IsPaneShown(CorStatusBar::kPaneXYEdit));
+        escape();
+        escape();
+    }
+    tvtest::keepPicture(bar, QStringLiteral("input_ops_status_prompt.png"));
+}
+
+} // namespace
