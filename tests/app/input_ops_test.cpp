@@ -1,43 +1,41 @@
 // Commands as a draftsman meets them on the real main window, driven by clicks and keys: the
-// prompts of their first steps, the option bar's boxes taking what was typed, a new text shown
-// at once, the angle dimension's value clear of its arc, Ctrl+A in a bar box, and the
-// operation menus a right click brings.
+// prompts of their first steps and the status bar's room for them, the option bar's boxes
+// taking what was typed, a new text shown at once, Ctrl+A in a bar box, the operation menus a
+// right click brings, the attribute map of the line commands, the status-bar entry's empty Y
+// field, the bars' buttons, and what closing drawings leaves.
 
 #include "input_support.h"
 
+#include "cmd/app/app.h"
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
+#include "cmd/app/menu_keys.h"
+#include "cmd/app/menu_keys_res.h"
 #include "cmd/app/status_bar.h"
 #include "cmd/ops/bars/rbar_item_def.h"
 #include "cmd/ops/bars/rubber_bar.h"
-#include "cmd/ops/core/operate.h"
 #include "cmd/ops/core/op_select.h"
-#include "db/core/ent_attr_map.h"
+#include "cmd/ops/core/operate.h"
 #include "cmd/ops/edit/op_add_file.h"
+#include "db/core/ent_attr_map.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/core/line.h"
-#include "ui/kit/or_edit.h"
-#include "db/core/base.h"
-#include "db/core/env.h"
 #include "db/text/atext.h"
-#include "db/text/dima.h"
 #include "platform/msgbox.h"
-#include "cmd/app/app.h"
-#include "cmd/app/menu_keys.h"
-#include "cmd/app/menu_keys_res.h"
 #include "ui/frame/menu_manager.h"
-#include "ui/settings/profile_menu_key.h"
 #include "ui/kit/ctrl_id.h"
+#include "ui/kit/or_edit.h"
+#include "ui/settings/profile_menu_key.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
 
 #include <functional>
 #include <map>
 #include <set>
-#include <QLineEdit>
-#include <QScreen>
 
 namespace {
 
