@@ -159,6 +159,13 @@ bool isBoxInUse(QWidget* focus) {
     return chosen && (chosen == focus || chosen->isAncestorOf(focus) || focus->isAncestorOf(chosen));
 }
 
+// A control of a command input bar (up to three parents up).
+bool isInCommandBar(const QWidget* w) {
+    for (int i = 0; i < 4 && w; ++i, w = w->parentWidget())
+        if (isClass(w, "CorRubberBar")) return true;
+    return false;
+}
+
 // Key events go to the focus widget of their window first and are then passed on to its
 // parents; they are routed at the first receiver only.
 bool isFirstKeyReceiver(QWidget* w) {
@@ -231,9 +238,11 @@ KeyRoute routeKeyDown(CZilApp* app, QWidget* focus, UINT key, Qt::KeyboardModifi
         // An edit box keeps the keys that can never carry a command (digits typed into it);
         // Alt with a key types nothing, so its assigned command runs (Alt+Enter, Alt+Backspace).
         const bool editKeepsKey = !xbutton && !alt && isAnyEdit(focus) && !mayCarryCommand(key, shift, ctrl, alt);
-        // Ctrl+A in a box the person is using selects the box's text, not the drawing; in a box
-        // that only holds the focus the command's bar gave it, it selects the drawing.
-        if (!xbutton && ctrl && !shift && !alt && key == 'A' && hasEditText(focus) && isBoxInUse(focus))
+        // Ctrl+A in a box of the command input bar, or in one the person is using, selects the
+        // box's text, not the drawing; in the status bar's entry that only holds the focus the
+        // program gave it, it selects the drawing.
+        if (!xbutton && ctrl && !shift && !alt && key == 'A' && hasEditText(focus) &&
+            (isBoxInUse(focus) || isInCommandBar(focus)))
             return KeyRoute::EditKeeps;
         UINT command = keys && !editKeepsKey ? keys->ckGetKeyCommand(key, shift, ctrl, alt) : 0;
         if (command) {

@@ -324,6 +324,93 @@ QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
         }
         break;
     }
+    case IDR_OPE_CLINE: {
+        QMenu* popup = bar->addMenu(QStringLiteral("仮想線(&G)"));
+        auto* actions = tvui::CKCmdActions::instance();
+        const std::pair<UINT, const char16_t*> items[] = {
+            {1071, u"水平・垂直(&I)"}, {1072, u"水平(&H)"}, {1073, u"垂直(&V)"}, {1074, u"角度(&K)"}, {0, nullptr},
+            {1075, u"基準線(&P)"}, {1080, u"２点(&N)"}, {0, nullptr}, {1084, u"伸縮(&S)"}, {0, nullptr},
+            {1086, u"仮想要素全消去(&D)"}, {1087, u"含ブロック仮想全消去(&B)"}};
+        for (const auto& item : items) {
+            if (!item.second) popup->addSeparator();
+            else if (actions)
+                if (QAction* a = actions->Action(item.first, QString::fromUtf16(item.second))) popup->addAction(a);
+        }
+        break;
+    }
+    case IDR_OPE_DIM: {
+        QMenu* popup = bar->addMenu(QStringLiteral("寸法(&D)"));
+        auto* actions = tvui::CKCmdActions::instance();
+        const std::pair<UINT, const char16_t*> items[] = {
+            {1241, u"長さ寸法(&N)"}, {0, nullptr}, {1245, u"累進寸法(&U)"}, {1246, u"片矢寸法(&H)"},
+            {1247, u"斜め寸法(&S)"}, {1248, u"金型寸法(&M)"}, {0, nullptr}, {1251, u"半径寸法(&R)"},
+            {1254, u"直径寸法(&D)"}, {0, nullptr}, {1261, u"面取り寸法(&C)"}, {0, nullptr}, {1262, u"角度寸法(&A)"}};
+        for (const auto& item : items) {
+            if (!item.second) popup->addSeparator();
+            else if (actions)
+                if (QAction* a = actions->Action(item.first, QString::fromUtf16(item.second))) popup->addAction(a);
+        }
+        break;
+    }
+    case IDR_OPE_MOVE:
+    case IDR_OPE_COPY: {
+        // The move or copy commands of the edit menu.
+        const bool copy = resourceId == IDR_OPE_COPY;
+        QMenu* popup = bar->addMenu(copy ? QStringLiteral("コピー(&F)") : QStringLiteral("移動(&M)"));
+        if (copy)
+            for (UINT id : {1031u, 1064u, 1032u, 1035u, 1048u, 1036u, 1038u, 1039u, 1040u, 1041u, 1042u, 1043u, 1045u})
+                addCommand(popup, id);
+        else
+            for (UINT id : {1051u, 1065u, 1052u, 1055u, 1049u, 1056u, 1058u, 1059u, 1565u, 1060u, 1061u, 1063u})
+                addCommand(popup, id);
+        break;
+    }
+    case IDR_OPE_ANNOTATE: {
+        // The annotation category of the page tree: dimensions, pointers, text, fills, marks.
+        const CqnMenuItem* note = category(CZilMenuKeys::ckMenuPageTree(modeller), u"注記");
+        if (!note) return nullptr;
+        addItems(bar->addMenu(QStringLiteral("注記(&A)")), note->m_pSub, false);
+        break;
+    }
+    case IDR_OPE_VIEW: {
+        QMenu* popup = bar->addMenu(QStringLiteral("表示(&V)"));
+        for (UINT id : {2035u, 1401u, 1403u, 1404u, 1405u, 1406u, 1407u, 1402u}) addCommand(popup, id);
+        popup->addSeparator();
+        for (UINT id : {2044u, 2043u, 2042u, 2041u, 1408u, 1409u}) addCommand(popup, id);
+        break;
+    }
+    case IDR_OPE_SYMBOL_EDIT:
+    case IDR_OPE_PRINT: {
+        const bool symbol = resourceId == IDR_OPE_SYMBOL_EDIT;
+        QMenu* popup = bar->addMenu(symbol ? QStringLiteral("シンボル操作(&R)") : QStringLiteral("印刷(&P)"));
+        auto* actions = tvui::CKCmdActions::instance();
+        const std::pair<UINT, const char16_t*> symbolItems[] = {
+            {1201, u"コピーS(&C)"}, {1202, u"２点基準合せコピーS(&F)"}, {1203, u"回転コピーS(&R)"},
+            {1204, u"配列コピーS(&A)"}, {0, nullptr}, {1211, u"移動S(&M)"}, {1212, u"２点基準合せ移動S(&V)"},
+            {1213, u"回転移動S(&T)"}, {1566, u"配列移動S(&B)"}, {0, nullptr}, {1221, u"シンボル分解(&S)"},
+            {1222, u"シンボル基準点(&P)"}, {1223, u"シンボル消去(&E)"}};
+        const std::pair<UINT, const char16_t*> printItems[] = {{57606, u"プリンタの設定(&R)..."},
+                                                              {1005, u"シート枠の配置(&F)"},
+                                                              {1006, u"シート枠編集(&E)"},
+                                                              {57609, u"印刷(&P)..."}};
+        for (const auto& item : symbol ? std::span<const std::pair<UINT, const char16_t*>>(symbolItems)
+                                       : std::span<const std::pair<UINT, const char16_t*>>(printItems)) {
+            if (!item.second) popup->addSeparator();
+            else if (actions)
+                if (QAction* a = actions->Action(item.first, QString::fromUtf16(item.second))) popup->addAction(a);
+        }
+        break;
+    }
+    case IDR_OPE_END_PAINT:
+    case IDR_OPE_END_HATCH: {
+        const bool paint = resourceId == IDR_OPE_END_PAINT;
+        QMenu* end = bar->addMenu(paint ? QStringLiteral("PopupInFillEnd") : QStringLiteral("PopupInHatchEnd"));
+        if (auto* actions = tvui::CKCmdActions::instance())
+            if (QAction* a = actions->Action(paint ? 1920u : 1921u,
+                                             paint ? QStringLiteral("選択終了/塗り潰し") : QStringLiteral("選択終了/ハッチング")))
+                end->addAction(a);
+        break;
+    }
     default:
         return nullptr;
     }

@@ -55,6 +55,21 @@ inline constexpr UINT IDR_OPE_SELECT = 456;
 inline constexpr UINT IDR_OPE_SELDIM = 508;
 // The measuring commands' and the calculator's popup menu.
 inline constexpr UINT IDR_OPE_CALC = 451;
+// The construction-line commands' popup menu and the dimension commands' popup menu.
+inline constexpr UINT IDR_OPE_CLINE = 453;
+inline constexpr UINT IDR_OPE_DIM = 455;
+// The move and copy commands' popup menus.
+inline constexpr UINT IDR_OPE_MOVE = 471;
+inline constexpr UINT IDR_OPE_COPY = 472;
+// The annotation menu of the paint and hatch commands, and the scroll and zoom menu.
+inline constexpr UINT IDR_OPE_ANNOTATE = 475;
+inline constexpr UINT IDR_OPE_VIEW = 479;
+// The symbol move and copy commands' popup menu, and the print commands' popup menu.
+inline constexpr UINT IDR_OPE_SYMBOL_EDIT = 465;
+inline constexpr UINT IDR_OPE_PRINT = 470;
+// The paint and hatch commands' end menus (commands 1920 and 1921).
+inline constexpr UINT IDR_OPE_END_PAINT = 506;
+inline constexpr UINT IDR_OPE_END_HATCH = 507;
 // The first entry of the recent-file list in the file menu.
 inline constexpr UINT ID_FILE_MRU_FILE1 = 57616;
 

@@ -93,10 +93,13 @@ std::vector<int> CorStatusPaneWidths::fit(int barWidth) const {
     };
     const int msg = CorStatusBar::kPaneMsg;
     const auto over = [&] { return needed() - barWidth; };
-    if (over() > 0) w[size_t(msg)] = std::max(std::min(messageMin, natural[size_t(msg)]), w[size_t(msg)] - over());
+    // The message keeps the width its prompt needs while the coordinate panes can be shortened.
+    const int keep = std::max(messageMin, std::min(messageNeed, natural[size_t(msg)]));
+    if (over() > 0) w[size_t(msg)] = std::max(std::min(keep, natural[size_t(msg)]), w[size_t(msg)] - over());
     if (over() > 0 && coordShort > 0)
         for (int pane : {int(CorStatusBar::kPaneX), int(CorStatusBar::kPaneY)})
             w[size_t(pane)] = std::min(w[size_t(pane)], coordShort);
+    if (over() > 0) w[size_t(msg)] = std::max(std::min(messageMin, natural[size_t(msg)]), w[size_t(msg)] - over());
     for (int pane : kDropOrder)
         if (over() > 0) w[size_t(pane)] = 0;
     if (over() > 0) w[size_t(msg)] = std::max(0, w[size_t(msg)] - over());
@@ -252,7 +255,16 @@ QString CorStatusBar::GetPaneText(int pane) const {
 }
 
 void CorStatusBar::SetPaneText(int pane, const QString& text) {
-    if (pane >= 0 && pane < int(m_panes.size())) m_panes[size_t(pane)]->setText(text);
+    if (pane < 0 || pane >= int(m_panes.size())) return;
+    m_panes[size_t(pane)]->setText(text);
+    // A prompt of another length lays the panes out again.
+    if (pane == kPaneMsg) {
+        const int need = m_panes[size_t(pane)]->fontMetrics().horizontalAdvance(text) + 8;
+        if (need != m_widths.messageNeed) {
+            m_widths.messageNeed = need;
+            RecalcLayout();
+        }
+    }
 }
 
 CRect CorStatusBar::GetItemRect(int pane) const {

@@ -37,6 +37,7 @@ struct CorStatusPaneWidths {
     static constexpr int kGap = 2;
     std::vector<int> natural; // by pane; the filler's is 0
     int messageMin = 0;
+    int messageNeed = 0;      // the width the message shown needs (0: not known)
     int coordShort = 0;       // the coordinate panes' short width (0: none)
     std::vector<int> fit(int barWidth) const;
 };

@@ -7,14 +7,17 @@
 #include "ui/frame/ex_toolbar.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/kit_res.h"
+#include "ui/kit/notify.h"
 #include "ui/kit/win_msg.h"
 #include "ui/settings/numeric_entry.h"
 #include "ui/settings/profile_customize.h"
 #include "ui/settings/profile_small.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +83,23 @@ QImage* loadBitmap(UINT id) {
     return new QImage(std::move(image));
 }
 
+// A square picture of side about size holding the first letter of a tip text, black on the
+// bitmaps' transparent grey; null for an empty text.
+QImage* tipPicture(const QString& tip, int size, const QFont* font) {
+    const QString letter = tip.trimmed().left(1);
+    if (letter.isEmpty() || size <= 6) return nullptr;
+    const int side = std::max(8, size - 6);
+    auto* image = new QImage(side, side, QImage::Format_RGB32);
+    image->fill(QColor(0xC0, 0xC0, 0xC0));
+    QPainter p(image);
+    QFont f = font ? *font : QFont();
+    f.setPixelSize(std::max(6, side - 2));
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QRect(0, 0, side, side), Qt::AlignCenter, letter);
+    return image;
+}
+
 // A combo's rectangle: its fixed height centred 2 pixels high when it is smaller than the item.
 void placeCombo(CRect& rect, int fixHeight) {
     const int h = rect.Height();
@@ -97,6 +117,41 @@ UINT _ckRBarBitmapId(UINT id) {
     if (id == 0) return 0;
     return CkExMFCToolBar::IsLargeIcons() ? id + 500 : id;
 }
+
+// ---- boxes left by the person ------------------------------------------------------------
+
+namespace {
+
+bool g_leavingBox = false;
+
+// The focus went where the person put it (a click, Tab, a key, the program's next box); not to
+// another window, a menu or the box's own list.
+bool leftForAnotherControl(const QFocusEvent* e) {
+    switch (e->reason()) {
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Reports the box's changed text to its bar with the code of its Enter, before whatever took
+// the focus goes on (a click into the drawing uses the value typed).
+void reportLeftBox(QWidget* control, UINT code) {
+    CKWnd* owner = tvui::GetNotifyOwner(control);
+    QWidget* target = owner ? owner->widget() : control->parentWidget();
+    if (!target) return;
+    g_leavingBox = true;
+    tvui::SendMessage(target, WM_COMMAND, WPARAM(MAKELONG(WORD(tvui::GetDlgCtrlID(control)), WORD(code))),
+                      LPARAM(control));
+    g_leavingBox = false;
+}
+
+} // namespace
+
+bool _ckIsLeavingRBarBox() { return g_leavingBox; }
 
 // ---- factory ------------------------------------------------------------------------------
 
@@ -293,6 +348,11 @@ BOOL CRBI_BtnBmp::ckCreate(CZilDoc*, const CKRBarItemDef& def, const QFont* font
     m_nBitmapAsked = _ckRBarBitmapId(bitmapOf(def));
     QImage* bitmap = loadBitmap(m_nBitmapAsked);
     m_bBitmapLoaded = bitmap != nullptr;
+    // A picture the program does not have: the first letter of the button's tip, so that the
+    // button is not blank.
+    if (!bitmap)
+        bitmap = tipPicture(def.tip ? QString::fromUtf16(def.tip) : _ckGetItemTipText(def.code, def.flags),
+                            rect.Height(), font);
     SetBitmap(bitmap);
     finish(this, def, font);
     return 1;
@@ -431,6 +491,11 @@ BOOL CRBI_Edit::ckCreate(CZilDoc*, const CKRBarItemDef& record, const QFont* fon
     EnableExternPopupEdit(TRUE);
     finish(this, def, font);
     return 1;
+}
+
+void CRBI_Edit::focusOutEvent(QFocusEvent* e) {
+    CRBI_Ctrl<CorEdit>::focusOutEvent(e);
+    if (isVisible() && isModified() && !isReadOnly() && leftForAnotherControl(e)) reportLeftBox(this, ORN_ENTER);
 }
 
 BOOL CRBI_EditXY::ckCreate(CZilDoc*, const CKRBarItemDef& record, const QFont* font, QWidget* parent, CRect& rect,
@@ -644,6 +709,12 @@ void CRBI_ComboR::takeValue() {
     // The list's change leaves the typed text in the field.
     if (lineEdit() && lineEdit()->text() != text) lineEdit()->setText(text);
     ckSaveValList(TRUE);
+}
+
+void CRBI_ComboR::focusOutEvent(QFocusEvent* e) {
+    CorComboBoxEx::focusOutEvent(e);
+    if (isVisible() && lineEdit() && lineEdit()->isModified() && leftForAnotherControl(e))
+        reportLeftBox(this, ORN_CHANGED);
 }
 
 LRESULT CRBI_ComboR::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -49,6 +49,9 @@ CRBI_Base* _ckNewRBarItem(UINT code);
 QString _ckGetItemTipText(UINT code, UINT flags);
 // The bitmap number an item loads for a record's number: + 500 with large toolbar buttons.
 UINT _ckRBarBitmapId(UINT id);
+// True while a box left by the person reports its changed text (as its Enter does): the
+// handler takes the value but leaves the focus where the person put it.
+bool _ckIsLeavingRBarBox();
 
 // ---- the family -------------------------------------------------------------------------
 
@@ -175,13 +178,15 @@ public:
     BOOL ckCreate(CZilDoc*, const CKRBarItemDef& def, const QFont* font, QWidget* parent, CRect& rect, UINT id) override;
 };
 
-// Edits: Enter posts notification 5 with the item's id to the bar.
+// Edits: Enter posts notification 5 with the item's id to the bar; leaving the edit with a
+// changed text sends it at once.
 class CRBI_Edit : public CRBI_Ctrl<CorEdit> {
 public:
     using CRBI_Ctrl<CorEdit>::CRBI_Ctrl;
     BOOL ckCreate(CZilDoc*, const CKRBarItemDef& def, const QFont* font, QWidget* parent, CRect& rect, UINT id) override;
 
 protected:
+    void focusOutEvent(QFocusEvent* e) override;
     // Value edits: lock mode 2 unless the record names one, the input method always off.
     virtual bool isValueEdit() const { return false; }
 };
@@ -263,7 +268,8 @@ public:
     QString m_strSaved;
 };
 
-// Remembered-value lists, stored under their name in the value lists ("ZilVList.ini").
+// Remembered-value lists, stored under their name in the value lists ("ZilVList.ini"). Enter
+// posts notification 1 (a change); leaving the box with a changed text sends it at once.
 class CRBI_ComboR : public CRBI_Base, public CorComboBoxEx {
 public:
     CRBI_ComboR(const char16_t* name = u"Radius", double minimum = 1e-6, double maximum = 1e15);
@@ -278,6 +284,9 @@ public:
 
     const char16_t* m_lpszName;
     int m_nLimit;
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void takeValue();

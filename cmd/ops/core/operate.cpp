@@ -39,6 +39,9 @@ tagDVT2D CKOxDa::sm_vtOut{0.0, 0.0};
 
 namespace {
 
+// The status bar's prompt while no command runs ("レディ").
+constexpr UINT kIdlePrompt = 57345;
+
 // An automation text while its switch is set, else the string resource (none for 0).
 void textOrResource(unsigned flags, unsigned bit, const QString& automation, UINT id, QString& out) {
     out.clear();
@@ -68,6 +71,14 @@ CKOperate::~CKOperate() {
     // An automation command ends the wait it belongs to (and only that one).
     if ((m_uAutoFlags & OPAUTO_STARTED) && m_nAutoWait)
         if (CZilApp* app = ckGetZilApp()) app->ckClearAutoRunning(m_nAutoWait);
+    // The command and prompt of a drawing being closed leave the status bar with it.
+    // (A command ended in the running drawing was taken off it first; one still current goes
+    // with its drawing.)
+    if (m_pDoc && (m_pDoc->m_bClosing || m_pDoc->ckGetOperate() == this))
+        if (QStatusBar* bar = ckGetStatusBar()) {
+            _ckDispCmd(QString(), QString(), bar);
+            _ckDispMsgId(kIdlePrompt, bar);
+        }
 }
 
 void CKOperate::setStepBase(int n, int value) {

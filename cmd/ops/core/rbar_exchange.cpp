@@ -1,6 +1,7 @@
 #include "cmd/ops/core/rbar_exchange.h"
 
 #include "cmd/app/doc.h"
+#include "cmd/ops/bars/rbar_items.h"
 #include "cmd/ops/core/operate.h"
 #include "cmd/pages/sheet_frame.h"
 #include "db/core/base.h"
@@ -776,6 +777,8 @@ void CKOperate::ckEnableCtrl(int id, BOOL on) {
 BOOL CKOperate::ckSetFocusCtrl(int id, BOOL always) {
     QWidget* w = ckGetCtrlWnd(id);
     if (!w || !w->isVisible() || !w->isEnabled()) return 0;
+    // A box the person left keeps the focus where the person put it.
+    if (_ckIsLeavingRBarBox()) return 1;
     QWidget* focus = QApplication::focusWidget();
     if (!always && focus && (focus == w || w->isAncestorOf(focus))) return 1;
     w->setFocus(Qt::OtherFocusReason);

@@ -4,6 +4,7 @@
 #include "cmd/app/doc.h"
 #include "cmd/app/view.h"
 #include "cmd/ops/bars/rbar_item_def.h"
+#include "cmd/ops/core/op_select.h"
 #include "cmd/ops/core/cmd_pack.h"
 #include "cmd/ops/core/op_msg_map.h"
 #include "cmd/ops/core/rbar_exchange.h"
@@ -113,6 +114,7 @@ BOOL CKOpInCLine::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int
     if (!CKOpInterupt::ckInitialize(doc, srcDoc, base, cmdId, 8, autoFlags)) return 0;
     pt(0) = {0.0, 0.0};
     m_line.ckLoadDefAttr(base, 1);
+    CKOpSelect::ckSharedAttrMap().ckInit(0);
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include "cmd/app/cmd_table.h"
 #include "cmd/app/doc.h"
 #include "cmd/ops/bars/rbar_item_def.h"
+#include "cmd/ops/core/op_select.h"
 #include "cmd/ops/core/cmd_pack.h"
 #include "cmd/ops/core/op_msg_map.h"
 #include "cmd/ops/core/rbar_exchange.h"
@@ -128,6 +129,7 @@ BOOL CKOpInLine::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int 
                               unsigned autoFlags) {
     if (!CKOperate::ckInitialize(doc, srcDoc, base, cmdId, pointMax < 4 ? 4 : pointMax, autoFlags)) return 0;
     m_line.ckLoadDefAttr(base, 0xffff);
+    CKOpSelect::ckSharedAttrMap().ckInit(0);
     return 1;
 }
 

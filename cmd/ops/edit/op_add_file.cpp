@@ -525,11 +525,11 @@ void CKOpAddFile::ckDoRBarExchange(CKRBarExchange* ex) {
 }
 
 void CKOpAddFile::ckBuildMsgMap(CKOpMsgMap& map) {
-    constexpr int kChange = 1, kEnter = 5;
+    // The two combos report Enter (and a left box) as a change; their code 5 comes with every
+    // key typed.
+    constexpr int kChange = 1;
     map.On(kItemAddScale, kChange, [this](UINT) { ckOnBarScale(); })
-        .On(kItemAddScale, kEnter, [this](UINT) { ckOnBarScale(); })
         .On(kItemAddAngle, kChange, [this](UINT) { ckOnBarAngle(); })
-        .On(kItemAddAngle, kEnter, [this](UINT) { ckOnBarAngle(); })
         .On(kItemAddLayerCompress, CN_COMMAND, [this](UINT) { ckOnBarLayerCompress(); });
     CKOpSeledEdit::ckBuildMsgMap(map);
 }
