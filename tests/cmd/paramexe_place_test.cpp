@@ -11,6 +11,7 @@
 #include "platform/file.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 
 namespace paramexetest {
@@ -101,9 +102,11 @@ TEST_F(ExePlace, AFullRunHandsTheTransformedDrawingToThePlacement) {
     EXPECT_DOUBLE_EQ(op->ckVars()[0].m_dValue, 15);
     EXPECT_EQ(op->ckEvalRange(1, 2), -1);
     EXPECT_DOUBLE_EQ(op->m_params[1].m_dNewVal, 30);
+    QPointer<CZilDoc> alive(child);
     EXPECT_EQ(op->ckExecute(), 1);
-    spin(50);
     EXPECT_EQ(child->m_nChildResult, int(ID_FINISH_CHILD_DOC));
+    spin(50);
+    EXPECT_TRUE(alive.isNull()) << "the parameter document closed";
     ASSERT_NE(place->m_pWorkBase, nullptr);
     // The lines end at 15 and 30 before the placement turns them by 90 degrees and doubles them.
     CZlEntGrp* work = place->m_pWorkBase->thisEntGrpRoot();
@@ -133,9 +136,11 @@ TEST_F(ExePlace, TheFixedTableKeepsAGivenValueAndAbortPlacesNothing) {
     EXPECT_EQ(op->ckEvalRange(1, 2), -1);
     EXPECT_DOUBLE_EQ(w->m_dValue, 99);
     // A right click aborts the document: nothing is handed over.
+    QPointer<CZilDoc> alive(child);
     op->ckOnRUpPoint(0);
-    spin(50);
     EXPECT_EQ(child->m_nChildResult, int(ID_ABORT_CHILD_DOC));
+    spin(50);
+    EXPECT_TRUE(alive.isNull()) << "the parameter document closed";
     EXPECT_EQ(place->m_pWorkBase, nullptr);
     EXPECT_EQ(place->m_nPoint, CKOpAddPaFile::kStepOptions);
 }
