@@ -1,6 +1,9 @@
 #include "cmd/pages/prop_pg_param.h"
 
 #include "cmd/ops/param/op_param_exe.h"
+#include "cmd/ops/param/op_param_exe_ss.h"
+#include "db/core/base.h"
+#include "db/special/param_exe.h"
 #include "db/core/calculator.h"
 #include "db/core/ent_grp.h"
 #include "platform/msgbox.h"
@@ -15,6 +18,8 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -535,4 +540,233 @@ LRESULT CKPropPgParamExeDo::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     if (message != kNotifyMsg) return CKPropPage::WindowProc(message, wParam, lParam);
     if (UINT(wParam) == KELN_CHANGED && colOf(lParam) == 2) onValue(rowOf(lParam));
     return 1;
+}
+
+// ---------------------------------------------------------------- the stepwise page
+
+CKPropPgParamExeSS::CKPropPgParamExeSS() : CKPropPage(IDD, 0) {}
+
+CKOpParamExeSS* CKPropPgParamExeSS::step() const { return dynamic_cast<CKOpParamExeSS*>(m_pOpe); }
+
+void CKPropPgParamExeSS::BuildTemplate() {
+    SetCaption(QStringLiteral(u"実行"));
+    ckSetTemplateSize(202, 120);
+    auto* grid = new QGridLayout(this);
+    auto* group = new QGroupBox(QStringLiteral(u"操作"), this);
+    auto* radios = new QVBoxLayout(group);
+    const char16_t* texts[] = {u"ステップ実行(&E)", u"実行順変更(&Q)", u"変数名変更(&N)"};
+    for (int i = 0; i < 3; ++i) {
+        m_rbMode[i] = new QRadioButton(QString::fromUtf16(texts[i]), group);
+        tvui::SetDlgCtrlID(m_rbMode[i], IDC_MODE0 + i);
+        radios->addWidget(m_rbMode[i]);
+    }
+    grid->addWidget(group, 0, 0, 4, 1);
+    const auto row = [&](int r, int labelId, const char16_t* label, CqnEditP*& edit, int editId) {
+        auto* l = new QLabel(QString::fromUtf16(label), this);
+        if (labelId) tvui::SetDlgCtrlID(l, labelId);
+        edit = new CqnEditP(this);
+        tvui::SetDlgCtrlID(edit, editId);
+        l->setBuddy(edit);
+        edit->ModifyAttr(QNEDIT_ENTER, 0);
+        grid->addWidget(l, r, 1);
+        grid->addWidget(edit, r, 2);
+        return l;
+    };
+    row(0, IDC_ORDER_LABEL, u"実行順(&S)：", m_edOrder, IDC_ORDER);
+    auto* unset = new QLabel(QStringLiteral(u"未確定変数入力"), this);
+    tvui::SetDlgCtrlID(unset, IDC_UNSET_LABEL);
+    grid->addWidget(unset, 0, 1);
+    row(1, 0, u"変数名(&V)：", m_edText, IDC_TEXT);
+    row(2, IDC_MEASURED_LABEL, u"測定値(&M)：", m_edMeasured, IDC_MEASURED);
+    m_edMeasured->setEnabled(false);
+    row(3, IDC_CHANGE_LABEL, u"変更値(&C)：", m_edChange, IDC_CHANGE);
+    auto* skip = new QPushButton(QStringLiteral(u"実行のスキップ(&K)"), this);
+    skip->setAutoDefault(false);
+    tvui::SetDlgCtrlID(skip, IDC_SKIP);
+    grid->addWidget(skip, 4, 1, 1, 1);
+    auto* run = new QPushButton(QStringLiteral(u"実行(&X)"), this);
+    run->setAutoDefault(false);
+    tvui::SetDlgCtrlID(run, IDC_EXECUTE);
+    grid->addWidget(run, 4, 2);
+    grid->setRowStretch(5, 1);
+}
+
+BOOL CKPropPgParamExeSS::OnInitDialog() {
+    CKPropPage::OnInitDialog();
+    CKOpParamExeSS* op = step();
+    const int n = op && op->ckGetBase() ? op->ckGetBase()->ckGetParamCn() : 1;
+    m_edOrder->SetRange(QNEDIT_KIND_INT, 1, std::max(1, n));
+    m_edText->SetRange(QNEDIT_KIND_TEXT, 0, PA_VD::kNameMax - 1);
+    m_edChange->SetRange(QNEDIT_KIND_DOUBLE, -kValueMax, kValueMax, ckGetUnitScale(0));
+    m_nHelpID = pageHelp(op, IDD);
+    return TRUE;
+}
+
+void CKPropPgParamExeSS::show(int id, bool on) {
+    if (QWidget* w = GetDlgItem(UINT(id))) w->setVisible(on);
+}
+
+void CKPropPgParamExeSS::enable(int id, bool on) { EnableDlgItem(UINT(id), on ? TRUE : FALSE); }
+
+void CKPropPgParamExeSS::ckUpdatePage(int mode) {
+    CKOpParamExeSS* op = step();
+    if (!op || op->m_params.empty() || !m_edOrder) return;
+    m_dUnit = ckGetUnitScale(0);
+    const int m = op->m_nMode;
+    const bool picked = op->ckGetPoint() > 0;
+    const bool modeChanged = m != m_nLastMode;
+    m_nLastMode = m;
+    for (int i = 0; i < 3; ++i) m_rbMode[i]->setChecked(i == m);
+    show(IDC_SKIP, m == 0);
+    enable(IDC_CHANGE, m == 0);
+    enable(IDC_ORDER, m == 1 && picked);
+    enable(IDC_TEXT, m == 2 && picked);
+    // During a step run the mode stays once a record after the first was shown.
+    for (int i = 0; i < 3; ++i) m_rbMode[i]->setEnabled(m_nShownOrder == 1 || m != 0);
+    const int order = op->ckShownPos();
+    m_nShownOrder = order;
+    QString text;
+    double measured = 0.0, change = 0.0;
+    int kind = 0;
+    if (op->ckIsValidPos(order)) {
+        const _CKParamExe& rec = op->m_params[size_t(order - 1)];
+        text = rec.ckGetName();
+        measured = change = zlparam::fixCalcError(rec.m_dCurVal / m_dUnit);
+        kind = rec.m_wKind;
+    }
+    if (m != 0) {
+        show(IDC_ORDER_LABEL, true), show(IDC_ORDER, true), show(IDC_MEASURED_LABEL, true), show(IDC_MEASURED, true);
+        show(IDC_CHANGE_LABEL, true), show(IDC_CHANGE, true);
+        show(IDC_UNSET_LABEL, false), show(IDC_EXECUTE, false);
+    } else {
+        m_edChange->SetRange(QNEDIT_KIND_DOUBLE, kind < 4 ? -kValueMax : 1e-6, kValueMax, m_dUnit);
+        QString name;
+        const int r = op->ckFindUnsetVar(text, &name);
+        const bool plainOrNone = r == 0 || r == -1;
+        show(IDC_ORDER_LABEL, plainOrNone), show(IDC_ORDER, plainOrNone);
+        show(IDC_MEASURED_LABEL, plainOrNone), show(IDC_MEASURED, plainOrNone);
+        show(IDC_UNSET_LABEL, r > 0);
+        show(IDC_CHANGE_LABEL, r >= 0), show(IDC_CHANGE, r >= 0);
+        show(IDC_EXECUTE, r == -1);
+        if (r > 0) {
+            text = name;
+            change = 0.0;
+        }
+    }
+    const int steps = op->ckGetPoint();
+    CqnEditP* current = m == 0 ? m_edChange : (m == 1 ? m_edOrder : m_edText);
+    const bool keepTyped = mode < 0 && !modeChanged && current->GetModify() && steps == m_nLastSteps;
+    if (current->GetModify() && steps != m_nLastSteps) current->SetModify(FALSE);
+    m_nLastSteps = steps;
+    if (!keepTyped || current != m_edOrder) m_edOrder->setText(QString::number(order));
+    if (!keepTyped || current != m_edText) m_edText->setText(text);
+    m_edMeasured->setText(plat::formatW(u"%g", measured));
+    if (!keepTyped || current != m_edChange) m_edChange->setText(plat::formatW(u"%g", change));
+}
+
+void CKPropPgParamExeSS::afterAdvance() {
+    ckNotifyOpe();
+    if (step()) ckUpdatePage(0);
+}
+
+void CKPropPgParamExeSS::DoEditEntkey(UINT id) {
+    CKOpParamExeSS* op = step();
+    if (!op) return;
+    if (int(id) == IDC_TEXT) {
+        const QString text = m_edText->text();
+        m_edText->SetModify(FALSE);
+        if (_kCheckParamText(text)) {
+            op->ckSetParamName(op->m_nCurPos, text);
+            op->ckResetSelection();
+            op->ckAdvance();
+        } else {
+            _ZilMessageBoxEx(3013, MB_OK | MB_ICONEXCLAMATION, reinterpret_cast<const char16_t*>(text.utf16()));
+            if (op->ckIsValidPos(op->m_nCurPos + 1)) m_edText->setText(op->m_params[size_t(op->m_nCurPos)].ckGetName());
+        }
+    } else if (int(id) == IDC_ORDER) {
+        const int n = strtoint(reinterpret_cast<const char16_t*>(m_edOrder->text().utf16()));
+        if (n < 1 || !op->ckGetBase() || n > op->ckGetBase()->ckGetParamCn()) return;
+        m_edOrder->SetModify(FALSE);
+        op->ckMoveParamTo(n - 1, op->m_nCurPos);
+        op->ckAdvance();
+    } else if (int(id) == IDC_CHANGE) {
+        double v = 0.0;
+        if (!strtoans(reinterpret_cast<const char16_t*>(m_edChange->text().utf16()), &v)) return;
+        m_edChange->SetModify(FALSE);
+        const int pos = op->m_nFirst;
+        if (!op->ckIsValidPos(pos)) return;
+        const QString text = op->m_params[size_t(pos - 1)].ckGetName();
+        QString name;
+        if (op->ckFindUnsetVar(text, &name) > 0) {
+            if (PA_VD* var = _kFindParamVar(op->ckVars(), name)) {
+                var->m_dValue = v * m_dUnit;
+                var->m_bUnset = 0;
+                var->m_bDerived = 1;
+            }
+        } else if (!op->ckSetVarValue(text, v * m_dUnit)) {
+            _ZilMessageBoxEx(3013, MB_OK | MB_ICONEXCLAMATION, reinterpret_cast<const char16_t*>(text.utf16()));
+        } else {
+            const bool single = op->m_nFirst == op->m_nLast;
+            op->m_bValueEntered = 1;
+            op->ckAdvance();
+            if (single || !step()) return;
+            if (!text.contains(u'='))
+                if (PA_VD* var = _kFindParamVar(op->ckVars(), text)) {
+                    var->m_bDerived = 1;
+                    var->m_dValue = v * m_dUnit;
+                }
+        }
+    } else {
+        CKPropPage::DoEditEntkey(id);
+        return;
+    }
+    afterAdvance();
+}
+
+void CKPropPgParamExeSS::onMode(int mode) {
+    CKOpParamExeSS* op = step();
+    if (!op) return;
+    op->ckSetStepMode(mode);
+    const int focus[] = {IDC_CHANGE, IDC_ORDER, IDC_TEXT};
+    if (QWidget* w = GetDlgItem(UINT(focus[mode]))) w->setFocus();
+    op->ckBuildVars(nullptr);
+    afterAdvance();
+}
+
+BOOL CKPropPgParamExeSS::OnCommand(UINT id, UINT code, QWidget* control) {
+    CKOpParamExeSS* op = step();
+    if (code == BN_CLICKED && op) {
+        switch (int(id)) {
+        case IDC_SKIP:
+            op->m_bSkipPending = 1;
+            op->ckAdvance();
+            afterAdvance();
+            return TRUE;
+        case IDC_EXECUTE: {
+            const int pos = op->m_nFirst;
+            const QString text = op->ckIsValidPos(pos) ? op->m_params[size_t(pos - 1)].ckGetName() : QString();
+            op->ckAdvance();
+            if (step()) {
+                const QString name = text.contains(u'=') ? _kParamLeftName(text) : text;
+                if (PA_VD* var = _kFindParamVar(op->ckVars(), name)) var->m_bDerived = 1;
+            }
+            afterAdvance();
+            return TRUE;
+        }
+        case IDC_MODE0:
+        case IDC_MODE1:
+        case IDC_MODE2:
+            onMode(int(id) - IDC_MODE0);
+            return TRUE;
+        default:
+            break;
+        }
+    }
+    return CKPropPage::OnCommand(id, code, control);
+}
+
+BOOL CKPropPgParamExeSS::ckApplyPage(int id) {
+    (void)id;
+    ckUpdatePage(-1);
+    return TRUE;
 }

@@ -105,3 +105,56 @@ private:
     CqnEditP* m_edLast = nullptr;
     double m_dUnit = 1.0;
 };
+
+class CKOpParamExeSS;
+class QRadioButton;
+
+// The stepwise execution page (kind 10034, template 12002 "実行"): the mode, the order number,
+// the variable text, the measured and the change value, skip and execute; it drives the
+// stepwise command as its option bar does.
+class CKPropPgParamExeSS : public CKPropPage {
+public:
+    static constexpr UINT IDD = 12002;
+    static constexpr int IDC_MODE0 = 6962;
+    static constexpr int IDC_MODE1 = 6963;
+    static constexpr int IDC_MODE2 = 6964;
+    static constexpr int IDC_ORDER_LABEL = 6968;
+    static constexpr int IDC_ORDER = 6902;
+    static constexpr int IDC_TEXT = 6901;
+    static constexpr int IDC_MEASURED_LABEL = 6969;
+    static constexpr int IDC_MEASURED = 6868;
+    static constexpr int IDC_CHANGE_LABEL = 6986;
+    static constexpr int IDC_CHANGE = 6903;
+    static constexpr int IDC_SKIP = 7038;
+    static constexpr int IDC_EXECUTE = 6674;
+    static constexpr int IDC_UNSET_LABEL = 6970;
+
+    CKPropPgParamExeSS();
+
+    BOOL OnInitDialog() override;
+    void ckUpdatePage(int mode) override;
+    BOOL ckApplyPage(int id) override;
+    BOOL OnCommand(UINT id, UINT code, QWidget* control) override;
+    void DoEditEntkey(UINT id) override;
+
+protected:
+    void BuildTemplate() override;
+
+private:
+    CKOpParamExeSS* step() const;
+    void show(int id, bool on);
+    void enable(int id, bool on);
+    void onMode(int mode);
+    // The command went on (or ended): the page follows.
+    void afterAdvance();
+
+    QRadioButton* m_rbMode[3] = {};
+    CqnEditP* m_edOrder = nullptr;
+    CqnEditP* m_edText = nullptr;
+    CqnEditP* m_edMeasured = nullptr;
+    CqnEditP* m_edChange = nullptr;
+    int m_nShownOrder = 1;
+    int m_nLastSteps = -1;
+    int m_nLastMode = -1;
+    double m_dUnit = 1.0;
+};

@@ -162,6 +162,8 @@ CKPropPage* CKPropSheet::ckNewPage(int kind) {
         return new CKPropPgParamExe;
     case 10032:
         return new CKPropPgParamExeDo;
+    case 10034:
+        return new CKPropPgParamExeSS;
     default:
         // 10003, 10004 and kinds outside the table have no page; the other kinds' pages come
         // with their own issues.
@@ -203,6 +205,7 @@ bool CKPropSheet::ckHasPage(int kind) {
     case 10025:
     case 10032:
     case 10033:
+    case 10034:
         return true;
     default:
         return false;
