@@ -7,6 +7,7 @@
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
 #include "cmd/ops/param/op_param_exe.h"
+#include "cmd/pages/prop_page.h"
 #include "cmd/pages/prop_sheet.h"
 #include "cmd/pages/sheet_frame.h"
 #include "db/core/base.h"
@@ -67,6 +68,51 @@ TEST_F(InputTest, ParametricExecutionStartsFromItsMenuItemWithItsPages) {
     spin(50);
     EXPECT_EQ(dynamic_cast<CKOpParamExe*>(doc->ckGetOperate()), nullptr);
     EXPECT_EQ(doc->ckGetDBase()->ckGetParamCn(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The other commands of the menu that are built start from their items too, each with its
+// prompt; the stepwise execution shows its page "実行".
+TEST_F(InputTest, StepwiseInputAndInfluenceCommandsStartFromTheMenu) {
+    CZilDoc* doc = activeDoc();
+    ASSERT_NE(doc, nullptr);
+    addParameter(doc, QStringLiteral("L1"), 1);
+    struct Case {
+        UINT id;
+        const char* cls;
+        const char16_t* prompt;
+    } cases[] = {
+        {ID_MPARAM_EXECSS, "CKOpParamExeSS", u"変更値を入力し､実行して下さい"},
+        {ID_MPARAM_NORMAL, "CKOpInParamNm", u"第１測定点を指定して下さい"},
+        {ID_MPARAM_CENDIV, "CKOpInParamNm", u"第１測定点を指定して下さい"},
+        {ID_MPARAM_EFFECTPNT, "CKOpChxParamPt", u"ﾊﾟﾗﾒﾄﾘｯｸ寸法を指定して下さい"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(clickMenu(c.id));
+        spin(50);
+        CKOperate* op = doc->ckGetOperate();
+        ASSERT_NE(op, nullptr);
+        EXPECT_STREQ(op->ckClassName(), c.cls);
+        QString prompt;
+        op->ckGetStatusMessage(prompt);
+        EXPECT_EQ(prompt, QString::fromUtf16(c.prompt));
+        if (c.id == ID_MPARAM_EXECSS) {
+            CKSheetFrame* f = doc->ckGetSheetFrame();
+            ASSERT_NE(f, nullptr);
+            CKPropSheet* sheet = f->ckGetPropSheet();
+            ASSERT_NE(sheet, nullptr);
+            ASSERT_EQ(sheet->GetPageCount(), 1);
+            EXPECT_EQ(sheet->GetPage(0)->GetCaption(), QStringLiteral(u"実行"));
+            EXPECT_EQ(sheet->ckGetPageKind(dynamic_cast<CKPropPage*>(sheet->GetPage(0))), 10034);
+        }
+        key(Qt::Key_Escape);
+        spin(50);
+    }
+    EXPECT_EQ(doc->ckGetDBase()->ckGetParamCn(), 1);
 }
 
 } // namespace
