@@ -30,17 +30,17 @@
 
 namespace {
 
-constexpr int kPaPicture = 1336;
-constexpr int kPaSymbol = 1337;
-constexpr double kValueMax = 1e15;
+constexpr int kPgPaPicture = 1336;
+constexpr int kPgPaSymbol = 1337;
+constexpr double kPgValueMax = 1e15;
 
 int rowOf(LPARAM lParam) { return lParam < 0 ? -1 : int(lParam / 65536); }
 int colOf(LPARAM lParam) { return lParam < 0 ? -1 : int(lParam % 65536); }
 
 // The help topic of both pages: the placement's in its parameter document.
 UINT pageHelp(const CKOpParamExe* op, UINT own) {
-    if (op && op->m_nChildMode == 1) return _ZilGetCommandHelpID(kPaPicture, 1);
-    if (op && op->m_nChildMode == 2) return _ZilGetCommandHelpID(kPaSymbol, 1);
+    if (op && op->m_nChildMode == 1) return _ZilGetCommandHelpID(kPgPaPicture, 1);
+    if (op && op->m_nChildMode == 2) return _ZilGetCommandHelpID(kPgPaSymbol, 1);
     return _ZilGetCommandHelpID(own, 1);
 }
 
@@ -445,8 +445,8 @@ void CKPropPgParamExeDo::onValue(int row) {
     }
     value = _kRoundS(value);
     const int rec = boundingRecord(var->ckGetName());
-    const double lower = (rec >= 0 && op->ckGetParamKind(rec) >= 4) ? 1e-6 : -kValueMax;
-    const double lo = lower / m_dUnit, hi = kValueMax / m_dUnit;
+    const double lower = (rec >= 0 && op->ckGetParamKind(rec) >= 4) ? 1e-6 : -kPgValueMax;
+    const double lo = lower / m_dUnit, hi = kPgValueMax / m_dUnit;
     if (value < lo || value > hi) {
         _ZilMessageBoxEx(3059, MB_OK | MB_ICONEXCLAMATION, lo, hi);
         m_pList->SetItemText(row, 2, var->m_bUnset ? QStringLiteral("?") : kFormatSValue(var->m_dValue / m_dUnit));
@@ -597,7 +597,7 @@ BOOL CKPropPgParamExeSS::OnInitDialog() {
     const int n = op && op->ckGetBase() ? op->ckGetBase()->ckGetParamCn() : 1;
     m_edOrder->SetRange(QNEDIT_KIND_INT, 1, std::max(1, n));
     m_edText->SetRange(QNEDIT_KIND_TEXT, 0, PA_VD::kNameMax - 1);
-    m_edChange->SetRange(QNEDIT_KIND_DOUBLE, -kValueMax, kValueMax, ckGetUnitScale(0));
+    m_edChange->SetRange(QNEDIT_KIND_DOUBLE, -kPgValueMax, kPgValueMax, ckGetUnitScale(0));
     m_nHelpID = pageHelp(op, IDD);
     return TRUE;
 }
@@ -639,7 +639,7 @@ void CKPropPgParamExeSS::ckUpdatePage(int mode) {
         show(IDC_CHANGE_LABEL, true), show(IDC_CHANGE, true);
         show(IDC_UNSET_LABEL, false), show(IDC_EXECUTE, false);
     } else {
-        m_edChange->SetRange(QNEDIT_KIND_DOUBLE, kind < 4 ? -kValueMax : 1e-6, kValueMax, m_dUnit);
+        m_edChange->SetRange(QNEDIT_KIND_DOUBLE, kind < 4 ? -kPgValueMax : 1e-6, kPgValueMax, m_dUnit);
         QString name;
         const int r = op->ckFindUnsetVar(text, &name);
         const bool plainOrNone = r == 0 || r == -1;

@@ -37,7 +37,6 @@ constexpr int kPaPicture = 1336;
 constexpr int kPaSymbol = 1337;
 constexpr double kDegToRad = 0.017453292519943295;
 constexpr int kKeepDimsOption = 1;
-constexpr LPARAM kHintEnt = 3;
 
 const CKOpMakerRegistration kRegParamExe("CKOpParamExe",
                                          [](const std::vector<int>&) -> CKOperate* { return new CKOpParamExe; });

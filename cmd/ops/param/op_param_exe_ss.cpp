@@ -26,7 +26,7 @@ namespace {
 constexpr int kModeOption = 0;
 constexpr int kNotifyChange = 1;
 constexpr int kNotifyEnter = 5;
-constexpr double kValueMax = 1e15;
+constexpr double kSSValueMax = 1e15;
 
 const CKOpMakerRegistration kRegParamExeSS("CKOpParamExeSS",
                                            [](const std::vector<int>&) -> CKOperate* { return new CKOpParamExeSS; });
@@ -403,8 +403,8 @@ void CKOpParamExeSS::ckDoRBarExchange(CKRBarExchange* ex) {
             angle = isAngleKind(rec.m_wKind);
             text = rec.ckGetName();
             measured = change = rec.m_dCurVal;
-            const double lower = rec.m_wKind < 4 ? -kValueMax : 1e-6;
-            ckSetCtrlRange(kBarValue, lower, kValueMax);
+            const double lower = rec.m_wKind < 4 ? -kSSValueMax : 1e-6;
+            ckSetCtrlRange(kBarValue, lower, kSSValueMax);
             QString name;
             const int r = ckFindUnsetVar(text, &name);
             if (r == 0) {
