@@ -6,6 +6,7 @@
 
 #include "cmd/app/doc.h"
 #include "cmd/ops/param/op_in_param.h"
+#include "db/core/circ.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -114,6 +115,54 @@ TEST_F(ExeInput, ALengthParameterWithItsInfluenceWindow) {
     CZlExPppTbl::s_ckGetEntAr(points, holders);
     group()->ckEmptyParamPntsAr(points);
     EXPECT_EQ(holders, std::vector<int>{line});
+}
+
+} // namespace
+} // namespace paramexetest
+
+namespace paramexetest {
+namespace {
+
+class ExeInputR : public ExeInput {
+protected:
+    CKOpInParamR* startR(UINT id) {
+        m_r = run<CKOpInParamR>(id);
+        spin(20);
+        m_op = m_r;
+        return m_r;
+    }
+    CKOpInParamR* m_r = nullptr;
+};
+
+TEST_F(ExeInputR, ARadiusParameterOnACircleAndNoFilletOnAFullCircle) {
+    auto* c = new CZlCirc({20, 20}, 5);
+    group()->ckInc(c, 1, 0, nullptr);
+    // 1334 on a full circle does nothing.
+    ASSERT_NE(startR(1334), nullptr);
+    EXPECT_EQ(m_r->ckGetStepMessageID(), 10724u);
+    clickAt({25, 20});
+    EXPECT_EQ(m_r->ckGetPoint(), 0);
+    dropBar();
+    keyClick(Qt::Key_Escape);
+    spin(20);
+    // 1333: the circle picked, the text typed: a radius parameter of 5 at once.
+    ASSERT_NE(startR(1333), nullptr);
+    EXPECT_EQ(m_r->ckGetStepMessageID(), 10725u);
+    clickAt({25, 20});
+    ASSERT_EQ(m_r->ckGetPoint(), 1);
+    const int steps = undoSteps();
+    ASSERT_TRUE(type(CKOpInParamNm::kBarText, QStringLiteral("R1")));
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_TRUE(m_r->ckInInfluence());
+    CKParamExeAr now;
+    group()->ckGetCKParamExeAr(now);
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(now[0].m_wKind, 4);
+    EXPECT_NEAR(now[0].m_dCurVal, 5, 1e-9);
+    // Ending without a region leaves the parameter without influence points.
+    press(CKOpInParamNm::kBarConfirm);
+    EXPECT_EQ(m_r->ckGetPoint(), 0);
+    EXPECT_EQ(paramCount(), 1);
 }
 
 } // namespace

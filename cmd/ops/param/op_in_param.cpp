@@ -17,6 +17,9 @@
 #include "db/draw/kdc.h"
 #include "db/special/param_data.h"
 #include "db/special/paraml.h"
+#include "db/special/paramr.h"
+#include "db/core/arc.h"
+#include "db/core/circ.h"
 #include "db/text/dim.h"
 #include "res/zil_res.h"
 #include "ui/frame/cmd_pack.h"
@@ -61,8 +64,7 @@ BOOL CKOpInParamNm::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, i
                                  unsigned autoFlags) {
     (void)pointMax;
     if (!CKOpExSelK::ckInitialize(doc, srcDoc, base, cmdId, 8, autoFlags)) return 0;
-    m_pWork = std::make_unique<CZlParaml>();
-    m_pWork->ckInitCZlParamEnt(base, USHORT(ckKind()));
+    ckNewWork();
     m_iNew = -1;
     m_nInfMode = 0;
     if (base && base->ckGetParamCn() > 0) {
@@ -201,13 +203,19 @@ void CKOpInParamNm::ckOnDrawCapture(CKDC& dc) {
     if (ckInInfluence()) CKOpExSelK::ckOnDrawCapture(dc);
 }
 
+void CKOpInParamNm::ckNewWork() {
+    m_pWork = std::make_unique<CZlParaml>();
+    m_pWork->ckInitCZlParamEnt(m_pBase, USHORT(ckKind()));
+}
+
 int CKOpInParamNm::ckCreate() {
     CZlEntGrp* grp = ckThisEntGrp();
-    if (!grp || !m_pWork || m_strText.isEmpty()) return 0;
+    auto* work = dynamic_cast<CZlParaml*>(m_pWork.get());
+    if (!grp || !work || m_strText.isEmpty()) return 0;
     tagDVT2D f0, f1;
     ckFeet(m_pvtPoint[2], &f0, &f1);
     const tagDVT2D split = ckKind() == 1 ? m_pvtPoint[3] : m_pvtPoint[0];
-    CZlParaml& w = *m_pWork;
+    CZlParaml& w = *work;
     w.m_strAttr.m_str = m_strText;
     w.m_vt[0] = split;
     w.m_vt[3] = m_pvtPoint[0];
@@ -434,3 +442,210 @@ void CKOpInParamNm::OnBarMode() {
 }
 
 void CKOpInParamNm::OnBarEntSel() { m_bEntSel = m_bEntSel ? 0 : 1; }
+
+// ---------------------------------------------------------------- the radius parameters
+
+namespace {
+
+const CKOpMakerRegistration kRegInParamR("CKOpInParamR",
+                                         [](const std::vector<int>&) -> CKOperate* { return new CKOpInParamR; });
+
+const CKRBarItemDef kInParamRBar[] = {
+    {RBC_LABEL, 0, 0, 0, rbText(u"変数名(式):"), nullptr},
+    {CKOpInParamNm::kBarText, 60, 0, 0, {}, nullptr},
+    {RBC_SPACER, 8, 0, 0, {}, nullptr},
+    {RBC_LABEL, 0, 0, 0, rbText(u"実行順番:"), nullptr},
+    {CKOpInParamNm::kBarOrder, 30, 0, 0, {}, nullptr},
+    {RBC_SPACER, 8, 0, 0, {}, nullptr},
+    {CKOpInParamNm::kBarEntSel, 44, 0, 0, rbText(u"要素選択"), nullptr},
+    {CKOpInParamNm::kBarMode, 100, 0, 0, rbText(u"影響点選択\n影響点選択(ブロック除外)\n影響点解除"), nullptr},
+    {CKOpInParamNm::kBarEndSel, 36, 0, 0, rbText(u"選択終了"), nullptr},
+    {CKOpInParamNm::kBarConfirm, 36, 0, 0, rbText(u"確定"), nullptr},
+    {0, 0, 0, 0, {}, nullptr}};
+
+const CKRBarItemDef kInParamFilletBar[] = {
+    {RBC_LABEL, 0, 0, 0, rbText(u"変数名(式):"), nullptr},
+    {CKOpInParamNm::kBarText, 60, 0, 0, {}, nullptr},
+    {RBC_SPACER, 8, 0, 0, {}, nullptr},
+    {RBC_LABEL, 0, 0, 0, rbText(u"実行順番:"), nullptr},
+    {CKOpInParamNm::kBarOrder, 30, 0, 0, {}, nullptr},
+    {0, 0, 0, 0, {}, nullptr}};
+
+// Centre and radius of a circle, arc or hole.
+bool circleOf(CZlEnt* e, tagDVT2D* c, double* r) {
+    if (auto* g = dynamic_cast<_CZlCirc*>(e)) {
+        *c = g->vc;
+        *r = g->r;
+        return true;
+    }
+    if (auto* a = dynamic_cast<_CZlArc*>(e)) {
+        *c = a->vc();
+        *r = a->r;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void CKOpInParamR::ckNewWork() {
+    m_pWork = std::make_unique<CZlParamr>();
+    m_pWork->ckInitCZlParamEnt(m_pBase, USHORT(ckKind()));
+}
+
+UINT CKOpInParamR::ckGetStepMessageID() {
+    if (ckIsFillet()) return m_nPoint == 1 ? 10863 : 10724;
+    if (m_nPoint == 0) return 10725;
+    if (m_nPoint == 1) return 10863;
+    return ckHasFencePoints() ? 10858 : 10767;
+}
+
+BOOL CKOpInParamR::ckIsPmodeEnabled() { return ckInInfluence() ? CKOpExSelK::ckIsPmodeEnabled() : 0; }
+
+unsigned CKOpInParamR::ckGetPmodeFlags() {
+    if (ckInInfluence()) return CKOpExSelK::ckGetPmodeFlags();
+    return m_nPoint == 0 ? 2u : 0u;
+}
+
+BOOL CKOpInParamR::ckDrawOpe(CKDC& dc, int arg) {
+    if (ckInInfluence()) return CKOpExSelK::ckDrawOpe(dc, arg);
+    return 1;
+}
+
+void CKOpInParamR::ckOnDrawOpe(CKDC& dc) {
+    if (ckInInfluence()) CKOpExSelK::ckOnDrawOpe(dc);
+}
+
+BOOL CKOpInParamR::ckGetOpeReg2D(CKDReg2D& region) {
+    if (ckInInfluence()) return CKOpExSelK::ckGetOpeReg2D(region);
+    region.kPreReg();
+    return 0;
+}
+
+const CKRBarItemDef* CKOpInParamR::ckGetRBarDef() { return ckIsFillet() ? kInParamFilletBar : kInParamRBar; }
+
+void CKOpInParamR::ckDropFilletPoints() {
+    CZlEntGrp* grp = ckThisEntGrp();
+    if (!grp || grp->theExPppTblAr().empty()) return;
+    CKDReg2D region;
+    region.kPreReg();
+    grp->ckGetParamPntsReg2D(grp->theExPppTblAr(), &region);
+    grp->ckEmptySelParamPntsAr();
+    if (region.vmin.x <= region.vmax.x) ckUpdateDrawHint4(&region);
+}
+
+int CKOpInParamR::ckOnStep() {
+    CZlEntGrp* grp = ckThisEntGrp();
+    if (!grp) return -1;
+    if (ckInInfluence()) return CKOpExSelK::ckOnStep();
+    if (m_nPoint == 0) {
+        CZlEnt* ent = nullptr;
+        int index = -1;
+        tagDVT2D c{0.0, 0.0};
+        double r = 0.0;
+        if (ckIsFillet()) {
+            if (!grp->ckSelObjCircArc(&m_vtInput, &ent, &index, 0, 0, 0) || !ent || ent->ckType() != 4) return m_nPoint;
+            auto* arc = dynamic_cast<_CZlArc*>(ent);
+            if (!arc) return m_nPoint;
+            const tagDVT2D s = arc->vs(), e = arc->ve();
+            // A full circle or an arc whose ends meet has no corner.
+            if (std::hypot(s.x - e.x, s.y - e.y) <= kSamePoint) return m_nPoint;
+            c = arc->vc();
+            r = arc->r;
+            tagDVT2D poly[5];
+            poly[0] = arc->dir ? s : e;
+            poly[2] = arc->dir ? e : s;
+            poly[3] = c;
+            poly[1] = {poly[0].x + poly[2].x - c.x, poly[0].y + poly[2].y - c.y};
+            const double dx = poly[1].x - poly[3].x, dy = poly[1].y - poly[3].y, len = std::hypot(dx, dy);
+            if (len > 0) {
+                const double ux = dx / len * 1e-6, uy = dy / len * 1e-6;
+                poly[1] = {poly[1].x + ux, poly[1].y + uy};
+                poly[3] = {poly[3].x - ux, poly[3].y - uy};
+            }
+            poly[4] = poly[0];
+            CKDReg2D fillet;
+            fillet.kPreReg();
+            ent->ckGetReg2D(&fillet);
+            fillet.kExpand(c);
+            CKDReg2D work = fillet;
+            if (!grp->ckSelParamFilletPnts(ckIsRemoveMode(), ckKind(), 5, poly, 1, 0, -1, m_pWork.get(), &work,
+                                           ckIsParamPntSel()))
+                return m_nPoint;
+            ckUpdateDrawHint4(&work);
+            m_pWork->m_regTbl.ckEmpty();
+            m_pWork->_ckSetTVaneRegTbl(fillet);
+        } else {
+            if (!grp->ckSelObjCircArcHole(&m_vtInput, &ent, &index, 0, 0, 0) || !ent || !circleOf(ent, &c, &r))
+                return m_nPoint;
+        }
+        const double dx = m_vtInput.x - c.x, dy = m_vtInput.y - c.y, len = std::hypot(dx, dy);
+        m_vtCentre = c;
+        m_vtDisplay = len > 0 ? tagDVT2D{c.x + dx / len * r, c.y + dy / len * r} : tagDVT2D{c.x + r, c.y};
+        ckSetCurPoint(m_vtDisplay);
+        m_nPoint = 1;
+    }
+    if (m_nPoint == 1 && !m_strText.isEmpty()) {
+        if (ckCreate()) {
+            if (ckIsFillet())
+                ckFinishCycle();
+            else
+                m_nPoint = 2;
+        }
+    }
+    ckRefreshPropSheet(0, 0);
+    ckUpdateRBar(0, 0);
+    CKOperate::ckOnStep();
+    return m_nPoint;
+}
+
+int CKOpInParamR::ckCreate() {
+    CZlEntGrp* grp = ckThisEntGrp();
+    auto* work = dynamic_cast<CZlParamr*>(m_pWork.get());
+    if (!grp || !work || m_strText.isEmpty()) return 0;
+    work->m_strAttr.m_str = m_strText;
+    work->m_vt[0] = m_vtCentre;
+    work->m_vt[1] = m_vtDisplay;
+    work->m_vt[2] = m_vtDisplay;
+    work->_ckCalTextRefOffset(m_vtCentre, m_vtDisplay, nullptr);
+    auto* copy = dynamic_cast<CZlParamr*>(work->ckDup(grp));
+    if (!copy) return 0;
+    int index = -1;
+    if (!grp->ckCmdIncParamEnt(copy, index)) return 0;
+    m_iNew = index;
+    ckSetModifiedFlag(1);
+    ckSetCurPoint(m_vtCentre);
+    if (CZlEnt* e = grp->ckGetEntAt(index)) ckUpdateDrawHint3(e);
+    m_nInfMode = 0;
+    return 1;
+}
+
+void CKOpInParamR::ckOnInputTermpoint(int how) {
+    (void)how;
+    if (!ckInInfluence()) return;
+    if (!ckHasFencePoints()) {
+        ckFinishCycle();
+        return;
+    }
+    CKDReg2D region;
+    region.kPreReg();
+    for (int i = 0; i < m_nSelPoint; ++i) region.kExpand(fence(i));
+    ckSelectPolyRegion();
+    if (CZlEntGrp* grp = ckThisEntGrp())
+        if (auto* dim = dynamic_cast<CZlParamEnt*>(grp->ckGetEntAt(m_iNew))) {
+            dim->m_regTbl.ckEmpty();
+            dim->_ckSetTVaneRegTbl(region);
+        }
+    ckRefreshPropSheet(0, 0);
+    ckShowStatus();
+}
+
+int CKOpInParamR::ckBackStep(int n) {
+    if (ckIsFillet() && m_nPoint == 1) ckDropFilletPoints();
+    return CKOpInParamNm::ckBackStep(n);
+}
+
+BOOL CKOpInParamR::ckReset(BOOL restart) {
+    if (ckIsFillet() && m_nPoint == 1) ckDropFilletPoints();
+    return CKOpInParamNm::ckReset(restart);
+}

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class CZlParaml;
+class CZlParamEnt;
 
 class CKOpInParamNm : public CKOpExSelK {
 public:
@@ -64,13 +64,15 @@ public:
     int ckGetParamPntEnt() override { return m_iNew; }
     int ckGetParamPntKind() override { return ckKind(); }
 
-    // 0 normal (1331), 1 split (1332).
-    int ckKind() const { return m_nCmdID == 1332 ? 1 : 0; }
+    // The parameter kind: 0 normal (1331), 1 split (1332).
+    virtual int ckKind() const { return m_nCmdID == 1332 ? 1 : 0; }
     // Points before the variable text: 3, or 4 with the split base point.
-    int ckPointCount() const { return ckKind() == 1 ? 4 : 3; }
+    virtual int ckPointCount() const { return ckKind() == 1 ? 4 : 3; }
     bool ckInInfluence() const { return m_nPoint == ckPointCount() + 1; }
     // The parametric dimension of the points and the text, added as one undo step; 1 on success.
-    int ckCreate();
+    virtual int ckCreate();
+    // A new work dimension of the command's kind.
+    virtual void ckNewWork();
     // The influence points go to the new dimension; the next cycle starts.
     void ckFinishCycle();
 
@@ -84,14 +86,47 @@ public:
     int m_nInfMode = 0;
     BOOL m_bEntSel = 0;
     QString m_strText;
-    std::unique_ptr<CZlParaml> m_pWork;
+    std::unique_ptr<CZlParamEnt> m_pWork;
     int m_iNew = -1;
 
 protected:
     void ckBuildMsgMap(CKOpMsgMap& map) override;
 
 private:
+    // The index of the dimension made in this cycle (-1 none).
+    int ckNewIndex() const { return m_iNew; }
     // The feet of the measured points on the dimension line through the display position.
     void ckFeet(const tagDVT2D& display, tagDVT2D* f0, tagDVT2D* f1) const;
     int ckNextOrder() const;
+};
+
+// The radius parameter input commands: 1333 picks a circle, arc or hole and then takes its
+// influence regions; 1334 picks a fillet arc, whose corner points are its influence points.
+class CKOpInParamR : public CKOpInParamNm {
+public:
+    const char* ckClassName() const override { return "CKOpInParamR"; }
+    int ckKind() const override { return m_nCmdID == 1334 ? 5 : 4; }
+    int ckPointCount() const override { return 1; }
+    bool ckIsFillet() const { return m_nCmdID == 1334; }
+    int ckOnStep() override;
+    int ckBackStep(int n) override;
+    BOOL ckReset(BOOL restart) override;
+    UINT ckGetModeNameID() override { return ckIsFillet() ? 10255 : 10254; }
+    UINT ckGetStepMessageID() override;
+    BOOL ckIsPmodeEnabled() override;
+    unsigned ckGetPmodeFlags() override;
+    BOOL ckDrawOpe(CKDC& dc, int arg) override;
+    void ckOnDrawOpe(CKDC& dc) override;
+    BOOL ckGetOpeReg2D(CKDReg2D& region) override;
+    void ckOnInputTermpoint(int how) override;
+    const CKRBarItemDef* ckGetRBarDef() override;
+    int ckCreate() override;
+    void ckNewWork() override;
+
+    tagDVT2D m_vtCentre{0.0, 0.0};
+    tagDVT2D m_vtDisplay{0.0, 0.0};
+
+private:
+    // The fillet points highlighted by the pick of 1334 are dropped.
+    void ckDropFilletPoints();
 };
