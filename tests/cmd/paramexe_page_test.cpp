@@ -237,8 +237,14 @@ TEST_F(ExePage, RangeValuesAndExecution) {
     typeCell(list, 1, 2, QStringLiteral("2e15"));
     EXPECT_EQ(messageIds().back(), 3059u);
     EXPECT_DOUBLE_EQ(_kFindParamVar(m_op->ckVars(), QStringLiteral("L1"))->m_dValue, 10);
-    typeCell(list, 1, 2, QStringLiteral("nosuch(2)"));
-    EXPECT_EQ(boxes().back().text, QStringLiteral(u"数式エラー"));
+    // Hostile values: each is refused with the box and the variable keeps its value.
+    for (const char* bad : {"nosuch(2)", "1e400", "((1", "1)", "1/0"}) {
+        const size_t shown = boxes().size();
+        typeCell(list, 1, 2, QString::fromLatin1(bad));
+        ASSERT_GT(boxes().size(), shown) << bad;
+        EXPECT_EQ(boxes().back().text, QStringLiteral(u"数式エラー")) << bad;
+        EXPECT_DOUBLE_EQ(_kFindParamVar(m_op->ckVars(), QStringLiteral("L1"))->m_dValue, 10) << bad;
+    }
     typeCell(list, 1, 2, QStringLiteral("4"));
     // Records 2 and 3: L2 becomes 6, L3 = 4 + 6.
     clickExecute(page);
