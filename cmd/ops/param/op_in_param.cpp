@@ -569,6 +569,13 @@ int CKOpInParamR::ckOnStep() {
             ent->ckGetReg2D(&fillet);
             fillet.kExpand(c);
             CKDReg2D work = fillet;
+            // The work dimension measures the arc while its fillet points are looked for.
+            if (auto* w = dynamic_cast<CZlParamr*>(m_pWork.get())) {
+                const double ddx = m_vtInput.x - c.x, ddy = m_vtInput.y - c.y, dl = std::hypot(ddx, ddy);
+                w->m_vt[0] = c;
+                w->m_vt[1] = dl > 0 ? tagDVT2D{c.x + ddx / dl * r, c.y + ddy / dl * r} : s;
+                w->m_vt[2] = w->m_vt[1];
+            }
             if (!grp->ckSelParamFilletPnts(ckIsRemoveMode(), ckKind(), 5, poly, 1, 0, -1, m_pWork.get(), &work,
                                            ckIsParamPntSel()))
                 return m_nPoint;

@@ -105,9 +105,10 @@ private:
 class CKOpInParamR : public CKOpInParamNm {
 public:
     const char* ckClassName() const override { return "CKOpInParamR"; }
-    int ckKind() const override { return m_nCmdID == 1334 ? 5 : 4; }
+    int ckKind() const override { return ckIsFillet() ? 5 : 4; }
     int ckPointCount() const override { return 1; }
-    bool ckIsFillet() const { return m_nCmdID == 1334; }
+    // The fillet forms: 1334 here, 1324 of the measured-radius change.
+    bool ckIsFillet() const { return m_nCmdID == 1334 || m_nCmdID == 1324; }
     int ckOnStep() override;
     int ckBackStep(int n) override;
     BOOL ckReset(BOOL restart) override;

@@ -48,3 +48,44 @@ public:
 protected:
     void ckBuildMsgMap(CKOpMsgMap& map) override;
 };
+
+// The measured-radius change commands (1323 circle, arc or hole; 1324 fillet, executed at once;
+// 1327 on a radius or diameter dimension is not built yet and returns to the default command
+// at once).
+class CKOpMrParamR : public CKOpInParamR {
+public:
+    enum : int { kBarValue = 31 };
+    static constexpr int kCmdZero = 105;
+
+    const char* ckClassName() const override { return "CKOpMrParamR"; }
+    BOOL ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
+                      unsigned autoFlags) override;
+    int ckOnStep() override;
+    int ckBackStep(int n) override;
+    UINT ckGetCmdNameID() override { return 10023; }
+    UINT ckGetModeNameID() override { return ckIsFillet() ? 10236 : 10235; }
+    UINT ckGetPopupMenuID() override { return 463; }
+    UINT ckGetStepMessageID() override;
+    BOOL ckIsUndoEnabled() override;
+    BOOL ckIsDbUndoFree() override { return ckIsUndoEnabled(); }
+    void ckOnEditUndo() override;
+    void ckOnInputTermpoint(int how) override;
+    BOOL ckIsEnableTermpoint() override;
+    void ckSetCmdValue(int index, double value, int mode) override;
+    int ckOnCmdParam(CKCmdPack* pack) override;
+    const CKRBarItemDef* ckGetRBarDef() override;
+    void ckDoRBarExchange(CKRBarExchange* ex) override;
+    int ckGetParamPntEnt() override { return -1; }
+
+    double ckMeasured() const;
+    // A change value the kind takes: a zero radius only squares a fillet's corner.
+    bool ckValueAllowed(double v) const;
+    void ckExecuteChange();
+    void OnBarValue();
+
+    double m_dChange = 100.0;
+    CZlExPppTblAr m_backup;
+
+protected:
+    void ckBuildMsgMap(CKOpMsgMap& map) override;
+};
