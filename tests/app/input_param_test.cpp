@@ -76,7 +76,7 @@ namespace {
 
 // The other commands of the menu that are built start from their items too, each with its
 // prompt; the stepwise execution shows its page "実行".
-TEST_F(InputTest, StepwiseInputAndInfluenceCommandsStartFromTheMenu) {
+TEST_F(InputTest, TheOtherParametricCommandsStartFromTheMenu) {
     CZilDoc* doc = activeDoc();
     ASSERT_NE(doc, nullptr);
     addParameter(doc, QStringLiteral("L1"), 1);
@@ -89,6 +89,12 @@ TEST_F(InputTest, StepwiseInputAndInfluenceCommandsStartFromTheMenu) {
         {ID_MPARAM_NORMAL, "CKOpInParamNm", u"第１測定点を指定して下さい"},
         {ID_MPARAM_CENDIV, "CKOpInParamNm", u"第１測定点を指定して下さい"},
         {ID_MPARAM_EFFECTPNT, "CKOpChxParamPt", u"ﾊﾟﾗﾒﾄﾘｯｸ寸法を指定して下さい"},
+        {ID_MPARAM_CIRCLE, "CKOpInParamR", u"円/円弧/穴記号を指定して下さい"},
+        {ID_MPARAM_CORNER, "CKOpInParamR", u"円弧を指定して下さい"},
+        {1321, "CKOpMrParamL", u"第１測定点を指定して下さい"},
+        {1322, "CKOpMrParamL", u"第１測定点を指定して下さい"},
+        {1323, "CKOpMrParamR", u"円/円弧/穴記号を指定して下さい"},
+        {1324, "CKOpMrParamR", u"円弧を指定して下さい"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
