@@ -8,7 +8,12 @@
 #include "cmd/app/app.h"
 #include "cmd/app/cmd_ids.h"
 #include "cmd/ops/edit/op_add_pa_file.h"
+#include "cmd/pages/prop_page.h"
+#include "cmd/pages/prop_sheet.h"
+#include "cmd/pages/sheet_frame.h"
 #include "platform/file.h"
+#include "res/zil_res.h"
+#include "ui/kit/prop_sheet.h"
 
 #include <QFile>
 #include <QPointer>
@@ -96,6 +101,22 @@ TEST_F(ExePlace, AFullRunHandsTheTransformedDrawingToThePlacement) {
     EXPECT_EQ(op->ckGetModeNameID(), 10258u);
     EXPECT_TRUE(op->ckIsCmdLocked());
     EXPECT_FALSE(op->ckIsUndoEnabled());
+    // Both pages take the placement's help topic, not their own.
+    ASSERT_NE(_ZilGetCommandHelpID(1336, 1), _ZilGetCommandHelpID(6033, 1));
+    child->ckChangePropSheet(1, 0);
+    spin(20);
+    CKSheetFrame* f = child->ckGetSheetFrame();
+    ASSERT_NE(f, nullptr);
+    CKPropSheet* sheet = f->ckGetPropSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->GetPageCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        sheet->SetActivePage(i);
+        spin(0);
+        auto* page = dynamic_cast<CKPropPage*>(sheet->GetPage(i));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->ckGetHelpID(), _ZilGetCommandHelpID(1336, 1)) << i;
+    }
     // The preset gives L1 its value; W is computed from it.
     ASSERT_EQ(op->ckVars().size(), 2u);
     EXPECT_EQ(op->ckVars()[0].ckGetName(), QStringLiteral("L1"));
