@@ -75,8 +75,8 @@ TEST_F(ExeInput, AHorizontalSecondPointAboveTheFirstIsRefused) {
 TEST_F(ExeInput, ALengthParameterWithItsInfluenceWindow) {
     const int line = addLine({0, 0}, {10, 0});
     ASSERT_NE(startInput(), nullptr);
-    // The order beyond the count + 1 is refused; texts of 41 characters or that do not parse too.
-    ASSERT_TRUE(type(CKOpInParamNm::kBarOrder, QStringLiteral("3")));
+    // The order count + 2 is refused; texts of 41 characters or that do not parse too.
+    ASSERT_TRUE(type(CKOpInParamNm::kBarOrder, QStringLiteral("2")));
     EXPECT_EQ(messageIds().back(), 3006u);
     ASSERT_TRUE(type(CKOpInParamNm::kBarText, QString(41, u'N')));
     EXPECT_EQ(messageIds().back(), 3008u);
