@@ -8,6 +8,7 @@
 #include "cmd/app/menu_keys_res.h"
 #include "cmd/app/view.h"
 #include "cmd/ops/core/operate.h"
+#include "cmd/ops/param/op_param_exe.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
@@ -538,11 +539,13 @@ void CZilApp::WinHelpInternal(DWORD data, UINT command) {
     CMainFrame* frame = ckGetMainFrame();
     if (!frame) return;
     UINT opCommand = 0;
+    int opMode = 0;
     if (CZilDoc* doc = frame->ckGetActiveDocument()) {
         if (CKOperate* op = doc->ckGetOperate()) opCommand = UINT(op->ckGetCmdID());
+        // The parametric execution in a placement's parameter document: the placement's topic.
+        if (auto* exe = dynamic_cast<CKOpParamExe*>(doc->ckGetOperate())) opMode = exe->m_nChildMode;
     }
-    // The parametric execution's mode is not kept by any operation yet: 0.
-    frame->HtmlHelpW(ckMapHelpTopic(data, m_bAttrDialog, opCommand, 0), command);
+    frame->HtmlHelpW(ckMapHelpTopic(data, m_bAttrDialog, opCommand, opMode), command);
 }
 
 BOOL CZilApp::ckOnOpenCmdMsg(UINT id, int code, CCmdUI* cmdUI) {

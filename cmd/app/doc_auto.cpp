@@ -6,6 +6,7 @@
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/view.h"
 #include "cmd/ops/core/operate.h"
+#include "cmd/ops/param/op_param_exe.h"
 #include "ui/kit/kit_wnd.h"
 #include "ui/kit/win_msg.h"
 
@@ -40,11 +41,14 @@ int CZilDoc::XOpExecParam(UINT flags) { return OnOpeCmdActiveX(ID_MPARAM_EXEC, f
 
 int CZilDoc::XOpExecParamEx(UINT flags, const QString& paramFile, int option) {
     if (ckIsCmdLocked()) return -1;
-    // The parametric execution operation that takes the file is not built: the command
-    // starts nothing and the wait ends at once with its initial status.
-    (void)paramFile;
+    // The command hands the file to its execution window when it starts (option: unused).
     (void)option;
-    return OnOpeCmdActiveX(ID_MPARAM_EXEC, flags);
+    CKOpParamExe::s_bAutoDataFile = 1;
+    CKOpParamExe::s_strAutoDataFile = paramFile;
+    const int status = OnOpeCmdActiveX(ID_MPARAM_EXEC, flags);
+    CKOpParamExe::s_bAutoDataFile = 0;
+    CKOpParamExe::s_strAutoDataFile.clear();
+    return status;
 }
 
 // 1444 makes no operation: the wait ends at once instead of running until the program quits.

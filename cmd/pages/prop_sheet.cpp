@@ -9,6 +9,7 @@
 #include "cmd/pages/prop_pg_curve.h"
 #include "cmd/pages/prop_pg_dim.h"
 #include "cmd/pages/prop_pg_mark.h"
+#include "cmd/pages/prop_pg_param.h"
 #include "cmd/pages/prop_pg_text.h"
 #include "cmd/pages/prop_pg_doc.h"
 #include "cmd/pages/prop_pg_style.h"
@@ -157,6 +158,12 @@ CKPropPage* CKPropSheet::ckNewPage(int kind) {
         return new CKPropPgTvPoint;
     case 10025:
         return new CKPropPgTvSymb;
+    case 10033:
+        return new CKPropPgParamExe;
+    case 10032:
+        return new CKPropPgParamExeDo;
+    case 10034:
+        return new CKPropPgParamExeSS;
     default:
         // 10003, 10004 and kinds outside the table have no page; the other kinds' pages come
         // with their own issues.
@@ -196,6 +203,9 @@ bool CKPropSheet::ckHasPage(int kind) {
     case 10013:
     case 10023:
     case 10025:
+    case 10032:
+    case 10033:
+    case 10034:
         return true;
     default:
         return false;

@@ -7,6 +7,7 @@
 #include "db/special/param_order.h"
 #include "platform/numfmt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -57,57 +58,49 @@ bool paramDataFieldOk(QStringView f) {
 
 // ---------------------------------------------------------------- variables
 
-struct ParamDataVar {
-    QString name;
-    bool undefined = true;
-    double value = 0.0;
+// The collection of _kBuildParamVars: the records to find plain names in, the names defined
+// so far.
+struct ParamVarCollect {
+    PA_VDAr* table;
+    const CKParamExeAr* records;
+    std::vector<QString> defined;
 };
 
-struct ParamDataVarTable {
-    std::vector<ParamDataVar> vars;
-
-    ParamDataVar* find(const QString& name) {
-        for (ParamDataVar& v : vars)
-            if (v.name == name) return &v;
-        return nullptr;
-    }
-    void add(const QString& name) {
-        if (ParamDataVar* v = find(name)) {
-            v->undefined = false;
-            return;
+void paramCollectVar(ParamVarCollect& c, const QString& name) {
+    for (const QString& k : c.defined)
+        if (k == name) return;
+    const _CKParamExe* own = nullptr;
+    for (const _CKParamExe& r : *c.records)
+        if (r.ckGetName() == name) {
+            own = &r;
+            break;
         }
-        vars.push_back({name, false, 0.0});
+    _kSetParamVar(*c.table, name, own);
+}
+
+int paramCollectFormulaVar(const char16_t* name, double& value, void* context) {
+    paramCollectVar(*static_cast<ParamVarCollect*>(context), QString::fromUtf16(name));
+    value = 100.0;
+    return 1;
+}
+
+// The calculator ends a formula at an unmatched ")" or a "," and takes what came before; a
+// variable text is refused instead.
+bool paramFormulaWhole(const QString& f) {
+    int depth = 0;
+    for (const QChar c : f) {
+        if (c == u'(') ++depth;
+        else if (c == u')' && --depth < 0) return false;
+        else if (c == u',') return false;
     }
-};
-
-struct ParamDataCollect {
-    ParamDataVarTable* table;
-    const std::vector<QString>* computed;
-};
-
-int paramDataRegister(const char16_t* name, double& value, void* context) {
-    auto* c = static_cast<ParamDataCollect*>(context);
-    const QString n = QString::fromUtf16(name);
-    value = 0.0;
-    for (const QString& k : *c->computed)
-        if (k == n) return 1;
-    c->table->add(n);
-    return 1;
+    return depth == 0;
 }
 
-int paramDataLookup(const char16_t* name, double& value, void* context) {
-    ParamDataVar* v = static_cast<ParamDataVarTable*>(context)->find(QString::fromUtf16(name));
-    if (!v || v->undefined) return 0;
-    value = v->value;
+int paramVarLookup(const char16_t* name, double& value, void* context) {
+    const PA_VD* v = _kFindParamVar(*static_cast<const PA_VDAr*>(context), QString::fromUtf16(name));
+    if (!v || v->m_bUnset) return 0;
+    value = v->m_dValue;
     return 1;
-}
-
-// The name left of "=", cut at the first blank or tab after its first character.
-QString paramDataLeftName(const QString& text, qsizetype eq) {
-    QString left = text.left(eq);
-    for (qsizetype i = 1; i < left.size(); ++i)
-        if (left[i] == u' ' || left[i] == u'\t') return left.left(i);
-    return left;
 }
 
 } // namespace
@@ -142,59 +135,132 @@ int _ZlLoadParamData(const QString& path, QStringList& out) {
 }
 
 bool _ZlPreSetParamData(CKParamExeAr& records, const QStringList& values, int keepResults) {
-    ParamDataVarTable table;
-    std::vector<QString> computed;
-    ParamDataCollect collect{&table, &computed};
-    // Variables in order of first mention.
+    PA_VDAr table;
+    _kBuildParamVars(table, records, &values);
+    for (_CKParamExe& r : records)
+        if (!_kEvalParamRecord(table, r, keepResults ? kParamAssignNever : kParamAssignAlways)) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- variable table
+
+void PA_VD::ckSetName(const QString& name) {
+    const qsizetype n = std::min<qsizetype>(name.size(), kNameMax - 1);
+    std::fill(std::begin(m_szName), std::end(m_szName), u'\0');
+    for (qsizetype i = 0; i < n; ++i)
+        m_szName[i] = name[i].unicode();
+}
+
+PA_VD* _kFindParamVar(PA_VDAr& table, const QString& name) {
+    if (name.isEmpty()) return nullptr;
+    for (PA_VD& v : table)
+        if (v.ckGetName() == name) return &v;
+    return nullptr;
+}
+
+const PA_VD* _kFindParamVar(const PA_VDAr& table, const QString& name) {
+    return _kFindParamVar(const_cast<PA_VDAr&>(table), name);
+}
+
+int _kSetParamVar(PA_VDAr& table, const QString& name, const _CKParamExe* record) {
+    if (name.isEmpty()) return 0;
+    PA_VD* v = _kFindParamVar(table, name);
+    if (!v) {
+        table.emplace_back();
+        v = &table.back();
+        v->ckSetName(name);
+        v->m_dValue = 0.0;
+    }
+    if (record) {
+        v->m_dValue = record->m_dCurVal;
+        v->m_bUnset = 0;
+    } else {
+        v->m_bUnset = 1;
+    }
+    v->m_bDerived = 0;
+    return 1;
+}
+
+QString _kParamLeftName(const QString& text) {
+    const qsizetype eq = text.indexOf(u'=');
+    if (eq < 0) return {};
+    qsizetype i = 0;
+    while (i < eq && (text[i] == u' ' || text[i] == u'\t')) ++i;
+    qsizetype e = i;
+    while (e < eq && text[e] != u' ' && text[e] != u'\t') ++e;
+    return text.mid(i, e - i);
+}
+
+void _kBuildParamVars(PA_VDAr& table, const CKParamExeAr& records, const QStringList* presets) {
+    table.clear();
+    ParamVarCollect c{&table, &records, {}};
     for (const _CKParamExe& r : records) {
-        const QString name = r.ckGetName();
-        const qsizetype eq = name.indexOf(u'=');
+        const QString text = r.ckGetName();
+        const qsizetype eq = text.indexOf(u'=');
         if (eq < 0) {
-            table.add(name);
+            paramCollectVar(c, text);
             continue;
         }
-        const QString expr = name.mid(eq + 1);
-        if (!kGetVarNmLst(reinterpret_cast<const char16_t*>(expr.utf16()), paramDataRegister, &collect)) return false;
-        const QString left = paramDataLeftName(name, eq);
-        if (!left.isEmpty()) computed.push_back(left);
+        const QString expr = text.mid(eq + 1);
+        kGetVarNmLst(reinterpret_cast<const char16_t*>(expr.utf16()), paramCollectFormulaVar, &c);
+        const QString left = _kParamLeftName(text);
+        if (!left.isEmpty()) c.defined.push_back(left);
     }
-    // Values in order.
-    for (size_t i = 0; i < table.vars.size(); ++i) {
-        ParamDataVar& v = table.vars[i];
-        const QString t = i < size_t(values.size()) ? values[qsizetype(i)] : QString();
-        if (t.isEmpty() || t.startsWith(u'?')) {
-            v.undefined = true;
-            continue;
+    if (presets)
+        for (size_t i = 0; i < table.size(); ++i) {
+            PA_VD& v = table[i];
+            const QString t = i < size_t(presets->size()) ? (*presets)[qsizetype(i)] : QString();
+            if (t.isEmpty() || t.startsWith(u'?')) {
+                v.m_bUnset = 1;
+                continue;
+            }
+            v.m_dValue = paramDataValue(t, nullptr);
+            v.m_bUnset = 0;
         }
-        v.value = paramDataValue(t, nullptr);
-        v.undefined = false;
-    }
-    for (const QString& k : computed) {
-        ParamDataVar* v = table.find(k);
-        if (!v) {
-            table.vars.push_back({k, false, 0.0});
-        } else if (v->undefined) {
-            v->undefined = false;
-            v->value = 0.0;
+    for (const QString& k : c.defined)
+        if (!k.isEmpty() && !_kFindParamVar(table, k)) {
+            table.emplace_back();
+            table.back().ckSetName(k);
+            table.back().m_bUnset = 0;
         }
-    }
-    // Evaluation in record order.
-    for (_CKParamExe& r : records) {
-        const QString name = r.ckGetName();
-        const qsizetype eq = name.indexOf(u'=');
-        double result = 0.0;
-        if (eq >= 0) {
-            const QString expr = name.mid(eq + 1);
-            if (kCalculator(result, reinterpret_cast<const char16_t*>(expr.utf16()), paramDataLookup, &table) != 1)
-                return false;
-            if (!keepResults)
-                if (ParamDataVar* v = table.find(paramDataLeftName(name, eq))) v->value = result;
-        } else {
-            ParamDataVar* v = table.find(name);
-            if (!v || v->undefined) return false;
-            result = v->value;
+}
+
+int _kCheckParamText(const QString& text) {
+    if (text.isEmpty() || text.size() > PA_VD::kNameMax - 1) return 0;
+    if (!kCheckFormula(reinterpret_cast<const char16_t*>(text.utf16()))) return 0;
+    const qsizetype eq = text.indexOf(u'=');
+    return eq < 0 || paramFormulaWhole(text.mid(eq + 1)) ? 1 : 0;
+}
+
+int _kEvalParamFormula(const PA_VDAr& table, const QString& formula, double& result) {
+    result = 0.0;
+    if (!paramFormulaWhole(formula)) return 0;
+    return kCalculator(result, reinterpret_cast<const char16_t*>(formula.utf16()), paramVarLookup,
+                       const_cast<PA_VDAr*>(&table));
+}
+
+bool _kEvalParamRecord(PA_VDAr& table, _CKParamExe& record, int assign) {
+    const QString text = record.ckGetName();
+    const qsizetype eq = text.indexOf(u'=');
+    double result = 0.0;
+    if (eq >= 0) {
+        if (_kEvalParamFormula(table, text.mid(eq + 1), result) != 1) return false;
+        if (PA_VD* v = _kFindParamVar(table, _kParamLeftName(text))) {
+            if (assign == kParamAssignAlways) {
+                v->m_dValue = result;
+                v->m_bUnset = 0;
+            } else if (assign == kParamAssignOnce && !v->m_bDerived) {
+                v->m_dValue = result;
+                v->m_bUnset = 0;
+                v->m_bDerived = 1;
+            }
         }
-        r.m_dNewVal = result;
+    } else {
+        PA_VD* v = _kFindParamVar(table, text);
+        if (!v || v->m_bUnset) return false;
+        result = v->m_dValue;
+        if (assign != kParamAssignNever) v->m_bDerived = 1;
     }
+    record.m_dNewVal = result;
     return true;
 }

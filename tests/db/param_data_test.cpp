@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 
 namespace {
@@ -159,8 +160,101 @@ TEST(ParamPreSet, PlainNamesAndFormulas) {
         CKParamExeAr ar = records(c.names);
         SCOPED_TRACE(QString::fromUtf16(ar.back().m_szName).toStdString() + " " + c.values.join(',').toStdString());
         EXPECT_EQ(_ZlPreSetParamData(ar, c.values, c.keep), c.ok);
-        if (c.ok) EXPECT_EQ(newValues(ar), c.result);
+        if (c.ok) {
+            EXPECT_EQ(newValues(ar), c.result);
+        }
     }
+}
+
+// The variable table: "name value" per variable, "?" for unset, "*" after a derived one.
+std::string varTable(const PA_VDAr& t) {
+    std::string out;
+    for (const PA_VD& v : t) {
+        if (!out.empty()) out += ' ';
+        out += v.ckGetName().toStdString() + ' ';
+        out += v.m_bUnset ? std::string("?") : QString::number(v.m_dValue).toStdString();
+        if (v.m_bDerived) out += '*';
+    }
+    return out;
+}
+
+TEST(ParamVars, TableOfVariables) {
+    struct Case {
+        std::vector<const char16_t*> names;
+        std::vector<double> measured;
+        std::optional<QStringList> presets;
+        const char* table;
+    } cases[] = {
+        // A defined name met later as a plain record is computed, not asked for.
+        {{u"A=B+1", u"A"}, {5, 6}, std::nullopt, "B ? A 0"},
+        // A name no record carries stays unset.
+        {{u"B=A*2"}, {4}, std::nullopt, "A ? B 0"},
+        // Records named alike share one variable, at the measure of the first.
+        {{u"L1", u"L1", u"W=L1*2"}, {7, 8, 14}, std::nullopt, "L1 7 W 0"},
+        // Presets in table order: "10", "" and "?5"; the fourth has none.
+        {{u"P", u"Q", u"R", u"S"}, {1, 2, 3, 4}, QStringList{"10", "", "?5"}, "P 10 Q ? R ? S ?"},
+        // Leading blanks of a defined name are skipped, its end is a blank.
+        {{u"L", u"  W =L*2"}, {3, 6}, std::nullopt, "L 3 W 0"},
+        // Empty texts give no variable.
+        {{u""}, {1}, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        CKParamExeAr ar = records(c.names);
+        for (size_t i = 0; i < ar.size(); ++i)
+            ar[i].m_dCurVal = c.measured[i];
+        SCOPED_TRACE(c.table);
+        PA_VDAr t;
+        t.emplace_back(); // a rebuild starts empty
+        _kBuildParamVars(t, ar, c.presets ? &*c.presets : nullptr);
+        EXPECT_EQ(varTable(t), c.table);
+    }
+    // Names are cut to 40 characters; an empty name is refused and found nowhere.
+    PA_VDAr t;
+    EXPECT_EQ(_kSetParamVar(t, QString(50, u'N'), nullptr), 1);
+    EXPECT_EQ(t[0].ckGetName().size(), 40);
+    EXPECT_EQ(_kSetParamVar(t, QString(), nullptr), 0);
+    EXPECT_EQ(_kFindParamVar(t, QString()), nullptr);
+    EXPECT_EQ(_kFindParamVar(t, QString(40, u'N')), &t[0]);
+}
+
+TEST(ParamVars, EvaluationByAssignMode) {
+    // L = 2, W=L*3 then V=W+1: always, once (fixed table, a derived W kept) and never.
+    for (const int mode : {kParamAssignAlways, kParamAssignOnce, kParamAssignNever}) {
+        SCOPED_TRACE(mode);
+        CKParamExeAr ar = records({u"L", u"W=L*3", u"V=W+1"});
+        PA_VDAr t;
+        _kBuildParamVars(t, ar, nullptr);
+        _kFindParamVar(t, QStringLiteral("L"))->m_dValue = 2;
+        PA_VD* w = _kFindParamVar(t, QStringLiteral("W"));
+        w->m_dValue = 50;
+        w->m_bDerived = mode == kParamAssignOnce;
+        for (_CKParamExe& r : ar)
+            ASSERT_TRUE(_kEvalParamRecord(t, r, mode));
+        const double v = mode == kParamAssignAlways ? 7 : 51;
+        EXPECT_EQ(newValues(ar), (std::vector<double>{2, 6, v}));
+        EXPECT_EQ(_kFindParamVar(t, QStringLiteral("L"))->m_bDerived, mode != kParamAssignNever);
+    }
+    // Hostile texts: each fails and leaves the record as it was.
+    const char16_t* hostile[] = {u"W=nosuch(L)", u"W=(L", u"W=L)", u"W=1e400", u"W=L/0", u"W=M+1", u"W=L*"};
+    for (const char16_t* text : hostile) {
+        SCOPED_TRACE(QString::fromUtf16(text).toStdString());
+        CKParamExeAr ar = records({u"L", text});
+        PA_VDAr t;
+        _kBuildParamVars(t, ar, nullptr);
+        EXPECT_FALSE(_kEvalParamRecord(t, ar[1], kParamAssignAlways));
+        EXPECT_EQ(ar[1].m_dNewVal, -999);
+    }
+    // Variable texts: a name or an assignment of at most 40 characters that parses whole.
+    for (const char16_t* bad : {u"", u"W=L)", u"W=(L", u"W=L,2", u"1W=2", u"W+1"})
+        EXPECT_EQ(_kCheckParamText(QString::fromUtf16(bad)), 0) << QString::fromUtf16(bad).toStdString();
+    EXPECT_EQ(_kCheckParamText(QString(40, u'N')), 1);
+    EXPECT_EQ(_kCheckParamText(QString(41, u'N')), 0);
+    EXPECT_EQ(_kCheckParamText(QStringLiteral("L3=L1+(L2*2)")), 1);
+    QString deep = QStringLiteral("W=");
+    deep += QString(10000, u'(') + u'1' + QString(10000, u')');
+    PA_VDAr t;
+    double r = 0;
+    EXPECT_NE(_kEvalParamFormula(t, deep.mid(2), r), 1);
 }
 
 TEST_F(ParamData, FileToValuesAtSeveralScales) {

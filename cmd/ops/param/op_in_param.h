@@ -1,0 +1,133 @@
+#pragma once
+// The length parameter input commands (1331 normal, 1332 split): two measured points, the
+// display position (and for 1332 the split base point), the variable text and order, then the
+// influence regions whose points the new parametric length moves when it is executed.
+
+#include "cmd/ops/core/op_select.h"
+
+#include <QString>
+
+#include <memory>
+
+class CZlParamEnt;
+
+class CKOpInParamNm : public CKOpExSelK {
+public:
+    enum : int {
+        kBarDir = 41,
+        kBarText = 31,
+        kBarOrder = 32,
+        kBarEntSel = 25,
+        kBarMode = 42,
+        kBarEndSel = 7,
+        kBarConfirm = 8,
+    };
+
+    CKOpInParamNm();
+    ~CKOpInParamNm() override;
+
+    const char* ckClassName() const override { return "CKOpInParamNm"; }
+    BOOL ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
+                      unsigned autoFlags) override;
+    int ckOnStep() override;
+    int ckBackStep(int n) override;
+    BOOL ckReset(BOOL restart) override;
+    UINT ckGetCmdNameID() override { return 10024; }
+    UINT ckGetModeNameID() override { return ckKind() == 1 ? 10253 : 10252; }
+    UINT ckGetPopupMenuID() override { return 462; }
+    UINT ckGetEndMenuID() override { return 0; }
+    UINT ckGetStepMessageID() override;
+    BOOL ckIsPmodeEnabled() override;
+    BOOL ckIsRubberDone(int arg) override;
+    int ckGetCursorID() override;
+    unsigned ckGetPmodeFlags() override;
+    BOOL ckIsUndoEnabled() override { return ckInInfluence() ? 0 : 1; }
+    BOOL ckIsDbUndoFree() override { return ckInInfluence() ? 0 : 1; }
+    void ckOnEditUndo() override;
+    void ckOnEditRedo() override;
+    BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
+    void ckOnMovePoint(UINT flags) override;
+    BOOL ckDrawOpe(CKDC& dc, int arg) override;
+    void ckOnDrawOpe(CKDC& dc) override;
+    BOOL ckGetOpeReg2D(CKDReg2D& region) override;
+    void ckOnDrawCapture(CKDC& dc) override;
+    void ckOnInputTermpoint(int how) override;
+    BOOL ckIsEnableTermpoint() override { return ckInInfluence() ? 1 : 0; }
+    int ckOnCmdParam(CKCmdPack* pack) override;
+    BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
+    const CKRBarItemDef* ckGetRBarDef() override;
+    void ckDoRBarExchange(CKRBarExchange* ex) override;
+
+    int ckGetSelMethod() override { return 11; }
+    BOOL ckIsRemoveMode() override { return m_nInfMode == 2 ? 1 : 0; }
+    BOOL ckIsParamPntSel() override { return 1; }
+    int ckGetParamPntEnt() override { return m_iNew; }
+    int ckGetParamPntKind() override { return ckKind(); }
+
+    // The parameter kind: 0 normal (1331), 1 split (1332).
+    virtual int ckKind() const { return m_nCmdID == 1332 ? 1 : 0; }
+    // Points before the variable text: 3, or 4 with the split base point.
+    virtual int ckPointCount() const { return ckKind() == 1 ? 4 : 3; }
+    bool ckInInfluence() const { return m_nPoint == ckPointCount() + 1; }
+    // The parametric dimension of the points and the text, added as one undo step; 1 on success.
+    virtual int ckCreate();
+    // A new work dimension of the command's kind.
+    virtual void ckNewWork();
+    // The influence points go to the new dimension; the next cycle starts.
+    void ckFinishCycle();
+
+    void OnBarDir();
+    void OnBarText();
+    void OnBarOrder();
+    void OnBarMode();
+    void OnBarEntSel();
+
+    int m_nDir = 2;
+    int m_nInfMode = 0;
+    BOOL m_bEntSel = 0;
+    QString m_strText;
+    std::unique_ptr<CZlParamEnt> m_pWork;
+    int m_iNew = -1;
+
+protected:
+    void ckBuildMsgMap(CKOpMsgMap& map) override;
+
+private:
+    // The index of the dimension made in this cycle (-1 none).
+    int ckNewIndex() const { return m_iNew; }
+    // The feet of the measured points on the dimension line through the display position.
+    void ckFeet(const tagDVT2D& display, tagDVT2D* f0, tagDVT2D* f1) const;
+    int ckNextOrder() const;
+};
+
+// The radius parameter input commands: 1333 picks a circle, arc or hole and then takes its
+// influence regions; 1334 picks a fillet arc, whose corner points are its influence points.
+class CKOpInParamR : public CKOpInParamNm {
+public:
+    const char* ckClassName() const override { return "CKOpInParamR"; }
+    int ckKind() const override { return ckIsFillet() ? 5 : 4; }
+    int ckPointCount() const override { return 1; }
+    // The fillet forms: 1334 here, 1324 of the measured-radius change.
+    bool ckIsFillet() const { return m_nCmdID == 1334 || m_nCmdID == 1324; }
+    int ckOnStep() override;
+    int ckBackStep(int n) override;
+    BOOL ckReset(BOOL restart) override;
+    UINT ckGetModeNameID() override { return ckIsFillet() ? 10255 : 10254; }
+    UINT ckGetStepMessageID() override;
+    BOOL ckIsPmodeEnabled() override;
+    unsigned ckGetPmodeFlags() override;
+    BOOL ckDrawOpe(CKDC& dc, int arg) override;
+    void ckOnDrawOpe(CKDC& dc) override;
+    BOOL ckGetOpeReg2D(CKDReg2D& region) override;
+    void ckOnInputTermpoint(int how) override;
+    const CKRBarItemDef* ckGetRBarDef() override;
+    int ckCreate() override;
+    void ckNewWork() override;
+
+    tagDVT2D m_vtCentre{0.0, 0.0};
+    tagDVT2D m_vtDisplay{0.0, 0.0};
+
+private:
+    // The fillet points highlighted by the pick of 1334 are dropped.
+    void ckDropFilletPoints();
+};

@@ -1,0 +1,508 @@
+// The measured-length change commands: measuring, the change value, influence regions and the
+// execution of the change.
+
+#include "cmd/ops/param/op_mr_param.h"
+
+#include "cmd/app/cmd_table.h"
+#include "cmd/app/doc.h"
+#include "cmd/ops/bars/rbar_item_def.h"
+#include "cmd/ops/core/op_msg_map.h"
+#include "cmd/ops/core/rbar_exchange.h"
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/core/ppp_tbl.h"
+#include "db/special/param_exe.h"
+#include "db/special/param_order.h"
+#include "db/special/paraml.h"
+#include "db/special/paramr.h"
+#include "db/text/dim.h"
+#include "res/zil_res.h"
+#include "ui/frame/cmd_pack.h"
+#include "ui/kit/kit_wnd.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kMrNotifyChange = 1;
+constexpr int kMrNotifyEnter = 5;
+constexpr USHORT kMrParent = 77;
+constexpr double kMrValueMax = 1e15;
+
+const CKOpMakerRegistration kRegMrParamL("CKOpMrParamL",
+                                         [](const std::vector<int>&) -> CKOperate* { return new CKOpMrParamL; });
+
+const CKRBarItemDef kMrParamLBar[] = {
+    {RBC_LABEL, 0, 0, 0, rbText(u"測定方向:"), nullptr},
+    {CKOpInParamNm::kBarDir, 44, 0, 0, rbText(u"水平\n垂直\n任意"), nullptr},
+    {RBC_SPACER, 8, 0, 0, {}, nullptr},
+    {RBC_LABEL, 0, 0, 0, rbText(u"変更方向:"), nullptr},
+    {CKOpMrParamL::kBarChxDir, 44, 0, 0, rbText(u"正方向\n逆方向"), nullptr},
+    {RBC_SPACER, 8, 0, 0, {}, nullptr},
+    {RBC_LABEL, 0, 0, 0, rbText(u"変更値:"), nullptr},
+    {CKOpMrParamL::kBarValue, 40, 0, 0, {}, nullptr},
+    {112, 0, 0, 0, {}, nullptr},
+    {RBC_SPACER, 8, 0, 0, {}, nullptr},
+    {CKOpInParamNm::kBarEntSel, 44, 0, 0, rbText(u"要素選択"), nullptr},
+    {CKOpInParamNm::kBarMode, 100, 0, 0, rbText(u"影響点選択\n影響点選択(ブロック除外)\n影響点解除"), nullptr},
+    {CKOpInParamNm::kBarEndSel, 36, 0, 0, rbText(u"選択終了"), nullptr},
+    {CKOpInParamNm::kBarConfirm, 36, 0, 0, rbText(u"実行"), nullptr},
+    {0, 0, 0, 0, {}, nullptr}};
+
+} // namespace
+
+BOOL CKOpMrParamL::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
+                                unsigned autoFlags) {
+    (void)pointMax;
+    if (!CKOpInParamNm::ckInitialize(doc, srcDoc, base, cmdId, 11, autoFlags)) return 0;
+    if (m_pWork) m_pWork->m_nParam = 0;
+    m_dChange = 0.0;
+    // The existing-dimension forms are not built: back to the default command.
+    if (cmdId == 1325 || cmdId == 1326) CKOperate::ckToolDefault();
+    return 1;
+}
+
+UINT CKOpMrParamL::ckGetStepMessageID() {
+    const int n = ckPointCount();
+    if (ckInInfluence()) {
+        if (ckHasFencePoints()) return 10858;
+        CZlEntGrp* grp = ckThisEntGrp();
+        return grp && !grp->theExPppTblAr().empty() ? 10768 : 10767;
+    }
+    if (m_nPoint == n) return 10861;
+    switch (m_nPoint) {
+    case 0:
+        return 10706;
+    case 1:
+        return 10707;
+    case 2:
+        return 10704;
+    default:
+        return 10716;
+    }
+}
+
+BOOL CKOpMrParamL::ckIsPmodeEnabled() {
+    if (ckInInfluence()) return CKOpExSelK::ckIsPmodeEnabled();
+    return (m_nPoint < ckPointCount() && m_nPoint != 2) ? 1 : 0;
+}
+
+BOOL CKOpMrParamL::ckIsRubberDone(int arg) {
+    (void)arg;
+    return m_nPoint >= ckPointCount() ? 1 : 0;
+}
+
+double CKOpMrParamL::ckMeasured() const {
+    return m_pWork ? _CKParamExe::s_ckRoundValue(m_pWork->ckVGet_MrDist()) : 0.0;
+}
+
+int CKOpMrParamL::ckOnStep() {
+    const int n = ckPointCount();
+    if (ckInInfluence()) return CKOpExSelK::ckOnStep();
+    if (m_nPoint < n) {
+        CKOpInParamNm::ckOnStep();
+        if (m_nPoint == n) {
+            // All points in: the work dimension measures them; the change starts at its value.
+            tagDVT2D f0, f1;
+            _kDimLnCalVtNt01(m_nDir, m_pvtPoint[0], m_pvtPoint[1], m_pvtPoint[2], &f0, &f1, tagDVT2D{1.0, 0.0});
+            auto* w = dynamic_cast<CZlParaml*>(m_pWork.get());
+            if (w) {
+                w->m_vt[0] = ckKind() == 1 ? m_pvtPoint[3] : m_pvtPoint[0];
+                w->m_vt[3] = m_pvtPoint[0];
+                w->m_vt[4] = m_pvtPoint[1];
+                w->m_vt[1] = f0;
+                w->m_vt[2] = f1;
+                w->m_vt[5] = {(f0.x + f1.x) / 2, (f0.y + f1.y) / 2};
+                w->_ckCalTextRefOffset(f0, f1, nullptr);
+            }
+            m_dChange = ckMeasured();
+            ckUpdateRBar(0, 0);
+            ckEnableCtrl(kBarValue, 1);
+            ckSetFocusCtrl(kBarValue, 0);
+        }
+        return m_nPoint;
+    }
+    // The value step: the influence step begins.
+    m_nPoint = n + 1;
+    m_nInfMode = 0;
+    ckUpdateRBar(0, 0);
+    CKOperate::ckOnStep();
+    return m_nPoint;
+}
+
+void CKOpMrParamL::OnBarValue() {
+    double v = 0.0;
+    if (!ckExLength(this, 1, kBarValue, v)) return;
+    if (std::fabs(zlparam::fixCalcError(v - ckMeasured())) < 1e-6) {
+        _ZilMessageBox(3056, MB_OK | MB_ICONEXCLAMATION);
+        ckSetFocusCtrl(kBarValue, 0);
+        return;
+    }
+    m_dChange = v;
+    if (m_nPoint == ckPointCount()) {
+        ckOnStep();
+        ckShowStatus();
+    }
+}
+
+void CKOpMrParamL::OnBarChxDir() {
+    int index = m_nChxDir;
+    if (ckExComboIndex(this, 1, kBarChxDir, index) && index >= 0 && index <= 1) m_nChxDir = index;
+}
+
+BOOL CKOpMrParamL::ckIsEnableTermpoint() {
+    CZlEntGrp* grp = ckThisEntGrp();
+    return ckInInfluence() && (ckHasFencePoints() || (grp && !grp->theExPppTblAr().empty())) ? 1 : 0;
+}
+
+void CKOpMrParamL::ckOnInputTermpoint(int how) {
+    (void)how;
+    if (!ckInInfluence()) return;
+    if (ckHasFencePoints()) {
+        ckSelectPolyRegion();
+        ckRefreshPropSheet(0, 0);
+        ckShowStatus();
+        return;
+    }
+    ckExecuteChange();
+}
+
+void CKOpMrParamL::ckExecuteChange() {
+    CZlEntGrp* grp = ckThisEntGrp();
+    auto* w = m_pWork.get();
+    if (!grp || !w) return;
+    grp->ckBackupPppTblAr(m_backup);
+    ckClearOpeDraw(nullptr);
+    m_nSelPoint = 0;
+    CKDReg2D region;
+    region.kPreReg();
+    if (!grp->ckGetParamPntsReg2D(grp->theExPppTblAr(), &region)) return;
+    _CKParamExe rec;
+    rec.m_iEnt = 0;
+    rec.m_iID = 0;
+    rec.m_nParam = 0;
+    rec.m_dCurVal = ckMeasured();
+    rec.m_dNewVal = m_dChange;
+    rec.m_wKind = w->m_wKind;
+    grp->ckReGetReg2D(nullptr, 0);
+    if (!grp->ckCmdParent(kMrParent)) return;
+    grp->ckCmdExecuteMrParam(w, rec, grp->theExPppTblAr(), m_nChxDir ? -1 : 1, 1);
+    ckSetModifiedFlag(1);
+    ckUpdateDrawHint4(&region);
+    grp->ckEmptySelParamPntsAr();
+    grp->ckReGetReg2D(nullptr, 0);
+    if (m_pDoc) m_pDoc->UpdateAllViews(nullptr, 0);
+    ckShowStatus();
+}
+
+void CKOpMrParamL::ckOnEditUndo() {
+    CKOperate::ckOnEditUndo();
+    // The executed points are highlighted again.
+    if (CZlEntGrp* grp = ckThisEntGrp(); grp && !m_backup.empty() && ckInInfluence()) {
+        grp->ckRestorePppTblAr(m_backup);
+        CKDReg2D region;
+        region.kPreReg();
+        if (grp->ckGetParamPntsReg2D(grp->theExPppTblAr(), &region)) ckUpdateDrawHint4(&region);
+    }
+}
+
+int CKOpMrParamL::ckBackStep(int n) {
+    if (ckInInfluence() || m_nPoint == ckPointCount()) {
+        if (ckInInfluence() && ckHasFencePoints()) return CKOpExSelK::ckBackStep(n);
+        if (CZlEntGrp* grp = ckThisEntGrp()) grp->ckEmptySelParamPntsAr();
+        m_backup.clear();
+        m_nInfMode = 0;
+        m_nPoint = 0;
+        ckRefreshPropSheet(0, 0);
+        if (m_pDoc) m_pDoc->UpdateAllViews(nullptr, 0);
+        return 0;
+    }
+    return CKOperate::ckBackStep(n);
+}
+
+int CKOpMrParamL::ckOnCmdParam(CKCmdPack* pack) {
+    if (!pack) return 0;
+    pack->ckExchangeInt(0, m_nDir, 0, 2, 2);
+    pack->ckExchangeInt(2, m_nInfMode, 0, 2, 0);
+    int sel = m_bEntSel ? 1 : 0;
+    pack->ckExchangeInt(3, sel, 0, 1, 0);
+    m_bEntSel = sel;
+    return 1;
+}
+
+BOOL CKOpMrParamL::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
+    if (int(id) == kBarChxDir) return CKOperate::OnCmdMsg(id, code, cmdUI);
+    return CKOpInParamNm::OnCmdMsg(id, code, cmdUI);
+}
+
+const CKRBarItemDef* CKOpMrParamL::ckGetRBarDef() { return kMrParamLBar; }
+
+void CKOpMrParamL::ckDoRBarExchange(CKRBarExchange* ex) {
+    CKOperate::ckDoRBarExchange(ex);
+    if (!ex || ex->m_nDirection != 0) return;
+    ckSetCtrlRange(kBarValue, -kMrValueMax, kMrValueMax);
+    ckDDXComboIndex(ex, kBarDir, m_nDir);
+    ckDDXComboIndex(ex, kBarMode, m_nInfMode);
+    ckDDXComboIndex(ex, kBarChxDir, m_nChxDir);
+    ckDDXLength(ex, kBarValue, m_dChange);
+    ckDDXCheck(ex, kBarEntSel, m_bEntSel);
+}
+
+void CKOpMrParamL::ckBuildMsgMap(CKOpMsgMap& map) {
+    const int n = ckPointCount();
+    map.On(kBarDir, kMrNotifyChange, [this](UINT) { OnBarDir(); })
+        .OnUpdate(kBarDir, [this](CCmdUI* ui) { ui->Enable(m_nPoint < 2); })
+        .On(kBarChxDir, kMrNotifyChange, [this](UINT) { OnBarChxDir(); })
+        .On(kBarValue, kMrNotifyEnter, [this](UINT) { OnBarValue(); })
+        .OnUpdate(kBarValue, [this, n](CCmdUI* ui) { ui->Enable(m_nPoint >= n); })
+        .On(kBarMode, kMrNotifyChange, [this](UINT) { OnBarMode(); })
+        .OnUpdate(kBarMode, [this](CCmdUI* ui) { ui->Enable(ckInInfluence()); })
+        .On(kBarEntSel, CN_COMMAND, [this](UINT) { OnBarEntSel(); })
+        .OnUpdate(kBarEntSel, [this](CCmdUI* ui) { ui->Enable(ckInInfluence()); })
+        .On(kBarEndSel, CN_COMMAND, [this](UINT) { OnBarExec(); })
+        .OnUpdate(kBarEndSel, [this](CCmdUI* ui) { ui->Enable(ckInInfluence() && ckHasFencePoints()); })
+        .On(kBarConfirm, CN_COMMAND, [this](UINT) { OnBarExec(); })
+        .OnUpdate(kBarConfirm, [this](CCmdUI* ui) {
+            CZlEntGrp* grp = ckThisEntGrp();
+            ui->Enable(ckInInfluence() && grp && !grp->theExPppTblAr().empty());
+        });
+    CKOperate::ckBuildMsgMap(map);
+}
+
+// ---------------------------------------------------------------- the measured-radius change
+
+namespace {
+
+const CKOpMakerRegistration kRegMrParamR("CKOpMrParamR",
+                                         [](const std::vector<int>&) -> CKOperate* { return new CKOpMrParamR; });
+
+const CKRBarItemDef kMrParamRBar[] = {
+    {RBC_LABEL, 0, 0, 0, rbText(u"変更値:"), nullptr},
+    {CKOpMrParamR::kBarValue, 40, 0, 0, {}, nullptr},
+    {112, 0, 0, 0, {}, nullptr},
+    {RBC_SPACER, 8, 0, 0, {}, nullptr},
+    {CKOpInParamNm::kBarEntSel, 44, 0, 0, rbText(u"要素選択"), nullptr},
+    {CKOpInParamNm::kBarMode, 100, 0, 0, rbText(u"影響点選択\n影響点選択(ブロック除外)\n影響点解除"), nullptr},
+    {CKOpInParamNm::kBarEndSel, 36, 0, 0, rbText(u"選択終了"), nullptr},
+    {CKOpInParamNm::kBarConfirm, 36, 0, 0, rbText(u"実行"), nullptr},
+    {0, 0, 0, 0, {}, nullptr}};
+
+const CKRBarItemDef kMrParamFilletBar[] = {
+    {RBC_LABEL, 0, 0, 0, rbText(u"変更値:"), nullptr},
+    {CKOpMrParamR::kBarValue, 40, 0, 0, {}, nullptr},
+    {112, 0, 0, 0, {}, nullptr},
+    {0, 0, 0, 0, {}, nullptr}};
+
+constexpr double kMrRadiusMin = 1e-6;
+
+} // namespace
+
+BOOL CKOpMrParamR::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
+                                unsigned autoFlags) {
+    if (!CKOpInParamR::ckInitialize(doc, srcDoc, base, cmdId, pointMax, autoFlags)) return 0;
+    if (m_pWork) m_pWork->m_nParam = 0;
+    m_dChange = 100.0;
+    // The radius-dimension form is not built: back to the default command.
+    if (cmdId == 1327) CKOperate::ckToolDefault();
+    return 1;
+}
+
+UINT CKOpMrParamR::ckGetStepMessageID() {
+    if (m_nPoint == 0) return ckIsFillet() ? 10724 : 10725;
+    if (m_nPoint == 1) return ckIsFillet() ? 10862 : 10861;
+    if (ckHasFencePoints()) return 10858;
+    CZlEntGrp* grp = ckThisEntGrp();
+    return grp && !grp->theExPppTblAr().empty() ? 10768 : 10767;
+}
+
+BOOL CKOpMrParamR::ckIsUndoEnabled() {
+    CZlEntGrp* grp = ckThisEntGrp();
+    return grp && grp->theExPppTblAr().empty() ? 1 : 0;
+}
+
+double CKOpMrParamR::ckMeasured() const {
+    return m_pWork ? _CKParamExe::s_ckRoundValue(m_pWork->ckVGet_MrDist()) : 0.0;
+}
+
+bool CKOpMrParamR::ckValueAllowed(double v) const {
+    if (!std::isfinite(v) || v > kMrValueMax) return false;
+    return ckIsFillet() ? v >= 0.0 : v >= kMrRadiusMin;
+}
+
+int CKOpMrParamR::ckOnStep() {
+    if (ckInInfluence()) return CKOpExSelK::ckOnStep();
+    if (m_nPoint == 0) {
+        CKOpInParamR::ckOnStep();
+        if (m_nPoint == 1) {
+            if (auto* w = dynamic_cast<CZlParamr*>(m_pWork.get())) {
+                w->m_vt[0] = m_vtCentre;
+                w->m_vt[1] = m_vtDisplay;
+                w->m_vt[2] = m_vtDisplay;
+                w->_ckCalTextRefOffset(m_vtCentre, m_vtDisplay, nullptr);
+            }
+            m_dChange = ckMeasured();
+            ckUpdateRBar(0, 0);
+            ckEnableCtrl(kBarValue, 1);
+            ckSetFocusCtrl(kBarValue, 0);
+        }
+        return m_nPoint;
+    }
+    // Step 1: a fillet executes at once; the others go to the influence step.
+    if (ckIsFillet()) {
+        ckExecuteChange();
+        m_nPoint = 0;
+    } else {
+        m_nPoint = 2;
+        m_nInfMode = 0;
+    }
+    ckUpdateRBar(0, 0);
+    CKOperate::ckOnStep();
+    return m_nPoint;
+}
+
+void CKOpMrParamR::OnBarValue() {
+    double v = 0.0;
+    if (!ckExLength(this, 1, kBarValue, v)) return;
+    if (!ckValueAllowed(v) || (v < kMrRadiusMin)) {
+        _ZilMessageBoxEx(3059, MB_OK | MB_ICONEXCLAMATION, kMrRadiusMin, kMrValueMax);
+        ckSetFocusCtrl(kBarValue, 0);
+        return;
+    }
+    if (m_nPoint == 1 && std::fabs(zlparam::fixCalcError(v - ckMeasured())) < 1e-6) {
+        _ZilMessageBox(3056, MB_OK | MB_ICONEXCLAMATION);
+        ckSetFocusCtrl(kBarValue, 0);
+        return;
+    }
+    m_dChange = v;
+    if (m_nPoint == 1) {
+        ckOnStep();
+        ckShowStatus();
+    }
+}
+
+BOOL CKOpMrParamR::ckIsEnableTermpoint() {
+    CZlEntGrp* grp = ckThisEntGrp();
+    return ckInInfluence() && (ckHasFencePoints() || (grp && !grp->theExPppTblAr().empty())) ? 1 : 0;
+}
+
+void CKOpMrParamR::ckOnInputTermpoint(int how) {
+    (void)how;
+    if (!ckInInfluence()) return;
+    if (ckHasFencePoints()) {
+        ckSelectPolyRegion();
+        ckRefreshPropSheet(0, 0);
+        ckShowStatus();
+        return;
+    }
+    ckExecuteChange();
+}
+
+void CKOpMrParamR::ckExecuteChange() {
+    CZlEntGrp* grp = ckThisEntGrp();
+    CZlParamEnt* w = m_pWork.get();
+    if (!grp || !w) return;
+    // A zero radius only squares a fillet's corner; circles, arcs and holes keep theirs.
+    if (!ckValueAllowed(m_dChange)) {
+        _ZilMessageBoxEx(3059, MB_OK | MB_ICONEXCLAMATION, kMrRadiusMin, kMrValueMax);
+        return;
+    }
+    if (!ckIsFillet()) grp->ckBackupPppTblAr(m_backup);
+    ckClearOpeDraw(nullptr);
+    m_nSelPoint = 0;
+    CKDReg2D region;
+    region.kPreReg();
+    if (!grp->ckGetParamPntsReg2D(grp->theExPppTblAr(), &region)) return;
+    _CKParamExe rec;
+    rec.m_iEnt = 0;
+    rec.m_iID = 0;
+    rec.m_nParam = 0;
+    rec.m_dCurVal = ckMeasured();
+    rec.m_dNewVal = m_dChange;
+    rec.m_wKind = w->m_wKind;
+    if (!grp->ckCmdParent(kMrParent)) return;
+    grp->ckCmdExecuteMrParam(w, rec, grp->theExPppTblAr(), 1, 1);
+    ckSetModifiedFlag(1);
+    ckUpdateDrawHint4(&region);
+    grp->ckEmptySelParamPntsAr();
+    grp->ckReGetReg2D(nullptr, 0);
+    if (m_pDoc) m_pDoc->UpdateAllViews(nullptr, 0);
+    ckShowStatus();
+}
+
+void CKOpMrParamR::ckOnEditUndo() {
+    CKOperate::ckOnEditUndo();
+    if (ckIsFillet()) return;
+    if (CZlEntGrp* grp = ckThisEntGrp(); grp && !m_backup.empty() && ckInInfluence()) {
+        grp->ckRestorePppTblAr(m_backup);
+        CKDReg2D region;
+        region.kPreReg();
+        if (grp->ckGetParamPntsReg2D(grp->theExPppTblAr(), &region)) ckUpdateDrawHint4(&region);
+    }
+}
+
+int CKOpMrParamR::ckBackStep(int n) {
+    if (m_nPoint >= 1) {
+        if (ckInInfluence() && ckHasFencePoints()) return CKOpExSelK::ckBackStep(n);
+        if (CZlEntGrp* grp = ckThisEntGrp()) grp->ckEmptySelParamPntsAr();
+        m_backup.clear();
+        m_nInfMode = 0;
+        m_nPoint = 0;
+        ckUpdateRBar(0, 0);
+        if (m_pDoc) m_pDoc->UpdateAllViews(nullptr, 0);
+        return 0;
+    }
+    return CKOperate::ckBackStep(n);
+}
+
+void CKOpMrParamR::ckSetCmdValue(int index, double value, int mode) {
+    if (index == kCmdZero) {
+        // Command 9: change value 0, then the change.
+        if (m_nPoint < 1) return;
+        m_dChange = 0.0;
+        if (!ckValueAllowed(0.0)) {
+            _ZilMessageBoxEx(3059, MB_OK | MB_ICONEXCLAMATION, kMrRadiusMin, kMrValueMax);
+            return;
+        }
+        if (m_nPoint == 1) ckOnStep();
+        else ckExecuteChange();
+        return;
+    }
+    CKOpInParamR::ckSetCmdValue(index, value, mode);
+}
+
+int CKOpMrParamR::ckOnCmdParam(CKCmdPack* pack) {
+    if (!pack) return 0;
+    pack->ckExchangeInt(0, m_nInfMode, 0, 2, 0);
+    int sel = m_bEntSel ? 1 : 0;
+    pack->ckExchangeInt(1, sel, 0, 1, 0);
+    m_bEntSel = sel;
+    return 1;
+}
+
+const CKRBarItemDef* CKOpMrParamR::ckGetRBarDef() { return ckIsFillet() ? kMrParamFilletBar : kMrParamRBar; }
+
+void CKOpMrParamR::ckDoRBarExchange(CKRBarExchange* ex) {
+    CKOperate::ckDoRBarExchange(ex);
+    if (!ex || ex->m_nDirection != 0) return;
+    ckSetCtrlRange(kBarValue, kMrRadiusMin, kMrValueMax);
+    ckDDXComboIndex(ex, kBarMode, m_nInfMode);
+    ckDDXLength(ex, kBarValue, m_dChange);
+    ckDDXCheck(ex, kBarEntSel, m_bEntSel);
+}
+
+void CKOpMrParamR::ckBuildMsgMap(CKOpMsgMap& map) {
+    map.On(kBarValue, kMrNotifyEnter, [this](UINT) { OnBarValue(); })
+        .OnUpdate(kBarValue, [this](CCmdUI* ui) { ui->Enable(m_nPoint >= 1); })
+        .On(kBarMode, kMrNotifyChange, [this](UINT) { OnBarMode(); })
+        .OnUpdate(kBarMode, [this](CCmdUI* ui) { ui->Enable(ckInInfluence()); })
+        .On(kBarEntSel, CN_COMMAND, [this](UINT) { OnBarEntSel(); })
+        .OnUpdate(kBarEntSel, [this](CCmdUI* ui) { ui->Enable(ckInInfluence()); })
+        .On(kBarEndSel, CN_COMMAND, [this](UINT) { OnBarExec(); })
+        .OnUpdate(kBarEndSel, [this](CCmdUI* ui) { ui->Enable(ckInInfluence() && ckHasFencePoints()); })
+        .On(kBarConfirm, CN_COMMAND, [this](UINT) { OnBarExec(); })
+        .OnUpdate(kBarConfirm, [this](CCmdUI* ui) {
+            CZlEntGrp* grp = ckThisEntGrp();
+            ui->Enable(ckInInfluence() && grp && !grp->theExPppTblAr().empty());
+        });
+    CKOperate::ckBuildMsgMap(map);
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The measured-length change commands (1321 normal, 1322 split; 1325 and 1326 on an existing
+// dimension are not built yet and return to the default command at once): a distance measured
+// as for a length parameter, the value it is to have, then influence regions whose points are
+// moved at once by the change (one parent undo step per execution); no parameter is stored.
+
+#include "cmd/ops/param/op_in_param.h"
+
+class CKOpMrParamL : public CKOpInParamNm {
+public:
+    enum : int { kBarChxDir = 43, kBarValue = 31 };
+
+    const char* ckClassName() const override { return "CKOpMrParamL"; }
+    BOOL ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
+                      unsigned autoFlags) override;
+    int ckKind() const override { return m_nCmdID == 1322 ? 1 : 0; }
+    int ckOnStep() override;
+    int ckBackStep(int n) override;
+    UINT ckGetCmdNameID() override { return 10023; }
+    UINT ckGetModeNameID() override { return ckKind() == 1 ? 10234 : 10233; }
+    UINT ckGetPopupMenuID() override { return 463; }
+    UINT ckGetStepMessageID() override;
+    BOOL ckIsPmodeEnabled() override;
+    BOOL ckIsRubberDone(int arg) override;
+    BOOL ckIsUndoEnabled() override { return 1; }
+    BOOL ckIsDbUndoFree() override { return 1; }
+    void ckOnEditUndo() override;
+    void ckOnInputTermpoint(int how) override;
+    BOOL ckIsEnableTermpoint() override;
+    int ckOnCmdParam(CKCmdPack* pack) override;
+    BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
+    const CKRBarItemDef* ckGetRBarDef() override;
+    void ckDoRBarExchange(CKRBarExchange* ex) override;
+    int ckGetParamPntEnt() override { return -1; }
+
+    // The value step: the measured value of the work dimension.
+    double ckMeasured() const;
+    // Moves the highlighted points by the change as one parent undo step.
+    void ckExecuteChange();
+
+    void OnBarValue();
+    void OnBarChxDir();
+
+    double m_dChange = 0.0;
+    int m_nChxDir = 0;
+    CZlExPppTblAr m_backup;
+
+protected:
+    void ckBuildMsgMap(CKOpMsgMap& map) override;
+};
+
+// The measured-radius change commands (1323 circle, arc or hole; 1324 fillet, executed at once;
+// 1327 on a radius or diameter dimension is not built yet and returns to the default command
+// at once).
+class CKOpMrParamR : public CKOpInParamR {
+public:
+    enum : int { kBarValue = 31 };
+    static constexpr int kCmdZero = 105;
+
+    const char* ckClassName() const override { return "CKOpMrParamR"; }
+    BOOL ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
+                      unsigned autoFlags) override;
+    int ckOnStep() override;
+    int ckBackStep(int n) override;
+    UINT ckGetCmdNameID() override { return 10023; }
+    UINT ckGetModeNameID() override { return ckIsFillet() ? 10236 : 10235; }
+    UINT ckGetPopupMenuID() override { return 463; }
+    UINT ckGetStepMessageID() override;
+    BOOL ckIsUndoEnabled() override;
+    BOOL ckIsDbUndoFree() override { return ckIsUndoEnabled(); }
+    void ckOnEditUndo() override;
+    void ckOnInputTermpoint(int how) override;
+    BOOL ckIsEnableTermpoint() override;
+    void ckSetCmdValue(int index, double value, int mode) override;
+    int ckOnCmdParam(CKCmdPack* pack) override;
+    const CKRBarItemDef* ckGetRBarDef() override;
+    void ckDoRBarExchange(CKRBarExchange* ex) override;
+    int ckGetParamPntEnt() override { return -1; }
+
+    double ckMeasured() const;
+    // A change value the kind takes: a zero radius only squares a fillet's corner.
+    bool ckValueAllowed(double v) const;
+    void ckExecuteChange();
+    void OnBarValue();
+
+    double m_dChange = 100.0;
+    CZlExPppTblAr m_backup;
+
+protected:
+    void ckBuildMsgMap(CKOpMsgMap& map) override;
+};

@@ -1,0 +1,124 @@
+// The menu "パラメトリック" of the real main window: its items clicked with the mouse start
+// their parametric commands in the active drawing, with their pages in the property sheet and
+// their prompts on the status bar.
+
+#include "input_support.h"
+
+#include "cmd/app/cmd_ids.h"
+#include "cmd/app/doc.h"
+#include "cmd/ops/param/op_param_exe.h"
+#include "cmd/pages/prop_page.h"
+#include "cmd/pages/prop_sheet.h"
+#include "cmd/pages/sheet_frame.h"
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/core/line.h"
+#include "db/core/ppp_tbl.h"
+#include "tests/db/param_support.h"
+
+#include <QStatusBar>
+#include <QTest>
+
+namespace {
+
+using tvtest::InputTest;
+
+// A line and a length parameter over it that moves its end.
+void addParameter(CZilDoc* doc, const QString& name, int n) {
+    CZlEntGrp* g = doc->ckGetDBase()->thisEntGrpRoot();
+    auto* line = new CZlLine(_CZlEntAttr(), {0, 10.0 * n}, {10, 10.0 * n});
+    g->ckInc(line, 1, 0, nullptr);
+    CZlParaml* p = paramtest::makeLength({0, 10.0 * n}, {10, 10.0 * n}, 2, name, n);
+    g->ckInc(p, 1, 0, nullptr);
+    CZlPppTbl t;
+    t.ckExInc({WORD(0), WORD(608), p->ckGetID()});
+    line->ckIncParamPnts(t);
+}
+
+TEST_F(InputTest, ParametricExecutionStartsFromItsMenuItemWithItsPages) {
+    CZilDoc* doc = activeDoc();
+    ASSERT_NE(doc, nullptr);
+    addParameter(doc, QStringLiteral("L1"), 1);
+    addParameter(doc, QStringLiteral("W=L1*2"), 2);
+    std::vector<QMenu*> path;
+    ASSERT_NE(findItem(ID_MPARAM_EXEC, &path), nullptr);
+    EXPECT_EQ(path.back()->title().remove(u'&'), QStringLiteral(u"パラメトリック"));
+    ASSERT_TRUE(clickMenu(ID_MPARAM_EXEC));
+    spin(50);
+    auto* op = dynamic_cast<CKOpParamExe*>(doc->ckGetOperate());
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->m_params.size(), 2u);
+    EXPECT_EQ(op->ckGetExeDialog(), nullptr) << "the window is not built: the command runs without it";
+    // The sheet shows the list and the execution page.
+    CKSheetFrame* frameOfSheet = doc->ckGetSheetFrame();
+    ASSERT_NE(frameOfSheet, nullptr);
+    EXPECT_TRUE(frameOfSheet->isVisible());
+    CKPropSheet* sheet = frameOfSheet->ckGetPropSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->GetPageCount(), 2);
+    EXPECT_EQ(sheet->GetPage(0)->GetCaption(), QStringLiteral(u"一覧"));
+    EXPECT_EQ(sheet->GetPage(1)->GetCaption(), QStringLiteral(u"実行"));
+    tvtest::keepPicture(frameOfSheet, QStringLiteral("input_param_exe_sheet.png"));
+    // The prompt in the status bar.
+    QString prompt;
+    op->ckGetStatusMessage(prompt);
+    EXPECT_EQ(prompt, QStringLiteral(u"変数名･実行順の変更､又は実行を行います"));
+    // Escape ends it; nothing changed.
+    key(Qt::Key_Escape);
+    spin(50);
+    EXPECT_EQ(dynamic_cast<CKOpParamExe*>(doc->ckGetOperate()), nullptr);
+    EXPECT_EQ(doc->ckGetDBase()->ckGetParamCn(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The other commands of the menu that are built start from their items too, each with its
+// prompt; the stepwise execution shows its page "実行".
+TEST_F(InputTest, TheOtherParametricCommandsStartFromTheMenu) {
+    CZilDoc* doc = activeDoc();
+    ASSERT_NE(doc, nullptr);
+    addParameter(doc, QStringLiteral("L1"), 1);
+    struct Case {
+        UINT id;
+        const char* cls;
+        const char16_t* prompt;
+    } cases[] = {
+        {ID_MPARAM_EXECSS, "CKOpParamExeSS", u"変更値を入力し､実行して下さい"},
+        {ID_MPARAM_NORMAL, "CKOpInParamNm", u"第１測定点を指定して下さい"},
+        {ID_MPARAM_CENDIV, "CKOpInParamNm", u"第１測定点を指定して下さい"},
+        {ID_MPARAM_EFFECTPNT, "CKOpChxParamPt", u"ﾊﾟﾗﾒﾄﾘｯｸ寸法を指定して下さい"},
+        {ID_MPARAM_CIRCLE, "CKOpInParamR", u"円/円弧/穴記号を指定して下さい"},
+        {ID_MPARAM_CORNER, "CKOpInParamR", u"円弧を指定して下さい"},
+        {1321, "CKOpMrParamL", u"第１測定点を指定して下さい"},
+        {1322, "CKOpMrParamL", u"第１測定点を指定して下さい"},
+        {1323, "CKOpMrParamR", u"円/円弧/穴記号を指定して下さい"},
+        {1324, "CKOpMrParamR", u"円弧を指定して下さい"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(clickMenu(c.id));
+        spin(50);
+        CKOperate* op = doc->ckGetOperate();
+        ASSERT_NE(op, nullptr);
+        EXPECT_STREQ(op->ckClassName(), c.cls);
+        QString prompt;
+        op->ckGetStatusMessage(prompt);
+        EXPECT_EQ(prompt, QString::fromUtf16(c.prompt));
+        if (c.id == ID_MPARAM_EXECSS) {
+            CKSheetFrame* f = doc->ckGetSheetFrame();
+            ASSERT_NE(f, nullptr);
+            CKPropSheet* sheet = f->ckGetPropSheet();
+            ASSERT_NE(sheet, nullptr);
+            ASSERT_EQ(sheet->GetPageCount(), 1);
+            EXPECT_EQ(sheet->GetPage(0)->GetCaption(), QStringLiteral(u"実行"));
+            EXPECT_EQ(sheet->ckGetPageKind(dynamic_cast<CKPropPage*>(sheet->GetPage(0))), 10034);
+        }
+        key(Qt::Key_Escape);
+        spin(50);
+    }
+    EXPECT_EQ(doc->ckGetDBase()->ckGetParamCn(), 1);
+}
+
+} // namespace
