@@ -1,5 +1,6 @@
 #include "app/automation_app.h"
 
+#include "app/automation_bus.h"
 #include "app/program_doc.h"
 #include "automation/entity_x.h"
 #include "automation/prop_ar_x.h"
@@ -29,6 +30,8 @@
 #include <QMetaObject>
 #include <QWidget>
 
+#include <cstdio>
+
 using plat::PArgs;
 using plat::PDispatch;
 using plat::PDispRef;
@@ -39,6 +42,8 @@ using plat::PVariant;
 namespace {
 
 int g_lockCount = 0;
+// The user closed the main window while clients held objects.
+bool g_userLeft = false;
 
 constexpr double kDuDegPerRad = 57.29577951308232;
 constexpr UINT kDuMsgStep = 0x01000000;
@@ -600,13 +605,31 @@ void duOleLockApp() { ++g_lockCount; }
 void duOleUnlockApp() {
     if (g_lockCount > 0)
         --g_lockCount;
-    if (g_lockCount != 0)
-        return;
-    // A program that only clients kept alive ends with its last object.
-    CZilApp* app = ckGetZilApp();
-    CMainFrame* frame = duMainFrame();
-    if (app && frame && app->ckGetCommandLine().m_bRunAutomated && !frame->isVisible())
-        QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
+    if (g_lockCount == 0)
+        duOleCheckEnd();
 }
 
 int duOleLockCount() { return g_lockCount; }
+
+void duOleSetUserCtrl(BOOL user) { g_userLeft = !user; }
+
+void duOleCheckEnd() {
+    if (g_lockCount != 0 || CDudavUdaBusBridge::instance().ckHandleCount() != 0)
+        return;
+    // A program that only clients kept alive ends with their last object.
+    CZilApp* app = ckGetZilApp();
+    CMainFrame* frame = duMainFrame();
+    if (!app || !frame || frame->isVisible() || !(app->ckGetCommandLine().m_bRunAutomated || g_userLeft))
+        return;
+    // Nobody can answer questions about the drawings of a hidden program: what its clients left
+    // unsaved is closed unsaved, named in the log.
+    for (int i = 0; i < app->ckGetDocCn(); ++i) {
+        CZilDoc* doc = app->ckGetDocument(i);
+        if (doc && doc->IsModified()) {
+            std::fprintf(stderr, "TvaneLt: closing unsaved drawing \"%s\" left by the automation clients\n",
+                         qUtf8Printable(doc->GetPathName().isEmpty() ? doc->GetTitle() : doc->GetPathName()));
+            doc->SetModifiedFlag(FALSE);
+        }
+    }
+    QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
+}

@@ -18,8 +18,15 @@ protected:
     ~CDUdavUdaAppObj() override;
 };
 
-// The application lock of live automation objects. The last unlock of a program started for
-// automation whose main window is hidden closes the main window.
+// The application lock of live automation objects. The last unlock of a program that the user
+// does not control (started for automation, or closed by the user while clients held objects)
+// and whose main window is hidden closes the main window, which ends the program.
 void duOleLockApp();
 void duOleUnlockApp();
 int duOleLockCount();
+// Whether the user controls the program's life: FALSE once the user closed the main window
+// while clients held objects; TRUE again when the window is shown.
+void duOleSetUserCtrl(BOOL user);
+// Ends a program the user does not control when no client holds any object (the last object
+// of the last client released, or the client gone from the bus).
+void duOleCheckEnd();

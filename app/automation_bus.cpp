@@ -180,9 +180,9 @@ BOOL CDudavUdaBusBridge::ckStart(const QString& address) {
     QObject::connect(m_watcher.get(), &QDBusServiceWatcher::serviceUnregistered, this,
                      [this](const QString& name) { dropClient(name); });
     // The clients' objects go before the program's own shut-down.
+    QObject::disconnect(m_quitHook);
     if (QCoreApplication::instance())
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { ckStop(); },
-                         Qt::UniqueConnection);
+        m_quitHook = QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { ckStop(); });
     m_bRunning = TRUE;
     return TRUE;
 }
@@ -191,6 +191,7 @@ void CDudavUdaBusBridge::ckStop() {
     if (!m_bRunning)
         return;
     m_bRunning = FALSE;
+    QObject::disconnect(m_quitHook);
     std::map<quint64, Handle> gone;
     gone.swap(m_handles);
     gone.clear(); // releases every client's references
@@ -219,14 +220,18 @@ int CDudavUdaBusBridge::ckClientCount() const {
 }
 
 void CDudavUdaBusBridge::ckForget(plat::PDispatch* obj) {
+    bool had = false;
     for (auto it = m_handles.begin(); it != m_handles.end();) {
         if (it->second.obj.get() == obj) {
             it->second.obj.detach();
             it = m_handles.erase(it);
+            had = true;
         } else {
             ++it;
         }
     }
+    if (had)
+        checkIdle();
 }
 
 void CDudavUdaBusBridge::ckDrop(plat::PDispatch* obj) {
@@ -239,7 +244,15 @@ void CDudavUdaBusBridge::ckDrop(plat::PDispatch* obj) {
             ++it;
         }
     }
+    const bool had = !released.empty();
     released.clear();
+    if (had)
+        checkIdle();
+}
+
+void CDudavUdaBusBridge::checkIdle() {
+    if (m_handles.empty() && m_idle)
+        m_idle();
 }
 
 QString CDudavUdaBusBridge::pathFor(const QString& client, const PDispRef& obj) {
@@ -287,7 +300,10 @@ void CDudavUdaBusBridge::dropClient(const QString& client) {
         }
     }
     // Released after the table is consistent: a final release may call back.
+    const bool had = !released.empty();
     released.clear();
+    if (had)
+        checkIdle();
 }
 
 bool CDudavUdaBusBridge::peerAllowed(const QDBusConnection& bus, const QString& sender) {
@@ -354,7 +370,11 @@ bool CDudavUdaBusBridge::ckHandleMessage(const QDBusMessage& m, const QDBusConne
             m_handles.erase(idOf(path));
         }
         bus.send(m.createReply(QVariant::fromValue(left)));
-        return true; // a last reference goes after the reply is queued
+        if (gone) {
+            gone = PDispRef(); // a last reference goes after the reply is queued
+            checkIdle();
+        }
+        return true;
     }
 
     PDispRef obj = h->obj; // the object lives through the call whatever the client releases
