@@ -208,7 +208,7 @@ int ConvertToPiw(const QString& source, const QString& destination) {
     const QString styleArg = styleFolderArg();
     const auto work = makeWorkFolder();
     if (!work) {
-        if (!isDxfDwg(source)) _ZilMessageBox(2102, 0);
+        _ZilMessageBox(2102, 0);
         return 0;
     }
     // The converter's name goes into this conversion's own folder: nothing beside the
