@@ -30,6 +30,7 @@
 #include <QMetaObject>
 #include <QWidget>
 
+#include <cmath>
 #include <cstdio>
 
 using plat::PArgs;
@@ -73,6 +74,10 @@ bool duPoints(const PVariant& v, tagDVT2D* out, size_t count) {
     const double* d = plat::pPointArg(v, count * 2);
     if (!d)
         return false;
+    // Coordinates as the coordinate entries take them.
+    for (size_t i = 0; i < count * 2; ++i)
+        if (!std::isfinite(d[i]) || std::fabs(d[i]) > 1e15)
+            return false;
     for (size_t i = 0; i < count; ++i)
         out[i] = {d[2 * i], d[2 * i + 1]};
     return true;

@@ -50,9 +50,13 @@ PHResult ddRet(PVariant& r, PVariant v) {
 PHResult ddShort(PVariant& r, int v) { return ddRet(r, PVariant::fromShort(int16_t(v))); }
 PHResult ddBool(PVariant& r, bool v) { return ddRet(r, PVariant::fromBool(v)); }
 
+// A coordinate as the coordinate entries take it: finite and within ±1e15.
+bool ddCoordOk(double v) { return std::isfinite(v) && std::fabs(v) <= 1e15; }
+
+// A point argument with both coordinates acceptable; missing otherwise.
 bool ddPoint(const PVariant& v, tagDVT2D& out) {
     const double* d = plat::pPointArg(v, 2);
-    if (!d) return false;
+    if (!d || !ddCoordOk(d[0]) || !ddCoordOk(d[1])) return false;
     out = {d[0], d[1]};
     return true;
 }
@@ -169,7 +173,7 @@ PHResult ddAppendWorkDB(PDispatch& self, PArgs a, PVariant& r) {
     if (!x) return ddRet(r, PVariant::fromLong(-2));
     CZlEntGrp* grp = x->thisEntGrp();
     if (!x->GetZlBase() || !grp || grp->ckGetEntCn() == 0) return ddRet(r, PVariant::fromLong(-3));
-    if (mode != 0 && mode != 1) return ddRet(r, PVariant::fromLong(-4));
+    if ((mode != 0 && mode != 1) || !ddCoordOk(a[1].r8) || !ddCoordOk(a[2].r8)) return ddRet(r, PVariant::fromLong(-4));
     if (mode == 1 && a[3].str.isEmpty()) return ddRet(r, PVariant::fromLong(-5));
     if (CZilApp* app = ckGetZilApp())
         if (CMainFrame* frame = app->ckGetMainFrame()) frame->setEnabled(true);
@@ -183,6 +187,7 @@ PHResult ddAppendWorkDB(PDispatch& self, PArgs a, PVariant& r) {
 
 template <int Mode>
 PHResult ddGetPoint(PDispatch& self, PArgs a, PVariant& r) {
+    if (!ddCoordOk(*a[0].pR8) || !ddCoordOk(*a[1].pR8)) return ddShort(r, 0);
     if (Mode == 2) _CKMVar::sm_iPmode = 1;
     CXPointRequest req;
     req.mode = Mode;
@@ -207,6 +212,8 @@ int ddRubber(CDudavUdaDoc& doc, int mode, double x0, double y0, tagDVT2D current
 template <int Mode>
 PHResult ddGetCorner(PDispatch& self, PArgs a, PVariant& r) {
     tagDVT2D p;
+    if (!ddCoordOk(a[0].r8) || !ddCoordOk(a[1].r8) || !ddCoordOk(*a[2].pR8) || !ddCoordOk(*a[3].pR8))
+        return ddShort(r, 0);
     const int status = ddRubber(ddDoc(self), Mode, a[0].r8, a[1].r8, {*a[2].pR8, *a[3].pR8}, p);
     *a[2].pR8 = p.x;
     *a[3].pR8 = p.y;
@@ -216,6 +223,7 @@ PHResult ddGetCorner(PDispatch& self, PArgs a, PVariant& r) {
 template <bool Angle>
 PHResult ddGetMeasure(PDispatch& self, PArgs a, PVariant& r) {
     CDudavUdaDoc& doc = ddDoc(self);
+    if (!ddCoordOk(a[0].r8) || !ddCoordOk(a[1].r8)) return ddShort(r, 0);
     const tagDVT2D from{a[0].r8, a[1].r8};
     tagDVT2D p;
     CZlBase* base = doc.ckGetDBase();
@@ -437,7 +445,7 @@ PHResult ddSetPrintBaseType(PDispatch& self, PArgs a, PVariant&) {
 
 PHResult ddSetPrintOrgVt(PDispatch& self, PArgs a, PVariant&) {
     CZlBase* base = ddDoc(self).ckGetDBase();
-    if (!base) return plat::P_S_OK;
+    if (!base || !ddCoordOk(a[0].r8) || !ddCoordOk(a[1].r8)) return plat::P_S_OK;
     const tagDVT2D org{a[0].r8, a[1].r8};
     base->ckSetPrintOrgVt(&org);
     double scale = 0.0;
@@ -524,7 +532,9 @@ PHResult ddGetPrintAngle(PDispatch& self, PArgs, PVariant& r) {
     return ddRet(r, PVariant::fromDouble(angle * kDdDegPerRad));
 }
 
+// The print sheet's angle entry takes -360 to 360 degrees.
 PHResult ddSetPrintAngle(PDispatch& self, PArgs a, PVariant& r) {
+    if (!std::isfinite(a[0].r8) || std::fabs(a[0].r8) > 360.0) return ddBool(r, false);
     const double angle = a[0].r8 * kDdRadPerDeg;
     if (CZlBase* base = ddDoc(self).ckGetDBase()) base->ckSetPrintAngle(&angle);
     return ddBool(r, true);

@@ -30,6 +30,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 using plat::PDispatch;
 using plat::PDispRef;
@@ -343,6 +344,42 @@ TEST_F(DocObjectTest, OriginMoveIsOneUndoStep) {
     ASSERT_NE(back, nullptr);
     EXPECT_NEAR(back->vt[0].x, 10, 1e-9);
     EXPECT_NEAR(back->vt[0].y, 20, 1e-9);
+}
+
+// Numbers a dialog would refuse (not finite, or out of its range) are refused by the members
+// with their failure answer, and the drawing stays as it was.
+TEST_F(DocObjectTest, NonFiniteOrOutOfRangeNumbersChangeNothing) {
+    addLine(doc->thisEntGrp(), {10, 20}, {30, 20});
+    call("SetPrintOrgVt", {PVariant::fromDouble(12), PVariant::fromDouble(-3)});
+    EXPECT_TRUE(call("SetPrintAngle", {PVariant::fromDouble(30)}).b);
+    doc->SetModifiedFlag(FALSE);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{inf, 0}, {0, nan}, {-inf, 1}, {2e15, 0}}) {
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        std::vector<double> p{x, y}, q{1, 1};
+        EXPECT_EQ(call("SetOrigin", {PVariant::refArray(&p)}).i2, 0);
+        call("SetPrintOrgVt", {PVariant::fromDouble(x), PVariant::fromDouble(y)});
+        EXPECT_EQ(call("ViewZoomRect", {PVariant::fromShort(-1), PVariant::refArray(&p), PVariant::refArray(&q),
+                                        PVariant::fromBool(false)})
+                      .i2,
+                  0);
+        const QString pic = QDir::temp().filePath(QStringLiteral("tvan-nonfinite.tvg"));
+        EXPECT_FALSE(call("SavePic", {PVariant::fromString(pic), PVariant::refArray(&p), PVariant::fromBool(false)}).b);
+        EXPECT_FALSE(QFileInfo::exists(pic));
+    }
+    for (double bad : {nan, inf, -inf, 361.0, -400.0}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(call("SetPrintAngle", {PVariant::fromDouble(bad)}).b);
+        EXPECT_NEAR(call("GetPrintAngle").r8, 30.0, 1e-9);
+    }
+    auto* line = dynamic_cast<CZlLine*>(doc->thisEntGrp()->ckGetEntAt(0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->vt[0].x, 10);
+    EXPECT_EQ(line->vt[0].y, 20);
+    std::vector<double> org{0, 0};
+    EXPECT_TRUE(call("GetPrintOrgVt", {PVariant::refArray(&org)}).b);
+    EXPECT_EQ(org, (std::vector<double>{12, -3}));
+    EXPECT_FALSE(doc->IsModified());
 }
 
 TEST_F(DocObjectTest, NestedBlocksSeparateInOneUndoStep) {
