@@ -30,8 +30,10 @@
 #include <QMetaObject>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 using plat::PArgs;
 using plat::PDispatch;
@@ -45,6 +47,7 @@ namespace {
 int g_lockCount = 0;
 // The user closed the main window while clients held objects.
 bool g_userLeft = false;
+QString g_lastError;
 
 constexpr double kDuDegPerRad = 57.29577951308232;
 constexpr UINT kDuMsgStep = 0x01000000;
@@ -323,6 +326,7 @@ PHResult duOpenFile(PDispatch&, PArgs a, PVariant& r) {
     CZilApp* app = ckGetZilApp();
     if (a[0].str.isEmpty() || !app)
         return duOk(r, PVariant::fromBool(false));
+    DuBoxWatch boxes;
     _CKMVar::szl_bOnActiveX = 1;
     CZilDoc* doc = app->OpenDocumentFile(a[0].str);
     if (doc)
@@ -616,7 +620,43 @@ void duOleUnlockApp() {
 
 int duOleLockCount() { return g_lockCount; }
 
+QString duTakeAutomationError() { return std::exchange(g_lastError, QString()); }
+
+void duSetAutomationError(const QString& text) { g_lastError = text; }
+
 void duOleSetUserCtrl(BOOL user) { g_userLeft = !user; }
+
+bool duRunsHidden() {
+    CZilApp* app = ckGetZilApp();
+    CMainFrame* frame = duMainFrame();
+    return app && frame && !frame->isVisible() && (app->ckGetCommandLine().m_bRunAutomated || g_userLeft);
+}
+
+namespace {
+
+int duFailureAnswer(UINT type) {
+    const std::vector<int> buttons = plat::messageBoxButtons(type);
+    for (int prefer : {IDCANCEL, IDNO, IDABORT})
+        if (std::find(buttons.begin(), buttons.end(), prefer) != buttons.end())
+            return prefer;
+    return buttons.empty() ? IDOK : buttons.front();
+}
+
+} // namespace
+
+DuBoxWatch::DuBoxWatch() {
+    const bool quiet = duRunsHidden();
+    m_previous = plat::setMessageBoxHandler([this, quiet](const plat::MessageBoxRequest& request) {
+        m_texts += (m_texts.isEmpty() ? QString() : QStringLiteral("\n")) + request.text;
+        if (quiet) {
+            std::fprintf(stderr, "TvaneLt: %s\n", qUtf8Printable(request.text));
+            return duFailureAnswer(request.type);
+        }
+        return m_previous ? m_previous(request) : plat::defaultMessageBoxAnswer(request);
+    });
+}
+
+DuBoxWatch::~DuBoxWatch() { plat::setMessageBoxHandler(std::move(m_previous)); }
 
 void duOleCheckEnd() {
     if (g_lockCount != 0 || CDudavUdaBusBridge::instance().ckHandleCount() != 0)

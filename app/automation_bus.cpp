@@ -1,5 +1,7 @@
 #include "app/automation_bus.h"
 
+#include "app/automation_app.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -465,9 +467,13 @@ bool CDudavUdaBusBridge::ckHandleMessage(const QDBusMessage& m, const QDBusConne
     for (BusArg& a : args)
         call.push_back(a.v);
     PVariant result;
+    (void)duTakeAutomationError();
     const plat::PHResult hr = obj->invoke(dispid, kind, call, &result);
-    if (hr != plat::P_S_OK)
-        return bad(tvbus::kErrorDispatch, busErrorText(hr));
+    if (hr != plat::P_S_OK) {
+        // The member's own words, when it left any, follow the code.
+        const QString why = duTakeAutomationError();
+        return bad(tvbus::kErrorDispatch, why.isEmpty() ? busErrorText(hr) : busErrorText(hr) + QStringLiteral(": ") + why);
+    }
     auto pathOf = [&](const PDispRef& o) { return pathFor(sender, o); };
     QVariantList back;
     for (size_t i = 0; i < args.size(); ++i) {

@@ -1,6 +1,7 @@
 // The Document object's members: facades of the work and drawing databases, requests that wait
 // for the user (results 1, 0, 2 and -1), views and zoom, save, print layout and block separation.
 
+#include "app/automation_app.h"
 #include "app/program_doc.h"
 
 #include "automation/base_x.h"
@@ -22,6 +23,8 @@
 #include "ui/kit/kit_wnd.h"
 #include "ui/kit/win_msg.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -335,16 +338,34 @@ PHResult ddReDrawRect(PDispatch& self, PArgs a, PVariant&) {
     return plat::P_S_OK;
 }
 
-// The switch is on for the save only: a failed or cancelled save does not leave it on.
+// The modification time of a file; invalid when there is none.
+QDateTime ddFileTime(const QString& path) {
+    const QFileInfo info(path);
+    return path.isEmpty() || !info.isFile() ? QDateTime() : info.lastModified();
+}
+
+// The switch is on for the save only: a failed or cancelled save does not leave it on. A save
+// that did not put the drawing on disk is an automation error with the reason the user would
+// have read.
 template <bool As>
 PHResult ddSave(PDispatch& self, PArgs, PVariant&) {
+    CDudavUdaDoc& doc = ddDoc(self);
+    const QDateTime before = ddFileTime(doc.GetPathName());
+    DuBoxWatch boxes;
     _CKMVar::szl_bOnActiveX = 1;
     if (As)
-        ddDoc(self).OnFileSaveAs();
+        doc.OnFileSaveAs();
     else
-        ddDoc(self).OnFileSave();
+        doc.OnFileSave();
     _CKMVar::szl_bOnActiveX = 0;
-    return plat::P_S_OK;
+    const QString path = doc.GetPathName();
+    const QDateTime after = ddFileTime(path);
+    if (after.isValid() && after != before && !doc.IsModified()) return plat::P_S_OK;
+    QString why = boxes.texts();
+    if (why.isEmpty())
+        why = (path.isEmpty() ? doc.GetTitle() : path) + QStringLiteral("\nを保存できませんでした。");
+    duSetAutomationError(why);
+    return plat::P_E_FAIL;
 }
 
 PHResult ddSetPathName(PDispatch& self, PArgs a, PVariant&) {
@@ -377,6 +398,7 @@ PHResult ddSavePic(PDispatch& self, PArgs a, PVariant& r) {
     if (a[0].str.isEmpty() || !ddPoint(a[1], base)) return ddBool(r, false);
     CDudavUdaDoc& doc = ddDoc(self);
     const int ask = a[2].b ? 1 : 0;
+    DuBoxWatch boxes;
     int ok = 0;
     switch (K) {
     case DdSave::Pic: ok = doc.ckSavePicEx(a[0].str, &base, 0, ask); break;

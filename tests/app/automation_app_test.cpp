@@ -551,3 +551,44 @@ TEST(AutomationApplication, TangentConstructionsOnLinesAndCircles) {
         EXPECT_EQ(kept, (std::vector<double>{7, 7}));
     }
 }
+
+// A hidden program started for automation never waits on a box nobody sees: the members answer
+// their failure at once, a failed save is an automation error whose text is Japanese and names
+// the file; a program the user sees shows its boxes and still reports the failed save.
+TEST_F(StartTest, AutomationFailuresWithoutBoxesWhenHidden) {
+    for (const bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "hidden automation start" : "shown");
+        StartApp app(hidden ? QStringList{QStringLiteral("/Automation")} : QStringList{});
+        fastClock(app);
+        ASSERT_TRUE(app.InitInstance());
+        PDispRef obj = newAppObj();
+        EXPECT_EQ(getProp(obj, "Visible").b, !hidden);
+        const QString missing = m_home.path() + QStringLiteral("/無い/図面.tvg");
+        const size_t before = m_boxes.requests().size();
+
+        EXPECT_FALSE(call(obj, "OpenFile", {PVariant::fromString(missing)}).b);
+        PDispRef doc = getProp(obj, "NewDocument").obj;
+        ASSERT_TRUE(doc);
+        call(doc, "SetPathName", {PVariant::fromString(missing), PVariant::fromBool(false)});
+        PVariant r;
+        (void)duTakeAutomationError();
+        EXPECT_NE(doc->invoke(QStringLiteral("Save"), PInvokeKind::Method, {}, &r), plat::P_S_OK);
+        const QString why = duTakeAutomationError();
+        EXPECT_TRUE(why.contains(missing)) << why.toStdString();
+        EXPECT_TRUE(why.contains(QStringLiteral("保存"))) << why.toStdString();
+        EXPECT_FALSE(why.contains(QLatin1String("No such file"))) << why.toStdString();
+        std::vector<double> base{0, 0};
+        const QString pic = m_home.path() + QStringLiteral("/無い/p.tvg");
+        EXPECT_FALSE(call(doc, "SavePic", {PVariant::fromString(pic), pt(base), PVariant::fromBool(false)}).b);
+
+        const size_t shown = m_boxes.requests().size() - before;
+        if (hidden) EXPECT_EQ(shown, 0u);
+        else EXPECT_GE(shown, 2u); // the missing file and the failed save at least
+        for (size_t i = before; i < m_boxes.requests().size(); ++i)
+            EXPECT_FALSE(m_boxes.requests()[i].text.contains(QLatin1String("No such file")))
+                << m_boxes.requests()[i].text.toStdString();
+        doc = PDispRef();
+        obj = PDispRef();
+        finish(app);
+    }
+}

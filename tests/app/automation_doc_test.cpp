@@ -430,11 +430,13 @@ TEST_F(DocObjectTest, ViewsZoomAndSaveSwitch) {
     EXPECT_FALSE(call("GetPathName", {PVariant::refString(&path)}).b);
     EXPECT_EQ(path, QStringLiteral("kept"));
 
-    // A save-as cancelled in the file chooser leaves the switch off.
+    // A save-as cancelled in the file chooser leaves the switch off; the script learns that
+    // nothing was saved.
     auto prev = plat::setFileChooseHandler(
         [](const plat::FileChooseRequest&) -> std::optional<plat::FileChooseAnswer> { return std::nullopt; });
     addLine(doc->thisEntGrp(), {0, 0}, {1, 1});
-    call("SaveAs");
+    PVariant r;
+    EXPECT_EQ(doc->invoke(QStringLiteral("SaveAs"), PInvokeKind::Method, {}, &r), plat::P_E_FAIL);
     spin(30);
     EXPECT_EQ(_CKMVar::szl_bOnActiveX, 0);
     doc->ckCmdToolDefault();
