@@ -3,6 +3,7 @@
 // each opens its dialog over Qt's file dialog.
 
 #include "platform/dialogs.h"
+#include "tests/support/test_env.h"
 #include "tests/ui/settings_test_env.h"
 #include "ui/files/file_chooser_gui.h"
 #include "ui/files/file_dialog.h"
@@ -37,7 +38,7 @@ protected:
     }
     // Runs the dialog; while Qt's dialog is up, the labels of its extra buttons are taken and
     // the one labelled click (when given) is clicked; then the dialog is cancelled.
-    QStringList run(CKFileDialog& dlg, const QString& click = QString()) {
+    QStringList run(CKFileDialog& dlg, const QString& click = QString(), const QString& picture = QString()) {
         QStringList labels;
         QTimer poll;
         poll.setInterval(20);
@@ -47,6 +48,7 @@ protected:
                 if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) chooser = d;
             if (!chooser) return;
             poll.stop();
+            if (!picture.isEmpty()) EXPECT_TRUE(chooser->grab().save(tvtest::artifactPath(picture)));
             for (QPushButton* b : chooser->findChildren<QPushButton*>())
                 if (b->text().endsWith(QStringLiteral("...")) || b->text().endsWith(QStringLiteral("設定...")))
                     labels << b->text();
@@ -77,7 +79,7 @@ TEST_F(ChooserOptions, EachKindOffersItsSettings) {
         CKFileDialog dlg(0, u"*.tvg", u"x", 0,
                          u"T-Vane Celest 2011 ﾌｧｲﾙ (*.tvg)|*.tvg|T-Vane V7 ﾌｧｲﾙ (*.piw)|*.piw|DXF ﾌｧｲﾙ (*.dxf)|*.dxf||",
                          nullptr);
-        EXPECT_EQ(run(dlg, QStringLiteral("旧ﾌｧｲﾙ保管設定...")),
+        EXPECT_EQ(run(dlg, QStringLiteral("旧ﾌｧｲﾙ保管設定..."), QStringLiteral("chooser_save_options.png")),
                   (QStringList{QStringLiteral("DXF/DWG変換設定..."), QStringLiteral("旧ﾌｧｲﾙ保管設定...")}));
         EXPECT_EQ(opened, std::vector<UINT>{UINT(CDlgFileOvfStatus::IDD)});
     }
