@@ -107,6 +107,11 @@ TEST_F(BusTest, SecondProcessDrivesTheApplication) {
         << got.value(QStringLiteral("wrong-kind")).toStdString();
     EXPECT_TRUE(got.value(QStringLiteral("doc")).startsWith(QLatin1String(tvbus::kObjectPathPrefix)));
     EXPECT_EQ(got.value(QStringLiteral("doc-count-after")), QStringLiteral("1"));
+    // A save that put nothing on disk reaches the script as an error saying why.
+    EXPECT_TRUE(got.value(QStringLiteral("save")).startsWith(QLatin1String(tvbus::kErrorDispatch)))
+        << got.value(QStringLiteral("save")).toStdString();
+    EXPECT_TRUE(got.value(QStringLiteral("save")).contains(QStringLiteral("保存できませんでした")))
+        << got.value(QStringLiteral("save")).toStdString();
     // Its database facade is handed out as an object of its own and released.
     EXPECT_TRUE(got.value(QStringLiteral("db")).startsWith(QLatin1String(tvbus::kObjectPathPrefix)))
         << got.value(QStringLiteral("db")).toStdString();
