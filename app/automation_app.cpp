@@ -206,6 +206,8 @@ PHResult duGetVisible(PDispatch&, PArgs, PVariant& r) {
     return duOk(r, PVariant::fromBool(f && f->isVisible()));
 }
 PHResult duPutVisible(PDispatch&, const PVariant& v) {
+    if (v.b)
+        duOleSetUserCtrl(TRUE); // shown again: the user's program
     if (CMainFrame* f = duMainFrame())
         f->setVisible(v.b);
     return plat::P_S_OK;

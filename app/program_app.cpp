@@ -29,6 +29,8 @@ CDudavUdaApp::CDudavUdaApp() {
 CDudavUdaApp::~CDudavUdaApp() = default;
 
 BOOL CDudavUdaApp::InitInstance() {
+    // The user controls a program's life until closing it while clients hold objects.
+    duOleSetUserCtrl(TRUE);
     if (!plat::netStartup()) {
         plat::messageBox(duLoadString(IDS_SOCKETS_INIT_FAILED), MB_OK);
         return FALSE;

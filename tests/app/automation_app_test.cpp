@@ -25,6 +25,7 @@
 
 #include <QFile>
 #include <QPageLayout>
+#include <QTimer>
 #include <QPageSize>
 
 #include <cmath>
@@ -591,4 +592,31 @@ TEST_F(StartTest, AutomationFailuresWithoutBoxesWhenHidden) {
         obj = PDispRef();
         finish(app);
     }
+}
+
+// The user closes the main window while a client holds an object: the drawings close, the
+// window hides and the program lives on until the client lets go.
+TEST_F(StartTest, AutomationUserClosesWhileAClientHoldsAnObject) {
+    StartApp app;
+    fastClock(app);
+    ASSERT_TRUE(app.InitInstance());
+    QPointer<CMainFrame> frame = app.ckGetMainFrame();
+    ASSERT_TRUE(frame);
+    frame->show();
+    PDispRef obj = newAppObj();
+    for (CZilDoc* doc : docs(app)) doc->SetModifiedFlag(FALSE);
+    bool hiddenAndAlive = false;
+    QTimer::singleShot(0, [&] { frame->close(); });
+    QTimer::singleShot(300, [&] {
+        hiddenAndAlive = frame && !frame->isVisible() && app.ckGetDocCn() == 0;
+        obj = PDispRef(); // the client lets go
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(20000);
+    const int code = app.Run();
+    guard.stop();
+    EXPECT_TRUE(hiddenAndAlive);
+    EXPECT_NE(code, 99) << "the program did not end with the client's last object";
 }
