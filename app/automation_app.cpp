@@ -1,5 +1,6 @@
 #include "app/automation_app.h"
 
+#include "app/automation_bus.h"
 #include "app/program_doc.h"
 #include "automation/entity_x.h"
 #include "automation/prop_ar_x.h"
@@ -29,6 +30,11 @@
 #include <QMetaObject>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
 using plat::PArgs;
 using plat::PDispatch;
 using plat::PDispRef;
@@ -39,6 +45,9 @@ using plat::PVariant;
 namespace {
 
 int g_lockCount = 0;
+// The user closed the main window while clients held objects.
+bool g_userLeft = false;
+QString g_lastError;
 
 constexpr double kDuDegPerRad = 57.29577951308232;
 constexpr UINT kDuMsgStep = 0x01000000;
@@ -68,6 +77,10 @@ bool duPoints(const PVariant& v, tagDVT2D* out, size_t count) {
     const double* d = plat::pPointArg(v, count * 2);
     if (!d)
         return false;
+    // Coordinates as the coordinate entries take them.
+    for (size_t i = 0; i < count * 2; ++i)
+        if (!std::isfinite(d[i]) || std::fabs(d[i]) > 1e15)
+            return false;
     for (size_t i = 0; i < count; ++i)
         out[i] = {d[2 * i], d[2 * i + 1]};
     return true;
@@ -193,6 +206,8 @@ PHResult duGetVisible(PDispatch&, PArgs, PVariant& r) {
     return duOk(r, PVariant::fromBool(f && f->isVisible()));
 }
 PHResult duPutVisible(PDispatch&, const PVariant& v) {
+    if (v.b)
+        duOleSetUserCtrl(TRUE); // shown again: the user's program
     if (CMainFrame* f = duMainFrame())
         f->setVisible(v.b);
     return plat::P_S_OK;
@@ -313,6 +328,7 @@ PHResult duOpenFile(PDispatch&, PArgs a, PVariant& r) {
     CZilApp* app = ckGetZilApp();
     if (a[0].str.isEmpty() || !app)
         return duOk(r, PVariant::fromBool(false));
+    DuBoxWatch boxes;
     _CKMVar::szl_bOnActiveX = 1;
     CZilDoc* doc = app->OpenDocumentFile(a[0].str);
     if (doc)
@@ -600,13 +616,67 @@ void duOleLockApp() { ++g_lockCount; }
 void duOleUnlockApp() {
     if (g_lockCount > 0)
         --g_lockCount;
-    if (g_lockCount != 0)
-        return;
-    // A program that only clients kept alive ends with its last object.
-    CZilApp* app = ckGetZilApp();
-    CMainFrame* frame = duMainFrame();
-    if (app && frame && app->ckGetCommandLine().m_bRunAutomated && !frame->isVisible())
-        QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
+    if (g_lockCount == 0)
+        duOleCheckEnd();
 }
 
 int duOleLockCount() { return g_lockCount; }
+
+QString duTakeAutomationError() { return std::exchange(g_lastError, QString()); }
+
+void duSetAutomationError(const QString& text) { g_lastError = text; }
+
+void duOleSetUserCtrl(BOOL user) { g_userLeft = !user; }
+
+bool duRunsHidden() {
+    CZilApp* app = ckGetZilApp();
+    CMainFrame* frame = duMainFrame();
+    return app && frame && !frame->isVisible() && (app->ckGetCommandLine().m_bRunAutomated || g_userLeft);
+}
+
+namespace {
+
+int duFailureAnswer(UINT type) {
+    const std::vector<int> buttons = plat::messageBoxButtons(type);
+    for (int prefer : {IDCANCEL, IDNO, IDABORT})
+        if (std::find(buttons.begin(), buttons.end(), prefer) != buttons.end())
+            return prefer;
+    return buttons.empty() ? IDOK : buttons.front();
+}
+
+} // namespace
+
+DuBoxWatch::DuBoxWatch() {
+    const bool quiet = duRunsHidden();
+    m_previous = plat::setMessageBoxHandler([this, quiet](const plat::MessageBoxRequest& request) {
+        m_texts += (m_texts.isEmpty() ? QString() : QStringLiteral("\n")) + request.text;
+        if (quiet) {
+            std::fprintf(stderr, "TvaneLt: %s\n", qUtf8Printable(request.text));
+            return duFailureAnswer(request.type);
+        }
+        return m_previous ? m_previous(request) : plat::defaultMessageBoxAnswer(request);
+    });
+}
+
+DuBoxWatch::~DuBoxWatch() { plat::setMessageBoxHandler(std::move(m_previous)); }
+
+void duOleCheckEnd() {
+    if (g_lockCount != 0 || CDudavUdaBusBridge::instance().ckHandleCount() != 0)
+        return;
+    // A program that only clients kept alive ends with their last object.
+    CZilApp* app = ckGetZilApp();
+    CMainFrame* frame = duMainFrame();
+    if (!app || !frame || frame->isVisible() || !(app->ckGetCommandLine().m_bRunAutomated || g_userLeft))
+        return;
+    // Nobody can answer questions about the drawings of a hidden program: what its clients left
+    // unsaved is closed unsaved, named in the log.
+    for (int i = 0; i < app->ckGetDocCn(); ++i) {
+        CZilDoc* doc = app->ckGetDocument(i);
+        if (doc && doc->IsModified()) {
+            std::fprintf(stderr, "TvaneLt: closing unsaved drawing \"%s\" left by the automation clients\n",
+                         qUtf8Printable(doc->GetPathName().isEmpty() ? doc->GetTitle() : doc->GetPathName()));
+            doc->SetModifiedFlag(FALSE);
+        }
+    }
+    QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
+}

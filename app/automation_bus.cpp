@@ -1,5 +1,7 @@
 #include "app/automation_bus.h"
 
+#include "app/automation_app.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -180,9 +182,9 @@ BOOL CDudavUdaBusBridge::ckStart(const QString& address) {
     QObject::connect(m_watcher.get(), &QDBusServiceWatcher::serviceUnregistered, this,
                      [this](const QString& name) { dropClient(name); });
     // The clients' objects go before the program's own shut-down.
+    QObject::disconnect(m_quitHook);
     if (QCoreApplication::instance())
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { ckStop(); },
-                         Qt::UniqueConnection);
+        m_quitHook = QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { ckStop(); });
     m_bRunning = TRUE;
     return TRUE;
 }
@@ -191,6 +193,7 @@ void CDudavUdaBusBridge::ckStop() {
     if (!m_bRunning)
         return;
     m_bRunning = FALSE;
+    QObject::disconnect(m_quitHook);
     std::map<quint64, Handle> gone;
     gone.swap(m_handles);
     gone.clear(); // releases every client's references
@@ -219,14 +222,18 @@ int CDudavUdaBusBridge::ckClientCount() const {
 }
 
 void CDudavUdaBusBridge::ckForget(plat::PDispatch* obj) {
+    bool had = false;
     for (auto it = m_handles.begin(); it != m_handles.end();) {
         if (it->second.obj.get() == obj) {
             it->second.obj.detach();
             it = m_handles.erase(it);
+            had = true;
         } else {
             ++it;
         }
     }
+    if (had)
+        checkIdle();
 }
 
 void CDudavUdaBusBridge::ckDrop(plat::PDispatch* obj) {
@@ -239,7 +246,15 @@ void CDudavUdaBusBridge::ckDrop(plat::PDispatch* obj) {
             ++it;
         }
     }
+    const bool had = !released.empty();
     released.clear();
+    if (had)
+        checkIdle();
+}
+
+void CDudavUdaBusBridge::checkIdle() {
+    if (m_handles.empty() && m_idle)
+        m_idle();
 }
 
 QString CDudavUdaBusBridge::pathFor(const QString& client, const PDispRef& obj) {
@@ -287,7 +302,10 @@ void CDudavUdaBusBridge::dropClient(const QString& client) {
         }
     }
     // Released after the table is consistent: a final release may call back.
+    const bool had = !released.empty();
     released.clear();
+    if (had)
+        checkIdle();
 }
 
 bool CDudavUdaBusBridge::peerAllowed(const QDBusConnection& bus, const QString& sender) {
@@ -354,7 +372,11 @@ bool CDudavUdaBusBridge::ckHandleMessage(const QDBusMessage& m, const QDBusConne
             m_handles.erase(idOf(path));
         }
         bus.send(m.createReply(QVariant::fromValue(left)));
-        return true; // a last reference goes after the reply is queued
+        if (gone) {
+            gone = PDispRef(); // a last reference goes after the reply is queued
+            checkIdle();
+        }
+        return true;
     }
 
     PDispRef obj = h->obj; // the object lives through the call whatever the client releases
@@ -445,9 +467,13 @@ bool CDudavUdaBusBridge::ckHandleMessage(const QDBusMessage& m, const QDBusConne
     for (BusArg& a : args)
         call.push_back(a.v);
     PVariant result;
+    (void)duTakeAutomationError();
     const plat::PHResult hr = obj->invoke(dispid, kind, call, &result);
-    if (hr != plat::P_S_OK)
-        return bad(tvbus::kErrorDispatch, busErrorText(hr));
+    if (hr != plat::P_S_OK) {
+        // The member's own words, when it left any, follow the code.
+        const QString why = duTakeAutomationError();
+        return bad(tvbus::kErrorDispatch, why.isEmpty() ? busErrorText(hr) : busErrorText(hr) + QStringLiteral(": ") + why);
+    }
     auto pathOf = [&](const PDispRef& o) { return pathFor(sender, o); };
     QVariantList back;
     for (size_t i = 0; i < args.size(); ++i) {

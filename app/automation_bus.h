@@ -71,6 +71,10 @@ public:
     // A closed document: clients' paths to it are dropped and their references released.
     void ckDrop(plat::PDispatch* obj);
 
+    // Called whenever the last handed-out path of the last client is gone (released, dropped
+    // with its client or its document); the program then ends when nobody controls it.
+    void ckSetIdleHook(std::function<void()> hook) { m_idle = std::move(hook); }
+
     // Replaces the credential check's source (tests); an empty one restores the bus's answer.
     static PeerUidProc setPeerUidProc(PeerUidProc proc);
 
@@ -92,6 +96,8 @@ private:
     static quint64 idOf(const QString& path);
     Handle* handleOf(const QString& client, const QString& path);
     void dropClient(const QString& client);
+    // Runs the idle hook when no path is left.
+    void checkIdle();
     bool peerAllowed(const QDBusConnection& bus, const QString& sender);
 
     BOOL m_bRunning = FALSE;
@@ -102,4 +108,6 @@ private:
     std::map<QString, bool> m_peers;       // unique names already checked
     std::unique_ptr<QDBusServiceWatcher> m_watcher;
     std::unique_ptr<class CDudavUdaBusObject> m_object;
+    std::function<void()> m_idle;
+    QMetaObject::Connection m_quitHook;
 };

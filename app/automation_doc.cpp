@@ -1,6 +1,7 @@
 // The Document object's members: facades of the work and drawing databases, requests that wait
 // for the user (results 1, 0, 2 and -1), views and zoom, save, print layout and block separation.
 
+#include "app/automation_app.h"
 #include "app/program_doc.h"
 
 #include "automation/base_x.h"
@@ -22,6 +23,8 @@
 #include "ui/kit/kit_wnd.h"
 #include "ui/kit/win_msg.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -50,9 +53,13 @@ PHResult ddRet(PVariant& r, PVariant v) {
 PHResult ddShort(PVariant& r, int v) { return ddRet(r, PVariant::fromShort(int16_t(v))); }
 PHResult ddBool(PVariant& r, bool v) { return ddRet(r, PVariant::fromBool(v)); }
 
+// A coordinate as the coordinate entries take it: finite and within ±1e15.
+bool ddCoordOk(double v) { return std::isfinite(v) && std::fabs(v) <= 1e15; }
+
+// A point argument with both coordinates acceptable; missing otherwise.
 bool ddPoint(const PVariant& v, tagDVT2D& out) {
     const double* d = plat::pPointArg(v, 2);
-    if (!d) return false;
+    if (!d || !ddCoordOk(d[0]) || !ddCoordOk(d[1])) return false;
     out = {d[0], d[1]};
     return true;
 }
@@ -169,7 +176,7 @@ PHResult ddAppendWorkDB(PDispatch& self, PArgs a, PVariant& r) {
     if (!x) return ddRet(r, PVariant::fromLong(-2));
     CZlEntGrp* grp = x->thisEntGrp();
     if (!x->GetZlBase() || !grp || grp->ckGetEntCn() == 0) return ddRet(r, PVariant::fromLong(-3));
-    if (mode != 0 && mode != 1) return ddRet(r, PVariant::fromLong(-4));
+    if ((mode != 0 && mode != 1) || !ddCoordOk(a[1].r8) || !ddCoordOk(a[2].r8)) return ddRet(r, PVariant::fromLong(-4));
     if (mode == 1 && a[3].str.isEmpty()) return ddRet(r, PVariant::fromLong(-5));
     if (CZilApp* app = ckGetZilApp())
         if (CMainFrame* frame = app->ckGetMainFrame()) frame->setEnabled(true);
@@ -183,6 +190,7 @@ PHResult ddAppendWorkDB(PDispatch& self, PArgs a, PVariant& r) {
 
 template <int Mode>
 PHResult ddGetPoint(PDispatch& self, PArgs a, PVariant& r) {
+    if (!ddCoordOk(*a[0].pR8) || !ddCoordOk(*a[1].pR8)) return ddShort(r, 0);
     if (Mode == 2) _CKMVar::sm_iPmode = 1;
     CXPointRequest req;
     req.mode = Mode;
@@ -207,6 +215,8 @@ int ddRubber(CDudavUdaDoc& doc, int mode, double x0, double y0, tagDVT2D current
 template <int Mode>
 PHResult ddGetCorner(PDispatch& self, PArgs a, PVariant& r) {
     tagDVT2D p;
+    if (!ddCoordOk(a[0].r8) || !ddCoordOk(a[1].r8) || !ddCoordOk(*a[2].pR8) || !ddCoordOk(*a[3].pR8))
+        return ddShort(r, 0);
     const int status = ddRubber(ddDoc(self), Mode, a[0].r8, a[1].r8, {*a[2].pR8, *a[3].pR8}, p);
     *a[2].pR8 = p.x;
     *a[3].pR8 = p.y;
@@ -216,6 +226,7 @@ PHResult ddGetCorner(PDispatch& self, PArgs a, PVariant& r) {
 template <bool Angle>
 PHResult ddGetMeasure(PDispatch& self, PArgs a, PVariant& r) {
     CDudavUdaDoc& doc = ddDoc(self);
+    if (!ddCoordOk(a[0].r8) || !ddCoordOk(a[1].r8)) return ddShort(r, 0);
     const tagDVT2D from{a[0].r8, a[1].r8};
     tagDVT2D p;
     CZlBase* base = doc.ckGetDBase();
@@ -327,16 +338,34 @@ PHResult ddReDrawRect(PDispatch& self, PArgs a, PVariant&) {
     return plat::P_S_OK;
 }
 
-// The switch is on for the save only: a failed or cancelled save does not leave it on.
+// The modification time of a file; invalid when there is none.
+QDateTime ddFileTime(const QString& path) {
+    const QFileInfo info(path);
+    return path.isEmpty() || !info.isFile() ? QDateTime() : info.lastModified();
+}
+
+// The switch is on for the save only: a failed or cancelled save does not leave it on. A save
+// that did not put the drawing on disk is an automation error with the reason the user would
+// have read.
 template <bool As>
 PHResult ddSave(PDispatch& self, PArgs, PVariant&) {
+    CDudavUdaDoc& doc = ddDoc(self);
+    const QDateTime before = ddFileTime(doc.GetPathName());
+    DuBoxWatch boxes;
     _CKMVar::szl_bOnActiveX = 1;
     if (As)
-        ddDoc(self).OnFileSaveAs();
+        doc.OnFileSaveAs();
     else
-        ddDoc(self).OnFileSave();
+        doc.OnFileSave();
     _CKMVar::szl_bOnActiveX = 0;
-    return plat::P_S_OK;
+    const QString path = doc.GetPathName();
+    const QDateTime after = ddFileTime(path);
+    if (after.isValid() && after != before && !doc.IsModified()) return plat::P_S_OK;
+    QString why = boxes.texts();
+    if (why.isEmpty())
+        why = (path.isEmpty() ? doc.GetTitle() : path) + QStringLiteral("\nを保存できませんでした。");
+    duSetAutomationError(why);
+    return plat::P_E_FAIL;
 }
 
 PHResult ddSetPathName(PDispatch& self, PArgs a, PVariant&) {
@@ -369,6 +398,7 @@ PHResult ddSavePic(PDispatch& self, PArgs a, PVariant& r) {
     if (a[0].str.isEmpty() || !ddPoint(a[1], base)) return ddBool(r, false);
     CDudavUdaDoc& doc = ddDoc(self);
     const int ask = a[2].b ? 1 : 0;
+    DuBoxWatch boxes;
     int ok = 0;
     switch (K) {
     case DdSave::Pic: ok = doc.ckSavePicEx(a[0].str, &base, 0, ask); break;
@@ -437,7 +467,7 @@ PHResult ddSetPrintBaseType(PDispatch& self, PArgs a, PVariant&) {
 
 PHResult ddSetPrintOrgVt(PDispatch& self, PArgs a, PVariant&) {
     CZlBase* base = ddDoc(self).ckGetDBase();
-    if (!base) return plat::P_S_OK;
+    if (!base || !ddCoordOk(a[0].r8) || !ddCoordOk(a[1].r8)) return plat::P_S_OK;
     const tagDVT2D org{a[0].r8, a[1].r8};
     base->ckSetPrintOrgVt(&org);
     double scale = 0.0;
@@ -524,7 +554,9 @@ PHResult ddGetPrintAngle(PDispatch& self, PArgs, PVariant& r) {
     return ddRet(r, PVariant::fromDouble(angle * kDdDegPerRad));
 }
 
+// The print sheet's angle entry takes -360 to 360 degrees.
 PHResult ddSetPrintAngle(PDispatch& self, PArgs a, PVariant& r) {
+    if (!std::isfinite(a[0].r8) || std::fabs(a[0].r8) > 360.0) return ddBool(r, false);
     const double angle = a[0].r8 * kDdRadPerDeg;
     if (CZlBase* base = ddDoc(self).ckGetDBase()) base->ckSetPrintAngle(&angle);
     return ddBool(r, true);

@@ -42,6 +42,7 @@ BOOL CDudavUdaClassFactory::Register() {
 
 BOOL CDudavUdaClassFactory::RegisterAll() {
     CDudavUdaBusBridge::instance().ckStart();
+    CDudavUdaBusBridge::instance().ckSetIdleHook([] { duOleCheckEnd(); });
     const BOOL application = duApplicationFactory().Register();
     const BOOL document = duDocumentFactory().Register();
     return application && document;

@@ -1,5 +1,7 @@
 #include "app/program_app.h"
 
+#include "app/automation_app.h"
+#include "app/automation_bus.h"
 #include "app/automation_factories.h"
 #include "app/logo_dialogs.h"
 #include "app/program_doc.h"
@@ -27,6 +29,8 @@ CDudavUdaApp::CDudavUdaApp() {
 CDudavUdaApp::~CDudavUdaApp() = default;
 
 BOOL CDudavUdaApp::InitInstance() {
+    // The user controls a program's life until closing it while clients hold objects.
+    duOleSetUserCtrl(TRUE);
     if (!plat::netStartup()) {
         plat::messageBox(duLoadString(IDS_SOCKETS_INIT_FAILED), MB_OK);
         return FALSE;
@@ -63,6 +67,12 @@ QDialog* CDudavUdaApp::CreateLogoDialog(QWidget* parent) {
 BOOL CDudavUdaApp::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
     if (m_aboutMap.Dispatch(id, code, cmdUI)) return TRUE;
     return CZilApp::OnCmdMsg(id, code, cmdUI);
+}
+
+BOOL CDudavUdaApp::CanExitApp() {
+    if (duOleLockCount() == 0 && CDudavUdaBusBridge::instance().ckHandleCount() == 0) return TRUE;
+    duOleSetUserCtrl(FALSE);
+    return FALSE;
 }
 
 void CDudavUdaApp::OnAppAbout() {

@@ -28,6 +28,9 @@ public:
     BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
     // Shows the about box modally.
     void OnAppAbout();
+    // FALSE while clients hold automation objects: the main window only hides, and the program
+    // ends with the last object.
+    BOOL CanExitApp() override;
 
     // "berro/partbrdg" in the user's data folder; empty when that folder is unknown.
     static QString ckPartnerFolderPath();

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QObject;
 
@@ -48,6 +50,9 @@ struct FileChooseRequest {
     QStringList filters;      // name filters in Qt's form: "description (*.a *.b)"
     int filterIndex = 0;      // the filter chosen first (0-based)
     QString defaultSuffix;    // added to a saved name without one (no dot); may be empty
+    // Buttons beside the chooser's own, for the settings of the kinds it offers: a label and
+    // what a click runs, with the chooser window as parent.
+    std::vector<std::pair<QString, std::function<void(QObject* chooser)>>> options;
 };
 // The choice: the files (absolute paths) and the filter they were chosen with (0-based).
 struct FileChooseAnswer {

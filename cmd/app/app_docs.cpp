@@ -295,8 +295,10 @@ void CZilApp::OnFilePrintSetup() {
     }
     const std::optional<plat::PrintSetupAnswer> answer = plat::printSetup(request);
     if (!answer) return;
-    if (answer->printerName.isEmpty() || !tvprint::selectPrinter(answer->printerName, answer->paperSize, answer->orientation))
+    if (answer->printerName.isEmpty() || !tvprint::selectPrinter(answer->printerName, answer->paperSize, answer->orientation)) {
         tvprint::selectDefaultPrinter();
+        tvprint::setSelectedPaper(answer->paperSize, answer->orientation);
+    }
 }
 
 namespace {
@@ -309,12 +311,10 @@ std::optional<plat::PrintSetupAnswer> showPageSetup(const plat::PrintSetupReques
     if (info.isNull()) info = QPrinterInfo::defaultPrinter();
     if (const QStringList names = QPrinterInfo::availablePrinterNames(); info.isNull() && !names.isEmpty())
         info = QPrinterInfo::printerInfo(names.first());
-    if (info.isNull()) {
-        // Without any printer there is nothing to set up: the person is told so.
-        plat::messageBox(QStringLiteral("プリンタがインストールされていません。"), MB_OK | MB_ICONEXCLAMATION);
-        return std::nullopt;
-    }
-    QPrinter printer(info);
+    // Without any printer the paper of printing to a PDF file is set up.
+    QPrinter printer(QPrinter::HighResolution);
+    if (info.isNull()) printer.setOutputFormat(QPrinter::PdfFormat);
+    else printer.setPrinterName(info.printerName());
     if (request.paperSize > 0)
         if (const QPageSize::PageSizeId id = QPageSize::id(request.paperSize); id != QPageSize::Custom)
             printer.setPageSize(QPageSize(id));

@@ -1,6 +1,8 @@
 #include "cmd/app/printer_query.h"
 
 #include <QPageSize>
+#include <QApplication>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -149,6 +151,47 @@ std::optional<PrinterFacts> printerFacts() {
     std::optional<PrinterFacts> facts = source() ? source()() : systemPrinter();
     if (facts) applySelection(*facts);
     return facts;
+}
+
+namespace {
+
+PrintDialogProc& dialogProc() {
+    static PrintDialogProc p;
+    return p;
+}
+
+} // namespace
+
+PrintDialogProc setPrintDialogProc(PrintDialogProc proc) {
+    PrintDialogProc old = std::move(dialogProc());
+    dialogProc() = std::move(proc);
+    return old;
+}
+
+bool runPrintDialog(QPrinter& printer, QWidget* owner) {
+    if (dialogProc()) return dialogProc()(printer, owner);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    QPrintDialog dialog(&printer, owner);
+    dialog.setWindowTitle(QStringLiteral("印刷"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool setUpPrinter(QPrinter& printer, int paperSize, int orientation) {
+    const QString name = selectedPrinterName();
+    QPrinterInfo info = name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
+    if (info.isNull()) info = QPrinterInfo::defaultPrinter();
+    if (const QStringList names = QPrinterInfo::availablePrinterNames(); info.isNull() && !names.isEmpty())
+        info = QPrinterInfo::printerInfo(names.first());
+    const bool system = !info.isNull();
+    if (system) printer.setPrinterName(info.printerName());
+    else printer.setOutputFormat(QPrinter::PdfFormat);
+    if (paperSize <= 0) paperSize = selectedPaperSize();
+    if (orientation <= 0) orientation = selectedOrientation();
+    if (paperSize > 0)
+        if (const std::optional<QPageSize> size = pageSizeOfPaper(paperSize, {})) printer.setPageSize(*size);
+    if (orientation == 1) printer.setPageOrientation(QPageLayout::Portrait);
+    if (orientation == 2) printer.setPageOrientation(QPageLayout::Landscape);
+    return system;
 }
 
 } // namespace tvprint

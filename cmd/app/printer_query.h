@@ -6,6 +6,9 @@
 #include "db/core/printer_caps.h"
 
 #include <QPageLayout>
+
+class QPrinter;
+class QWidget;
 #include <QString>
 #include <functional>
 #include <optional>
@@ -66,5 +69,17 @@ void setSelectedPaper(int paperSize, int orientation);
 // The facts of the application's printer (the installed source, else the system's printers),
 // with the selected paper and orientation applied to its page layout.
 std::optional<PrinterFacts> printerFacts();
+
+// The print dialog of the system's print support over a printer: every installed printer and
+// printing to a PDF file. True when the person chose to print. Replaceable for tests.
+using PrintDialogProc = std::function<bool(QPrinter& printer, QWidget* owner)>;
+PrintDialogProc setPrintDialogProc(PrintDialogProc proc);
+bool runPrintDialog(QPrinter& printer, QWidget* owner);
+
+// A printer set up for the application's printer: the selected (or the system's default)
+// printer, else a PDF file; with the paper (Windows number, 0: the printer's own) and
+// orientation (1 portrait, 2 landscape, 0: the printer's own). False when there is no printer
+// of the system (the printer then writes a PDF file).
+bool setUpPrinter(QPrinter& printer, int paperSize, int orientation);
 
 } // namespace tvprint

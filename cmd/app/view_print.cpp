@@ -11,10 +11,106 @@
 #include "db/core/env.h"
 #include "db/draw/dc.h"
 #include "db/draw/kdc.h"
+#include "db/draw/painter_dc.h"
+#include "db/draw/pdf_drawing.h"
+#include "platform/msgbox.h"
 #include "res/zil_res.h"
 #include "ui/files/print_preview.h"
 #include "ui/kit/kit_wnd.h"
 #include "ui/kit/frame_ids.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kViewPrintMMPerInch = 25.4;
+
+void tellPrintFailure(const QString& why) {
+    plat::messageBox(QStringLiteral("印刷できませんでした。\n\n") + why, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// Prints the drawing on one page through the system's print support: the print dialog (every
+// printer of the system, and printing to a PDF file) unless direct. The print sheet's printable
+// area when the sheet is shown, else the drawing (or the selection), at the given paper
+// millimetres per drawing unit; a drawing larger than the page is fitted to it. 1 when printed.
+int printThroughDialog(CZilView& view, CZilDoc& doc, CZlBase& base, double mmPerUnit, int direct) {
+    QPrinter printer(QPrinter::HighResolution);
+    const bool system = tvprint::setUpPrinter(printer, doc.m_nPaperSize > 0 ? doc.m_nPaperSize : 0,
+                                              doc.m_nPaperSize > 0 ? doc.m_nPaperOrient : 0);
+    const QString title = doc.GetTitle().isEmpty() ? QStringLiteral("図面") : doc.GetTitle();
+    printer.setDocName(title);
+    if (!system) {
+        if (direct) {
+            tellPrintFailure(QStringLiteral("プリンタがインストールされていません。\n"
+                                            "ファイル > 印刷... で PDF ファイルに印刷できます。"));
+            return 0;
+        }
+        // Printing to a file: beside the drawing, or in the home folder, named after it.
+        const QString folder = doc.GetPathName().isEmpty() ? QDir::homePath() : QFileInfo(doc.GetPathName()).absolutePath();
+        printer.setOutputFileName(QDir(folder).filePath(QFileInfo(title).completeBaseName() + QStringLiteral(".pdf")));
+    }
+    if (!direct && !tvprint::runPrintDialog(printer, view.window())) return 0;
+
+    // The drawing window and its scale.
+    CKPrintUsrInfo job;
+    tagDVT2D sheet[4], printable[4];
+    bool onSheet = false;
+    if (base.ckIsPrnSheetEnableDisp() && zlpdf::printSheetCorners(&base, sheet, printable)) {
+        CKDReg2D reg;
+        reg.kPreReg();
+        reg.kExpand(4, printable);
+        onSheet = reg.kIsValid();
+        if (onSheet) job.m_regWindow = reg;
+    }
+    if (!onSheet) {
+        CKDReg2D reg;
+        reg.kPreReg();
+        job.m_bSelOnly = base.ckIsSelPrintAble() ? 1 : 0;
+        if (job.m_bSelOnly) base.ckGetReg2D_Sel(&reg, 0);
+        else base.ckGetReg2D_Print(&reg);
+        if (!reg.kIsValid()) {
+            tellPrintFailure(QStringLiteral("印刷できる図形がありません。"));
+            return 0;
+        }
+        job.m_regWindow = reg;
+    }
+    const QRectF page = printer.pageLayout().paintRect(QPageLayout::Millimeter);
+    if (!(page.width() > 0.0 && page.height() > 0.0)) {
+        tellPrintFailure(QStringLiteral("用紙の大きさがわかりません。"));
+        return 0;
+    }
+    const double w = std::max(job.m_regWindow.dx(), 1e-9), h = std::max(job.m_regWindow.dy(), 1e-9);
+    double scale = mmPerUnit > 0.0 && std::isfinite(mmPerUnit) ? mmPerUnit : 1.0;
+    if (!onSheet) {
+        scale = std::min({scale, page.width() / w, page.height() / h});
+        job.m_dLeft = (page.width() - w * scale) / 2.0;
+        job.m_dTop = (page.height() - h * scale) / 2.0;
+    }
+    job.m_dScale = scale;
+    job.m_dDotPerMM = printer.resolution() / kViewPrintMMPerInch;
+
+    CPainterDC dc(&printer, CPainterDC::deviceInfoOf(&printer, true, DT_RASPRINTER));
+    if (!dc.painter().isActive()) {
+        tellPrintFailure(printer.outputFormat() == QPrinter::PdfFormat
+                             ? printer.outputFileName() + QStringLiteral("\nに書き込めません。")
+                             : printer.printerName() + QStringLiteral("\nに印刷できません。"));
+        return 0;
+    }
+    CPrintInfo info;
+    info.m_pUserData = &job;
+    info.m_bDirect = direct;
+    if (!view.OnPreparePrinting(&info)) return 0;
+    view.OnPrint(&dc, &info);
+    doc.ckRestorePropSheet();
+    return dc.painter().end() ? 1 : 0;
+}
+
+} // namespace
 
 void CZilView::ckAddPrintCommands(CKCmdMap& map) {
     for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW})
@@ -34,6 +130,8 @@ int CZilView::OnFilePrintPreview(UINT id) {
     if (!(scale > 0.0)) scale = 1.0;
     if (doc->m_nPaperSize != -1) doc->ckSetPaperInfo(0);
     const int direct = id == ID_FILE_PRINT_DIRECT ? 1 : 0;
+    // Without a preview the drawing goes through the system's print dialog.
+    if (!Zilui_HasPrintPreview()) return printThroughDialog(*this, *doc, *base, 1.0 / scale, direct);
     const int done = Zilui_OnFilePrintPreview(this, 1.0 / scale, 0, direct,
                                               _ZilGetCommandHelpID(ID_FILE_PRINT_PREVIEW, 1));
     if (direct) {

@@ -25,6 +25,7 @@
 
 #include <QFile>
 #include <QPageLayout>
+#include <QTimer>
 #include <QPageSize>
 
 #include <cmath>
@@ -550,4 +551,72 @@ TEST(AutomationApplication, TangentConstructionsOnLinesAndCircles) {
         EXPECT_EQ(call(app, "CalCirc2TR", {pt(k1), xAxis, pt(k2), yAxis, PVariant::fromDouble(0.0), pt(kept)}).i2, 0);
         EXPECT_EQ(kept, (std::vector<double>{7, 7}));
     }
+}
+
+// A hidden program started for automation never waits on a box nobody sees: the members answer
+// their failure at once, a failed save is an automation error whose text is Japanese and names
+// the file; a program the user sees shows its boxes and still reports the failed save.
+TEST_F(StartTest, AutomationFailuresWithoutBoxesWhenHidden) {
+    for (const bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "hidden automation start" : "shown");
+        StartApp app(hidden ? QStringList{QStringLiteral("/Automation")} : QStringList{});
+        fastClock(app);
+        ASSERT_TRUE(app.InitInstance());
+        PDispRef obj = newAppObj();
+        EXPECT_EQ(getProp(obj, "Visible").b, !hidden);
+        const QString missing = m_home.path() + QStringLiteral("/無い/図面.tvg");
+        const size_t before = m_boxes.requests().size();
+
+        EXPECT_FALSE(call(obj, "OpenFile", {PVariant::fromString(missing)}).b);
+        PDispRef doc = getProp(obj, "NewDocument").obj;
+        ASSERT_TRUE(doc);
+        call(doc, "SetPathName", {PVariant::fromString(missing), PVariant::fromBool(false)});
+        PVariant r;
+        (void)duTakeAutomationError();
+        EXPECT_NE(doc->invoke(QStringLiteral("Save"), PInvokeKind::Method, {}, &r), plat::P_S_OK);
+        const QString why = duTakeAutomationError();
+        EXPECT_TRUE(why.contains(missing)) << why.toStdString();
+        EXPECT_TRUE(why.contains(QStringLiteral("保存"))) << why.toStdString();
+        EXPECT_FALSE(why.contains(QLatin1String("No such file"))) << why.toStdString();
+        std::vector<double> base{0, 0};
+        const QString pic = m_home.path() + QStringLiteral("/無い/p.tvg");
+        EXPECT_FALSE(call(doc, "SavePic", {PVariant::fromString(pic), pt(base), PVariant::fromBool(false)}).b);
+
+        const size_t shown = m_boxes.requests().size() - before;
+        if (hidden) EXPECT_EQ(shown, 0u);
+        else EXPECT_GE(shown, 2u); // the missing file and the failed save at least
+        for (size_t i = before; i < m_boxes.requests().size(); ++i)
+            EXPECT_FALSE(m_boxes.requests()[i].text.contains(QLatin1String("No such file")))
+                << m_boxes.requests()[i].text.toStdString();
+        doc = PDispRef();
+        obj = PDispRef();
+        finish(app);
+    }
+}
+
+// The user closes the main window while a client holds an object: the drawings close, the
+// window hides and the program lives on until the client lets go.
+TEST_F(StartTest, AutomationUserClosesWhileAClientHoldsAnObject) {
+    StartApp app;
+    fastClock(app);
+    ASSERT_TRUE(app.InitInstance());
+    QPointer<CMainFrame> frame = app.ckGetMainFrame();
+    ASSERT_TRUE(frame);
+    frame->show();
+    PDispRef obj = newAppObj();
+    for (CZilDoc* doc : docs(app)) doc->SetModifiedFlag(FALSE);
+    bool hiddenAndAlive = false;
+    QTimer::singleShot(0, [&] { frame->close(); });
+    QTimer::singleShot(300, [&] {
+        hiddenAndAlive = frame && !frame->isVisible() && app.ckGetDocCn() == 0;
+        obj = PDispRef(); // the client lets go
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(20000);
+    const int code = app.Run();
+    guard.stop();
+    EXPECT_TRUE(hiddenAndAlive);
+    EXPECT_NE(code, 99) << "the program did not end with the client's last object";
 }

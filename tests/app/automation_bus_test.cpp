@@ -12,6 +12,8 @@
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
 #include <QMap>
+#include <QMessageBox>
+#include <QTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -105,6 +107,11 @@ TEST_F(BusTest, SecondProcessDrivesTheApplication) {
         << got.value(QStringLiteral("wrong-kind")).toStdString();
     EXPECT_TRUE(got.value(QStringLiteral("doc")).startsWith(QLatin1String(tvbus::kObjectPathPrefix)));
     EXPECT_EQ(got.value(QStringLiteral("doc-count-after")), QStringLiteral("1"));
+    // A save that put nothing on disk reaches the script as an error saying why.
+    EXPECT_TRUE(got.value(QStringLiteral("save")).startsWith(QLatin1String(tvbus::kErrorDispatch)))
+        << got.value(QStringLiteral("save")).toStdString();
+    EXPECT_TRUE(got.value(QStringLiteral("save")).contains(QStringLiteral("保存できませんでした")))
+        << got.value(QStringLiteral("save")).toStdString();
     // Its database facade is handed out as an object of its own and released.
     EXPECT_TRUE(got.value(QStringLiteral("db")).startsWith(QLatin1String(tvbus::kObjectPathPrefix)))
         << got.value(QStringLiteral("db")).toStdString();
@@ -190,4 +197,56 @@ TEST_F(BusTest, ClosedDocumentLeavesNoPathBehind) {
               QLatin1String(tvbus::kErrorUnknownObject));
     CDudavUdaBusBridge::instance().ckStop();
     finish(app);
+}
+
+// A hidden program started for automation lives while a client holds an object, whatever
+// other windows close (a message box), and ends by itself when the client lets go: by
+// releasing its last object, or by leaving the bus while it holds one.
+TEST_F(BusTest, HiddenAutomationProgramEndsWithItsClients) {
+    struct Case {
+        const char* mode;
+        bool kill; // leaves the bus instead of releasing
+    };
+    for (const Case& c : {Case{"document", false}, Case{"hold", true}}) {
+        SCOPED_TRACE(c.mode);
+        StartApp app({QStringLiteral("/Automation")});
+        fastClock(app);
+        ASSERT_TRUE(app.InitInstance());
+        QPointer<CMainFrame> frame = app.ckGetMainFrame();
+        ASSERT_TRUE(frame && !frame->isVisible());
+        serve();
+        QProcess client;
+        client.start(QStringLiteral(TVAN_BUS_CLIENT), {QString::fromLatin1(c.mode), m_address});
+        ASSERT_TRUE(client.waitForStarted(5000));
+        ASSERT_TRUE(spinUntil([&] { return client.canReadLine(); }));
+        EXPECT_EQ(CDudavUdaBusBridge::instance().ckHandleCount(), 1);
+
+        bool boxClosed = false, aliveAfterBox = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("t"), QStringLiteral("box"));
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->show();
+            QTimer::singleShot(20, box, [&, box] {
+                box->close();
+                boxClosed = true;
+            });
+        });
+        QTimer::singleShot(400, [&] {
+            aliveAfterBox = boxClosed;
+            if (c.kill) client.kill();
+            else client.write("release\n");
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(30000);
+        const int code = app.Run();
+        guard.stop();
+        EXPECT_TRUE(aliveAfterBox) << "closing the box ended the program";
+        EXPECT_NE(code, 99) << "the program did not end after its client let go";
+        EXPECT_EQ(CDudavUdaBusBridge::instance().ckHandleCount(), 0);
+        EXPECT_TRUE(!frame || !frame->isVisible());
+        client.waitForFinished(5000);
+        CDudavUdaBusBridge::instance().ckStop();
+    }
 }

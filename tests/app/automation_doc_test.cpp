@@ -30,6 +30,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 using plat::PDispatch;
 using plat::PDispRef;
@@ -345,6 +346,42 @@ TEST_F(DocObjectTest, OriginMoveIsOneUndoStep) {
     EXPECT_NEAR(back->vt[0].y, 20, 1e-9);
 }
 
+// Numbers a dialog would refuse (not finite, or out of its range) are refused by the members
+// with their failure answer, and the drawing stays as it was.
+TEST_F(DocObjectTest, NonFiniteOrOutOfRangeNumbersChangeNothing) {
+    addLine(doc->thisEntGrp(), {10, 20}, {30, 20});
+    call("SetPrintOrgVt", {PVariant::fromDouble(12), PVariant::fromDouble(-3)});
+    EXPECT_TRUE(call("SetPrintAngle", {PVariant::fromDouble(30)}).b);
+    doc->SetModifiedFlag(FALSE);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{inf, 0}, {0, nan}, {-inf, 1}, {2e15, 0}}) {
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        std::vector<double> p{x, y}, q{1, 1};
+        EXPECT_EQ(call("SetOrigin", {PVariant::refArray(&p)}).i2, 0);
+        call("SetPrintOrgVt", {PVariant::fromDouble(x), PVariant::fromDouble(y)});
+        EXPECT_EQ(call("ViewZoomRect", {PVariant::fromShort(-1), PVariant::refArray(&p), PVariant::refArray(&q),
+                                        PVariant::fromBool(false)})
+                      .i2,
+                  0);
+        const QString pic = QDir::temp().filePath(QStringLiteral("tvan-nonfinite.tvg"));
+        EXPECT_FALSE(call("SavePic", {PVariant::fromString(pic), PVariant::refArray(&p), PVariant::fromBool(false)}).b);
+        EXPECT_FALSE(QFileInfo::exists(pic));
+    }
+    for (double bad : {nan, inf, -inf, 361.0, -400.0}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(call("SetPrintAngle", {PVariant::fromDouble(bad)}).b);
+        EXPECT_NEAR(call("GetPrintAngle").r8, 30.0, 1e-9);
+    }
+    auto* line = dynamic_cast<CZlLine*>(doc->thisEntGrp()->ckGetEntAt(0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->vt[0].x, 10);
+    EXPECT_EQ(line->vt[0].y, 20);
+    std::vector<double> org{0, 0};
+    EXPECT_TRUE(call("GetPrintOrgVt", {PVariant::refArray(&org)}).b);
+    EXPECT_EQ(org, (std::vector<double>{12, -3}));
+    EXPECT_FALSE(doc->IsModified());
+}
+
 TEST_F(DocObjectTest, NestedBlocksSeparateInOneUndoStep) {
     CZlEntGrp* root = doc->thisEntGrp();
     auto* inner = new CZlBlock(root);
@@ -393,11 +430,13 @@ TEST_F(DocObjectTest, ViewsZoomAndSaveSwitch) {
     EXPECT_FALSE(call("GetPathName", {PVariant::refString(&path)}).b);
     EXPECT_EQ(path, QStringLiteral("kept"));
 
-    // A save-as cancelled in the file chooser leaves the switch off.
+    // A save-as cancelled in the file chooser leaves the switch off; the script learns that
+    // nothing was saved.
     auto prev = plat::setFileChooseHandler(
         [](const plat::FileChooseRequest&) -> std::optional<plat::FileChooseAnswer> { return std::nullopt; });
     addLine(doc->thisEntGrp(), {0, 0}, {1, 1});
-    call("SaveAs");
+    PVariant r;
+    EXPECT_EQ(doc->invoke(QStringLiteral("SaveAs"), PInvokeKind::Method, {}, &r), plat::P_E_FAIL);
     spin(30);
     EXPECT_EQ(_CKMVar::szl_bOnActiveX, 0);
     doc->ckCmdToolDefault();

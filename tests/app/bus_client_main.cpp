@@ -134,6 +134,9 @@ int runScript(QDBusConnection& bus) {
     say(QStringLiteral("doc"), docPath);
     say(QStringLiteral("doc-count-after"), QString::number(invoke(bus, app, "DocCount", 2, {}).value.toInt()));
     if (!docPath.isEmpty() && docPath != QLatin1String("/")) {
+        // A save that writes nothing (a new drawing whose name nobody gives) is an error.
+        const Result save = invoke(bus, docPath, "Save", 1, {});
+        say(QStringLiteral("save"), save.ok ? QStringLiteral("saved") : QString(save.error).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         // The document's database facade, and a call on it.
         const Result db = invoke(bus, docPath, "DB", 2, {});
         const QString dbPath = db.value.value<QDBusObjectPath>().path();

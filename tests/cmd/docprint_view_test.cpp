@@ -88,9 +88,16 @@ TEST_F(ViewPrint, PrintAndPreviewOpenThePreviewPrintDirectDoesNot) {
     previewAnswer = 0;
     EXPECT_EQ(view->OnFilePrintPreview(ID_FILE_PRINT), 0);
     EXPECT_EQ(m_frame->ckGetPrintState(), 0);
-    // Without the test handler the preview is not built: nothing opens.
+    // Without a preview the print dialog is asked instead; cancelled, nothing is printed.
     Zilui_SetPrintPreviewHandlerForTests({});
+    int dialogs = 0;
+    const tvprint::PrintDialogProc kept = tvprint::setPrintDialogProc([&](QPrinter&, QWidget*) {
+        ++dialogs;
+        return false;
+    });
     EXPECT_EQ(view->OnFilePrintPreview(ID_FILE_PRINT_PREVIEW), 0);
+    EXPECT_EQ(dialogs, 1);
+    tvprint::setPrintDialogProc(kept);
 }
 
 TEST_F(ViewPrint, PreviewIsEnabledForSomethingPrintableWhenNotLocked) {
@@ -115,9 +122,11 @@ TEST_F(ViewPrint, PrintSetupWritesThePaperAndTakesTheAnswer) {
     A->m_nPaperSize = 8;
     A->m_nPaperOrient = 2;
     // The headless setup answers with the request it got: the drawing's paper.
+    const plat::PrintSetupHandler kept = plat::setPrintSetupHandler(plat::defaultPrintSetupAnswer);
     EXPECT_EQ(view->OnCmdMsg(ID_FILE_PRINT_SETUP, 0, nullptr), TRUE);
     EXPECT_EQ(A->m_nPaperSize, 8);
     EXPECT_EQ(A->m_nPaperOrient, 2);
+    plat::setPrintSetupHandler(kept);
 }
 
 // One sheet on a PDF printer: the window's top-left corner lands at the record's offsets and

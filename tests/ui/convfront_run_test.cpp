@@ -16,6 +16,7 @@
 #include "ui/kit/kit_wnd.h"
 #include "ui/settings/conv_settings.h"
 #include "ui/settings/profile_customize.h"
+#include "ui/settings/ui_paths.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -66,14 +67,16 @@ protected:
         _CKMVar::sm_bDxfInterrupt = 0;
         m_dir = home() + QStringLiteral("/fake");
         ASSERT_TRUE(QDir().mkpath(m_dir));
-        // Records its arguments (one a line) per mode, sleeps when asked, writes its output
-        // (argument 2) on code 1 and exits with the code set for the mode.
+        // Records its arguments (one a line) per mode, sleeps when asked, says what it was given
+        // to say on its error output, writes its output (argument 2) on code 1 and exits with
+        // the code set for the mode.
         const QString script = m_dir + QStringLiteral("/conv.sh");
         putBytes(script, QStringLiteral("#!/bin/sh\n"
                                         "d='%1'\n"
                                         ": > \"$d/argv.$4\"\n"
                                         "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$d/argv.$4\"; done\n"
                                         "[ -f \"$d/sleep\" ] && sleep \"$(cat \"$d/sleep\")\"\n"
+                                        "[ -f \"$d/err.$4\" ] && cat \"$d/err.$4\" >&2\n"
                                         "code=1; [ -f \"$d/code.$4\" ] && code=$(cat \"$d/code.$4\")\n"
                                         "[ \"$code\" = 1 ] && printf 'OUT-%s' \"$4\" > \"$2\"\n"
                                         "exit \"$code\"\n")
@@ -83,6 +86,8 @@ protected:
                                                       QFileDevice::ExeOwner));
         tvui::setConverterProgramForTests(script);
         m_param = writeParam(QStringLiteral("conv.pry"), 0); // "HEADER": the converter reads
+        // The private temporary folder of an earlier test went with its home.
+        ASSERT_TRUE(QDir().mkpath(tempFolder()));
     }
     void TearDown() override {
         tvui::setConverterProgramForTests(QString());
@@ -168,13 +173,13 @@ TEST_F(ConvFront, ConverterGetsItsArgumentsAndTheTargetIsWritten) {
     EXPECT_EQ(openProgressWindows(), 0);
 }
 
-// Failed conversions: messages only for older native sources, the temporary file removed,
-// the target untouched.
+// Failed conversions: older native sources say 2102 or 2103, DXF and DWG sources the reading
+// error (its message number 0); the temporary file removed, the target untouched.
 TEST_F(ConvFront, FailuresByExitCodeAndSourceKind) {
     const struct {
         const char* source;
         int code;
-        UINT message; // 0: none
+        UINT message;
     } rows[] = {
         {"x.dxf", 3, 0}, {"x.dxf", 7, 0}, {"x.DWG", 7, 0}, {"old.pi3", 3, 2102}, {"old.pi3", 7, 2103},
     };
@@ -185,10 +190,14 @@ TEST_F(ConvFront, FailuresByExitCodeAndSourceKind) {
         useParam(m_param);
         tvtest::MessageBoxRecorder boxes;
         EXPECT_EQ(ConvertToPiw(src, dst), 0) << r.source << r.code;
-        ASSERT_EQ(boxes.requests().size(), r.message ? 1u : 0u) << r.source << r.code;
-        if (r.message) {
-            EXPECT_EQ(boxes.requests()[0].messageId, r.message);
-            if (r.message == 2103) EXPECT_TRUE(boxes.requests()[0].text.contains(src));
+        ASSERT_EQ(boxes.requests().size(), 1u) << r.source << r.code;
+        EXPECT_EQ(boxes.requests()[0].messageId, r.message);
+        if (r.message == 2103) EXPECT_TRUE(boxes.requests()[0].text.contains(src));
+        if (r.message == 0) {
+            // Without a word from the converter, its exit code is the reason.
+            EXPECT_TRUE(boxes.requests()[0].text.startsWith(QStringLiteral("読み込みエラーが起こりました。")));
+            EXPECT_TRUE(boxes.requests()[0].text.contains(QStringLiteral("終了コード %1").arg(r.code)))
+                << boxes.requests()[0].text.toStdString();
         }
         EXPECT_EQ(bytesOf(dst), QByteArray("OLD"));
         const QStringList a = argv("0");
@@ -196,6 +205,32 @@ TEST_F(ConvFront, FailuresByExitCodeAndSourceKind) {
         EXPECT_FALSE(QFileInfo::exists(a[1]));
         EXPECT_EQ(openProgressWindows(), 0);
     }
+}
+
+// A damaged DXF on the converter's road: the reading error box gives the converter's reason,
+// and the conversion log keeps it.
+TEST_F(ConvFront, DamagedDxfSaysTheConvertersReason) {
+    const QString src = file(QStringLiteral("damaged.dxf"), "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nabc\n");
+    const QString dst = home() + QStringLiteral("/damaged.tvg");
+    setCode("0", 2);
+    putBytes(m_dir + QStringLiteral("/err.0"),
+             QStringLiteral("[message 0] 読み込みエラーが起こりました。データを確認して下さい。\n\n"
+                            "理由: 8 行目: 値 \"abc\" は数値ではありません\nTvConv: %1: cannot be read\n")
+                 .arg(src)
+                 .toUtf8());
+    Zilui_SetCnvLog(1);
+    const QString log = Zilui_GetStylePath() + QStringLiteral("Convert.Log");
+    QFile::remove(log);
+    useParam(m_param);
+    EXPECT_EQ(ConvertToPiw(src, dst), 0);
+    ASSERT_EQ(m_boxes.requests().size(), 1u);
+    EXPECT_EQ(m_boxes.requests()[0].text,
+              QStringLiteral("読み込みエラーが起こりました。データを確認して下さい。\n\n理由: 8 行目: 値 \"abc\" は数値ではありません"));
+    EXPECT_EQ(m_boxes.requests()[0].type & MB_ICONMASK, UINT(MB_ICONERROR));
+    EXPECT_TRUE(QString::fromUtf8(bytesOf(log)).contains(src + QStringLiteral(" 理由: 8 行目: 値 \"abc\" は数値ではありません\n")))
+        << bytesOf(log).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dst));
+    Zilui_SetCnvLog(0);
 }
 
 TEST_F(ConvFront, AwkwardSourceNameIsOneArgument) {

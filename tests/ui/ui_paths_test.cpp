@@ -122,10 +122,13 @@ TEST_F(PathsTest, CopyFileProgress) {
     EXPECT_EQ(Zilui_CopyFileProgress(src, dst), 1);
     EXPECT_EQ(readBytes(dst), QByteArray("new"));
     EXPECT_TRUE(boxes.requests().empty());
-    EXPECT_EQ(Zilui_CopyFileProgress(src, home() + QStringLiteral("/no/such/folder/x")), 0);
+    const QString missing = home() + QStringLiteral("/no/such/folder/x");
+    EXPECT_EQ(Zilui_CopyFileProgress(src, missing), 0);
     ASSERT_EQ(boxes.requests().size(), 1u);
     EXPECT_EQ(boxes.requests()[0].type, MB_OK | MB_ICONINFORMATION);
-    EXPECT_FALSE(boxes.requests()[0].text.isEmpty());
+    // In the program's language, naming the file.
+    EXPECT_EQ(boxes.requests()[0].text,
+              missing + QStringLiteral("\nにファイルを保存できません。\n\nフォルダーまたはファイルがありません。"));
 }
 
 TEST_F(PathsTest, AFailedCopyKeepsTheOldFileAndGivesTheReason) {
@@ -133,13 +136,13 @@ TEST_F(PathsTest, AFailedCopyKeepsTheOldFileAndGivesTheReason) {
     const QString fifo = home() + QStringLiteral("/pipe");
     ASSERT_TRUE(writeBytes(src, QByteArray(8192, 'n')) && writeBytes(dst, QByteArray(3000, 'o')));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    // Past a 4 KiB limit: 0 with the system's reason, the old file whole. A pipe as the source
-    // is refused at once instead of hanging the copy.
+    // Past a 4 KiB limit: 0 with the file and the system's reason, the old file whole. A pipe as
+    // the source is refused at once instead of hanging the copy.
     const int result = tvtest::runUnderFileSizeLimit(4096, [&] {
         tvtest::MessageBoxRecorder boxes;
         if (Zilui_CopyFileProgress(src, dst) != 0) return 1;
         if (boxes.requests().size() != 1 ||
-            boxes.requests()[0].text != QString::fromLocal8Bit(std::strerror(EFBIG)))
+            boxes.requests()[0].text != dst + QStringLiteral("\nにファイルを保存できません。\n\nファイルが大きすぎます。"))
             return 2;
         if (Zilui_CopyFileProgress(fifo, dst) != 0) return 3;
         return 0;

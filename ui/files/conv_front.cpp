@@ -6,6 +6,7 @@
 #include "db/core/temp_folder.h"
 #include "db/geom/mvar.h"
 #include "platform/atomic_file.h"
+#include "platform/msgbox.h"
 #include "res/zil_res.h"
 #include "ui/files/dxf_progress.h"
 #include "ui/settings/conv_settings.h"
@@ -92,7 +93,46 @@ struct ConverterRun {
     bool started = false;
     bool stopped = false;
     int exitCode = -1;
+    QByteArray errors; // the end of what the converter wrote to its error output
 };
+
+// Enough of the converter's error output for its reason; older lines give way.
+constexpr qsizetype kErrorTailBytes = 64 * 1024;
+
+void keepErrorTail(QByteArray& kept, const QByteArray& more) {
+    kept += more;
+    if (kept.size() > kErrorTailBytes) kept.remove(0, kept.size() - kErrorTailBytes);
+}
+
+// Why the converter could not read a file, from its error output: the reason its reading
+// error gave, else its own last line; empty when it said nothing.
+QString converterReason(const QByteArray& errors) {
+    const QString text = QString::fromUtf8(errors);
+    const QString mark = QStringLiteral("理由: ");
+    const qsizetype at = text.lastIndexOf(mark);
+    if (at >= 0) {
+        const qsizetype from = at + mark.size();
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+        const QString why = text.mid(from, end < 0 ? -1 : end - from).trimmed();
+        if (!why.isEmpty()) return why;
+    }
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        QString line = lines[i].trimmed();
+        if (line.startsWith(QLatin1String("TvConv: "))) line = line.mid(8);
+        if (!line.isEmpty()) return line;
+    }
+    return {};
+}
+
+// The reading error box of a DXF/DWG the converter could not read, with its reason; the
+// reason also goes to the conversion log.
+void reportDxfReadFailure(const QString& source, const QString& reason) {
+    QString text = QStringLiteral("読み込みエラーが起こりました。データを確認して下さい。");
+    if (!reason.isEmpty()) text += QStringLiteral("\n\n理由: ") + reason;
+    plat::messageBox(text, MB_OK | MB_ICONERROR);
+    if (Zilui_GetCnvLog()) Zilui_OutputDxfCnvLogReason(source, reason);
+}
 
 // Starts the converter with the arguments in the private folder and watches it every 10 ms;
 // a set stop switch (when watchStop) kills it.
@@ -103,7 +143,7 @@ ConverterRun runConverter(const QString& program, const QStringList& args, const
     proc.setWorkingDirectory(folder);
     proc.setStandardInputFile(QProcess::nullDevice());
     proc.setStandardOutputFile(QProcess::nullDevice());
-    proc.setStandardErrorFile(QProcess::nullDevice());
+    proc.setReadChannel(QProcess::StandardError);
     proc.start(program, args);
     if (!proc.waitForStarted(kStartMs)) {
         proc.kill();
@@ -112,6 +152,7 @@ ConverterRun runConverter(const QString& program, const QStringList& args, const
     }
     run.started = true;
     while (!proc.waitForFinished(kPollMs)) {
+        keepErrorTail(run.errors, proc.readAllStandardError());
         if (proc.state() == QProcess::NotRunning) break;
         if (watchStop && _CKMVar::sm_bDxfInterrupt.load() != 0) {
             proc.kill();
@@ -120,6 +161,7 @@ ConverterRun runConverter(const QString& program, const QStringList& args, const
             return run;
         }
     }
+    keepErrorTail(run.errors, proc.readAllStandardError());
     if (proc.exitStatus() == QProcess::NormalExit) run.exitCode = proc.exitCode();
     return run;
 }
@@ -166,7 +208,7 @@ int ConvertToPiw(const QString& source, const QString& destination) {
     const QString styleArg = styleFolderArg();
     const auto work = makeWorkFolder();
     if (!work) {
-        if (!isDxfDwg(source)) _ZilMessageBox(2102, 0);
+        _ZilMessageBox(2102, 0);
         return 0;
     }
     // The converter's name goes into this conversion's own folder: nothing beside the
@@ -181,6 +223,7 @@ int ConvertToPiw(const QString& source, const QString& destination) {
 
     int code = -1;
     bool stopped = false;
+    QByteArray errors;
     if (inProcess) {
         const int ok = tvui::runBesideDxfProgress(source, 1, [&] { return convertInProcess(source, param, temp); });
         if (ok) code = kDone;
@@ -199,6 +242,7 @@ int ConvertToPiw(const QString& source, const QString& destination) {
         }
         code = run.exitCode;
         stopped = run.stopped;
+        errors = run.errors;
     }
     if (stopped) {
         _CKMVar::sm_bDxfInterrupt = 0;
@@ -214,6 +258,11 @@ int ConvertToPiw(const QString& source, const QString& destination) {
     if (!isDxfDwg(source)) {
         if (code == kNoWorkFile) _ZilMessageBox(2102, 0);
         else _ZilMessageBoxEx(2103, 0, qUtf16Printable(source));
+    } else if (!inProcess && code != kStopped) {
+        // The in-process road has shown its reading error already.
+        QString why = converterReason(errors);
+        if (why.isEmpty()) why = QStringLiteral("変換プログラムが終了コード %1 で終了しました。").arg(code);
+        reportDxfReadFailure(source, why);
     }
     QFile::remove(temp);
     return code == kStopped ? 1 : 0;

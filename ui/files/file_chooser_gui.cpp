@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -52,6 +55,23 @@ QString filterSuffix(const QString& filter) {
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+// The request's settings buttons in a row under Qt's own controls.
+void addOptionButtons(QFileDialog& dialog, const plat::FileChooseRequest& request) {
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (request.options.empty() || !grid) return;
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (const auto& [label, run] : request.options) {
+        auto* button = new QPushButton(label, &dialog);
+        button->setAutoDefault(false);
+        QObject::connect(button, &QPushButton::clicked, &dialog, [run = run, &dialog] {
+            if (run) run(&dialog);
+        });
+        row->addWidget(button);
+    }
+    grid->addLayout(row, grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 std::optional<plat::FileChooseAnswer> showFileDialog(const plat::FileChooseRequest& request) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return plat::defaultFileChooseAnswer(request);
     CheckedFileDialog dialog(qobject_cast<QWidget*>(request.owner), request.title, request.initialPath);
@@ -71,6 +91,7 @@ std::optional<plat::FileChooseAnswer> showFileDialog(const plat::FileChooseReque
         dialog.selectNameFilter(request.filters.value(request.filterIndex, request.filters.first()));
     }
     dialog.setDefaultSuffix(request.defaultSuffix);
+    addOptionButtons(dialog, request);
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
         if (dialog.acceptMode() == QFileDialog::AcceptSave) dialog.setDefaultSuffix(filterSuffix(filter));
     });

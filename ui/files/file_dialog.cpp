@@ -1,6 +1,9 @@
 #include "ui/files/file_dialog.h"
 
 #include "platform/dialogs.h"
+#include "ui/files/ovf_status_dialog.h"
+#include "ui/files/pdf_param_dialog.h"
+#include "ui/settings/conv_settings.h"
 
 #include <QFileInfo>
 #include <QWidget>
@@ -83,6 +86,7 @@ int CKFileDialog::DoModal() {
     request.filterIndex = std::clamp(m_nFilterIndex, 1, std::max(int(filters.size()), 1)) - 1;
     request.defaultSuffix = ckFilterSuffix(m_strFilter, request.filterIndex + 1);
     if (request.defaultSuffix.isEmpty()) request.defaultSuffix = patternSuffix(m_strDefExt);
+    ckAddOptionButtons(request);
     const std::optional<plat::FileChooseAnswer> answer = plat::chooseFiles(request);
     if (!answer) return IDCANCEL;
     const int index = filters.isEmpty() ? 1 : std::clamp(answer->filterIndex, 0, int(filters.size()) - 1) + 1;
@@ -100,6 +104,39 @@ int CKFileDialog::DoModal() {
     m_files = files;
     ckChoose(files.first(), index);
     return IDOK;
+}
+
+void CKFileDialog::ckAddOptionButtons(plat::FileChooseRequest& request) const {
+    bool pdf = false, dxf = false, older = false;
+    int drawings = 0;
+    for (const FilterPair& pair : filterPairs(m_strFilter))
+        for (const QString& pattern : pair.patterns) {
+            const QString ext = patternSuffix(pattern).toLower();
+            pdf = pdf || ext == QLatin1String("pdf");
+            dxf = dxf || ext == QLatin1String("dxf") || ext == QLatin1String("dwg");
+            older = older || ext == QLatin1String("piw") || ext == QLatin1String("pi3") || ext == QLatin1String("sy3") ||
+                    ext == QLatin1String("syw");
+            if (ext == QLatin1String("tvg")) ++drawings;
+        }
+    // A save offering older revisions of the drawing file.
+    older = !m_bOpen && (older || drawings > 1);
+    const bool open = m_bOpen != 0;
+    const bool symbol = m_nPathType == 5;
+    if (dxf)
+        request.options.emplace_back(QStringLiteral("DXF/DWG変換設定..."), [open](QObject* chooser) {
+            // The settings of this dialog replace a one-shot parameter file.
+            Zilui_SetConvTempFile(QString());
+            Zilui_DlgDxfParam(qobject_cast<QWidget*>(chooser), open ? 1 : 0);
+        });
+    if (older)
+        request.options.emplace_back(QStringLiteral("旧ﾌｧｲﾙ保管設定..."), [symbol](QObject* chooser) {
+            Zilui_DlgOldVStatus(qobject_cast<QWidget*>(chooser), symbol ? 1 : 0);
+        });
+    if (pdf)
+        request.options.emplace_back(QStringLiteral("PDF設定..."), [](QObject* chooser) {
+            CDlgFilePdfParam dlg(qobject_cast<QWidget*>(chooser));
+            dlg.DoModal();
+        });
 }
 
 QString CKFileDialog::GetFileExt() const {

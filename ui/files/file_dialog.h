@@ -14,6 +14,9 @@
 #include <functional>
 
 class CZlBase;
+namespace plat {
+struct FileChooseRequest;
+}
 class QWidget;
 
 class CKFileDialog {
@@ -67,6 +70,10 @@ public:
     void ckChoose(const QString& path, int filterIndex);
 
 private:
+    // The settings buttons of the kinds the filter offers: DXF/DWG conversion parameters, the
+    // old-format save settings (a save offering older revisions), the PDF settings.
+    void ckAddOptionButtons(plat::FileChooseRequest& request) const;
+
     int m_bOpen;
     QString m_strDefExt;
     QString m_strInitial;

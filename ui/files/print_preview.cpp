@@ -14,6 +14,8 @@ int Zilui_OnFilePrintPreview(CZilViewBase* view, double scale, int, int direct, 
     return 0;
 }
 
+bool Zilui_HasPrintPreview() { return bool(previewHandler()); }
+
 PrintPreviewHandler Zilui_SetPrintPreviewHandlerForTests(PrintPreviewHandler handler) {
     PrintPreviewHandler old = std::move(previewHandler());
     previewHandler() = std::move(handler);

@@ -49,6 +49,10 @@ struct PrintPreviewRequest {
 // (not built yet: always 0).
 int Zilui_OnFilePrintPreview(CZilViewBase* view, double scale, int unused, int direct, UINT helpId);
 
+// Whether a preview can open (a handler is installed); without one the view prints through
+// the system's print dialog instead.
+bool Zilui_HasPrintPreview();
+
 // Tests: every call goes to the handler instead (an empty handler restores the default).
 using PrintPreviewHandler = std::function<int(const PrintPreviewRequest&)>;
 PrintPreviewHandler Zilui_SetPrintPreviewHandlerForTests(PrintPreviewHandler handler);

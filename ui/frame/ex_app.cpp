@@ -40,12 +40,19 @@ bool CkExWinApp::LoadQtTranslations() {
     return true;
 }
 
-BOOL CkExWinApp::InitInstance() { return TRUE; }
+BOOL CkExWinApp::InitInstance() {
+    // The program's life follows its main window (and the clients' objects), not the last
+    // window closed: a message box closed while the main window is hidden must not end it.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    return TRUE;
+}
 
 int CkExWinApp::ExitInstance() { return 0; }
 
 int CkExWinApp::Run() {
+    m_bInRun = true;
     const int code = qApp ? QApplication::exec() : 0;
+    m_bInRun = false;
     const int exitCode = ExitInstance();
     return code != 0 ? code : exitCode;
 }
@@ -132,6 +139,13 @@ BOOL CkExWinApp::RunEmbeddedOrAutomated(const QStringList& arguments) {
 }
 
 BOOL CkExWinApp::SaveAllModified() { return TRUE; }
+
+BOOL CkExWinApp::CanExitApp() { return TRUE; }
+
+void CkExWinApp::OnMainWindowClosed() {
+    // Queued: the close event finishes first.
+    if (m_bInRun && qApp) QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
 
 void CkExWinApp::CloseAllDocuments(BOOL) {
     if (auto* frame = dynamic_cast<CkExMDIFrameWnd*>(GetMainWnd())) frame->DestroyAllChildren();

@@ -86,12 +86,19 @@ public:
     // Closes every document without asking: the base closes every drawing window of the main
     // frame for good.
     virtual void CloseAllDocuments(BOOL endSession);
+    // Whether the program may end when its main window closes: the base answers TRUE; a program
+    // whose objects clients still hold answers FALSE, and its main window hides instead.
+    virtual BOOL CanExitApp();
+    // The main window has closed for good: the message loop of Run ends. Other windows closing
+    // (message boxes, dialogs) never end the program.
+    void OnMainWindowClosed();
 
     // The application's handlers: the base's exit command (57665) closes the main window.
     BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
 
 private:
     QString m_strRegSection = QStringLiteral("Workspace");
+    bool m_bInRun = false;
 };
 
 // The application object (null while none exists).

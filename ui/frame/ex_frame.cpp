@@ -514,6 +514,12 @@ void CkExMDIFrameWnd::OnClose() {
     if (!app || app->SaveAllModified()) {
         if (app) app->CloseAllDocuments(FALSE);
         else DestroyAllChildren();
+        // Clients still hold objects of the program: it hides and ends with their last one.
+        if (app && tvui::mainWindow() == this && !app->CanExitApp()) {
+            hide();
+            m_bClosing = FALSE;
+            return;
+        }
         m_bDestroyed = TRUE;
         // Inside the close event the event is accepted instead.
         if (!m_bInCloseEvent) close();
@@ -524,12 +530,16 @@ void CkExMDIFrameWnd::OnClose() {
 void CkExMDIFrameWnd::closeEvent(QCloseEvent* event) {
     if (m_bDestroyed) {
         event->accept();
+        if (tvui::mainWindow() == this)
+            if (CkExWinApp* app = AfxGetApp()) app->OnMainWindowClosed();
         return;
     }
     m_bInCloseEvent = true;
     OnClose();
     m_bInCloseEvent = false;
     event->setAccepted(m_bDestroyed != 0);
+    if (m_bDestroyed && tvui::mainWindow() == this)
+        if (CkExWinApp* app = AfxGetApp()) app->OnMainWindowClosed();
 }
 
 UINT CkExMDIFrameWnd::currentSizeType() const {

@@ -40,6 +40,10 @@ QString Zilui_DlgDxfParam(QWidget* parent, int direction);
 // missing "StylePath" or a log that cannot be opened write nothing.
 void Zilui_OutputDxfCnvLog(int code, const QString& path);
 
+// Appends the reason a file's conversion failed, "path 理由: reason", after its failure report
+// (same conditions as above).
+void Zilui_OutputDxfCnvLogReason(const QString& path, const QString& reason);
+
 namespace tvui {
 
 // Tests: the clock of the log's times (empty: the local time); an invalid time stands for a

@@ -28,6 +28,23 @@ bool fileTime(const QString& path, uint64_t* ticks) {
     return true;
 }
 
+// The reason of a failed file operation in the program's language; the system's own words for
+// the rare ones.
+QString systemReasonText(int err) {
+    switch (err) {
+    case ENOENT: return QStringLiteral("フォルダーまたはファイルがありません。");
+    case EACCES: case EPERM: return QStringLiteral("書き込みが許されていません。");
+    case EROFS: return QStringLiteral("読み取り専用のディスクです。");
+    case ENOSPC: case EDQUOT: return QStringLiteral("ディスクの空き容量が足りません。");
+    case EISDIR: return QStringLiteral("同じ名前のフォルダーがあります。");
+    case ENOTDIR: return QStringLiteral("途中の名前がフォルダーではありません。");
+    case EFBIG: return QStringLiteral("ファイルが大きすぎます。");
+    case ENAMETOOLONG: return QStringLiteral("ファイル名が長すぎます。");
+    case EINVAL: return QStringLiteral("通常のファイルではありません。");
+    default: return QString::fromLocal8Bit(std::strerror(err));
+    }
+}
+
 int clampToInt(int64_t v) {
     return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
 }
@@ -48,7 +65,7 @@ int Zilui_CopyFileProgress(const QString& source, const QString& destination) {
     if (!QFileInfo::exists(source)) return -1;
     QString error;
     if (tvui::copyFileReplacing(source, destination, &error)) return 1;
-    plat::messageBox(error, MB_OK | MB_ICONINFORMATION);
+    plat::messageBox(destination + QStringLiteral("\nにファイルを保存できません。\n\n") + error, MB_OK | MB_ICONINFORMATION);
     return 0;
 }
 
@@ -70,7 +87,7 @@ LONG dateNumber(const QDate& date) {
 
 bool copyFileReplacing(const QString& source, const QString& destination, QString* error) {
     const auto failed = [&](int err) {
-        if (error) *error = QString::fromLocal8Bit(std::strerror(err ? err : EIO));
+        if (error) *error = systemReasonText(err ? err : EIO);
         return false;
     };
     // Regular files only, opened without blocking: a pipe under the name would hang the copy.
