@@ -510,13 +510,4 @@ void putLEDouble(BYTE* p, double v) {
         p[i] = BYTE(bits >> (8 * i));
 }
 
-double getLEDouble(const BYTE* p) {
-    uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i)
-        bits |= uint64_t(p[i]) << (8 * i);
-    double v;
-    std::memcpy(&v, &bits, 8);
-    return v;
-}
-
 } // namespace plat
