@@ -7,9 +7,7 @@
 #include "platform/win_types.h"
 
 #include <QString>
-#include <bit>
 #include <cstddef>
-#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -175,20 +173,7 @@ inline uint32_t getLE32(const BYTE* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 void putLEDouble(BYTE* p, double v);
-// Inline: record readers take several per entity.
-inline double getLEDouble(const BYTE* p) {
-    uint64_t bits;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&bits, p, 8);
-    } else {
-        bits = 0;
-        for (int i = 0; i < 8; ++i)
-            bits |= uint64_t(p[i]) << (8 * i);
-    }
-    double v;
-    std::memcpy(&v, &bits, 8);
-    return v;
-}
+double getLEDouble(const BYTE* p);
 
 } // namespace plat
 
