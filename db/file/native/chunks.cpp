@@ -183,8 +183,6 @@ bool framesAsWritten(const BYTE* p, uint64_t have, uint64_t rawLen) {
     }
 }
 
-// Unpacks zlib data into raw, which must come out at exactly rawLen bytes; with records the
-// part that holds the record frames is unpacked and checked first.
 // Memory for zlib's inflate state and window taken from a block made beforehand, so that a
 // worker thread unpacking a chunk allocates nothing (its first allocation would reserve a
 // whole malloc arena); past the block zlib's own allocator is used.
@@ -215,6 +213,9 @@ private:
     size_t m_used = 0;
 };
 
+// Unpacks zlib data into raw, which must come out at exactly rawLen bytes; with records the
+// part that holds the record frames is unpacked and checked first. With an arena, zlib's memory
+// comes from it.
 ChunkRead unpack(const BYTE* packed, uint32_t packedLen, uint32_t rawLen, std::vector<BYTE>& raw, bool records,
                  ZArena* arena = nullptr) {
     z_stream z{};
