@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -511,9 +512,14 @@ void putLEDouble(BYTE* p, double v) {
 }
 
 double getLEDouble(const BYTE* p) {
-    uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i)
-        bits |= uint64_t(p[i]) << (8 * i);
+    uint64_t bits;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&bits, p, 8); // one load; record readers take several per entity
+    } else {
+        bits = 0;
+        for (int i = 0; i < 8; ++i)
+            bits |= uint64_t(p[i]) << (8 * i);
+    }
     double v;
     std::memcpy(&v, &bits, 8);
     return v;

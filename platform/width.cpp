@@ -1,5 +1,6 @@
 #include "platform/width.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -129,6 +130,8 @@ QString toFullWidth(QStringView text) {
 }
 
 QString toHalfWidth(QStringView text) {
+    // Below U+3000 every character is its own half-width form.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x3000; })) return text.toString();
     QString out;
     out.reserve(text.size());
     for (QChar ch : text) {

@@ -1,5 +1,5 @@
 // Writing a drawing of 1,000,000 lines on eight layers with ckWriteDXF as AC1015. Target: under
-// 1.5 s; the peak memory is reported. The style folder, settings and parameter file live in a
+// 1.5 s and at most 3 times the byte-copy floor (x_floor); the peak memory is reported. The style folder, settings and parameter file live in a
 // temporary folder.
 
 #include "bench/db/dxf_bench_env.h"
@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -57,36 +58,57 @@ Setup& setup() {
     return s;
 }
 
+double writeFloorMs();
+
+// The write beside the byte-copy floor (floor_ms, x_floor, measured right after it under the
+// same load); goal_x: at most 3 times the floor.
 void BM_WriteLines(benchmark::State& state) {
     const QString out = setup().dir.path() + QStringLiteral("/lines.dxf");
+    double total = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         if (!setup().base->thisEntGrpRoot()->ckWriteDXF(out, setup().params)) state.SkipWithError("write failed");
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     state.counters["peak_MB"] = double(u.ru_maxrss) / 1024.0;
     state.counters["file_MB"] = double(QFile(out).size()) / 1048576.0;
+    const double floor = writeFloorMs();
+    state.counters["floor_ms"] = floor;
+    state.counters["x_floor"] = floor > 0 ? total / double(state.iterations()) / floor : 0.0;
+    state.counters["goal_x"] = 3.0;
 }
 
 BENCHMARK(BM_WriteLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The floor: as many bytes of ready-made line records written through the same atomic writer
 // in the same 1 MB pieces.
-void BM_WriteFloor(benchmark::State& state) {
+bool writeFloor() {
     const QString out = setup().dir.path() + QStringLiteral("/floor.dxf");
     constexpr qint64 kBytes = 167510000; // about the size of the lines file
     const QByteArray rec = QByteArrayLiteral("  0\r\nLINE\r\n  5\r\n1F4A3\r\n330\r\n1F\r\n100\r\nAcDbEntity\r\n");
     QByteArray chunk;
     while (chunk.size() < (1 << 20)) chunk += rec;
     chunk.truncate(1 << 20);
+    plat::AtomicFile f(out);
+    bool ok = f.open(QIODevice::WriteOnly);
+    for (qint64 done = 0; ok && done < kBytes; done += chunk.size()) {
+        const qint64 n = std::min<qint64>(chunk.size(), kBytes - done);
+        ok = f.write(chunk.constData(), n) == n;
+    }
+    return ok && f.commit();
+}
+
+double writeFloorMs() {
+    const auto start = std::chrono::steady_clock::now();
+    if (!writeFloor()) return 0.0;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_WriteFloor(benchmark::State& state) {
     for (auto _ : state) {
-        plat::AtomicFile f(out);
-        bool ok = f.open(QIODevice::WriteOnly);
-        for (qint64 done = 0; ok && done < kBytes; done += chunk.size()) {
-            const qint64 n = std::min<qint64>(chunk.size(), kBytes - done);
-            ok = f.write(chunk.constData(), n) == n;
-        }
-        if (!ok || !f.commit()) state.SkipWithError("write failed");
+        if (!writeFloor()) state.SkipWithError("write failed");
     }
 }
 

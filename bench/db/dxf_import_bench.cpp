@@ -1,8 +1,9 @@
 // Reading DXF files into a new drawing with ckReadDXF: 1,000,000 LINE records (AC1015), and
 // 100,000 entities of LINE, ARC, CIRCLE and TEXT in turn. The raw tokenizing of the same file
 // is the floor; the read rows also report it (floor_ms) and the import as a multiple of it
-// (x_floor). Target for the LINE file: under 1.5 s and 400 MB peak memory. The files are
-// generated once into a temporary folder, which also holds the style folder and settings.
+// (x_floor). Target for the LINE file: under 1.5 s, 400 MB peak memory and at most 2 times the
+// floor (goal_x). The files are generated once into a temporary folder, which also holds the
+// style folder and settings.
 
 #include "bench/db/dxf_bench_env.h"
 #include "db/core/base.h"
@@ -121,6 +122,7 @@ void read(benchmark::State& state, const QString& path, int expected) {
     const double floor = tokenizeMs(path);
     state.counters["floor_ms"] = floor;
     state.counters["x_floor"] = floor > 0 ? total / double(state.iterations()) / floor : 0.0;
+    state.counters["goal_x"] = 2.0;
 }
 
 void tokenize(benchmark::State& state, const QString& path) {

@@ -4,7 +4,8 @@
 // turn); goals: save under 0.5 s, open under 0.3 s (wall time). Drawing 1 is the annotated
 // one: the sample's head and layers, then 60 % lines and arcs, 20 % texts and 20 % linear
 // dimensions; goals: save under 2 s, open under 3 s, the automatic-value checks of the
-// dimensions on reading included.
+// dimensions on reading included. The opens are also set beside the unpack floor (x_floor);
+// goals: the sample drawing under 2 times it, the annotated one under 4 times.
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
@@ -22,6 +23,7 @@
 
 #include <zlib.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -166,21 +168,52 @@ void BM_SaveDrawing(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveDrawing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Wall time of zlib unpacking the drawing's chunks one after another (the best of three): the
+// floor the open is set beside.
+double unpackFloorMs(int which) {
+    const auto& raws = rawChunks(which);
+    const auto packed = packedChunks(which);
+    double best = 0.0;
+    for (int run = 0; run < 3; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < packed.size(); ++i) {
+            std::vector<BYTE> out(raws[i].size());
+            uLongf n = uLongf(out.size());
+            uncompress(out.data(), &n, packed[i].data(), uLong(packed[i].size()));
+            benchmark::DoNotOptimize(out.data());
+        }
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (run == 0 || ms < best) best = ms;
+    }
+    return best;
+}
+
+// The open beside the unpack floor (floor_ms, x_floor, measured right after it under the same
+// load) and its goal as a multiple of the floor (goal_x: 2 for the sample drawing, 4 for the
+// annotated one).
 void BM_OpenDrawing(benchmark::State& state) {
-    const std::vector<BYTE>& bytes = file(int(state.range(0)));
+    const int which = int(state.range(0));
+    const std::vector<BYTE>& bytes = file(which);
+    double total = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         auto db = std::make_unique<CZlBase>(1);
         plat::CMemFile f(bytes.data(), UINT(bytes.size()));
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         plat::CArchive ar(&f, plat::CArchive::load);
         const int ok = db->ckRead(ar, 1, 3, 1);
         benchmark::DoNotOptimize(ok);
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         state.counters["entities"] = ok ? db->thisEntGrpRoot()->ckGetEntCn() : -1;
         db.reset();
         state.ResumeTiming();
     }
+    const double floor = unpackFloorMs(which);
+    state.counters["floor_ms"] = floor;
+    state.counters["x_floor"] = floor > 0 ? total / double(state.iterations()) / floor : 0.0;
+    state.counters["goal_x"] = which == 0 ? 2.0 : 4.0;
 }
 BENCHMARK(BM_OpenDrawing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

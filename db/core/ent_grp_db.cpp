@@ -53,11 +53,18 @@ DispTest::DispTest(CZlBase* base, bool showBlanked) : m_pBase(base), m_showBlank
     m_filterOn = base->m_bFilterDispOn[0] != 0;
     // Layer and group states are read as they stand unless a display stack switched them off.
     m_layersOn = base->m_iDispOff[1] == 0;
-    if (base->m_iDispOff[2] == 0) {
-        const CZlPicInfo* pic = base->ckGetCZlPicInfo();
+    // Group states: read when an entity of a group is tested first.
+    m_groupsRead = base->m_iDispOff[2] != 0;
+}
+
+WORD DispTest::hiddenGroups() const {
+    if (!m_groupsRead) {
+        m_groupsRead = true;
+        const CZlPicInfo* pic = m_pBase->ckGetCZlPicInfo();
         for (int i = 0; i < CZlPicInfo::kGroupCn; ++i)
             if (pic->ckGetTvGroupDispState(i) == 0) m_hiddenGroups |= WORD(1u << i);
     }
+    return m_hiddenGroups;
 }
 
 int DispTest::layerOk(CZlEnt* ent, int mode) const {
@@ -73,7 +80,7 @@ int DispTest::basic(CZlEnt* ent, int mode) const {
     const int m = mode < 0 ? m_mode : mode;
     if (m_layersOn && !layerOk(ent, m)) return 0;
     if (m_filterOn && !m_pBase->theFilterDisp().ckIsEntDispON(ent)) return 0;
-    return (ent->m_wGroup & m_hiddenGroups) ? 0 : 1;
+    return (ent->m_wGroup && (ent->m_wGroup & hiddenGroups())) ? 0 : 1;
 }
 
 int DispTest::operator()(CZlEnt* ent, int mode) const {
@@ -86,7 +93,7 @@ int DispTest::operator()(CZlEnt* ent, int mode) const {
     if (ent->IsBlanked()) return m_showBlanked ? 1 : 0;
     if (!m_pBase) return 1;
     const int m = mode < 0 ? m_mode : mode;
-    const bool groupsHidden = (ent->m_wGroup & m_hiddenGroups) != 0;
+    const bool groupsHidden = ent->m_wGroup && (ent->m_wGroup & hiddenGroups()) != 0;
     if (m == 3) {
         // Pens only: no layer rule, the display filter without kinds, colours and line types.
         if (!m_filterOn) return groupsHidden ? 0 : 1;

@@ -60,7 +60,10 @@ private:
     bool m_hideMarkups = false;
     bool m_layersOn = false; // layer states apply
     bool m_filterOn = false; // display filter on
-    WORD m_hiddenGroups = 0; // bit i: drawing group i hidden
+    // Bit i: drawing group i hidden; read on first need.
+    WORD hiddenGroups() const;
+    mutable WORD m_hiddenGroups = 0;
+    mutable bool m_groupsRead = true;
     int m_mode = 0;          // the filter mode
 };
 // The nesting scale (1 for a root group).

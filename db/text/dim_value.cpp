@@ -622,6 +622,8 @@ int CZlDim::ckCalDimnValueStr(CZlEntGrp* grp, QString* out, int selector) {
         }
         refresh = true;
     }
+    const QString searched = work;
+    const int searchedF = f, searchedG = g;
     QString number = _ckMergeNumber(grp, a, res, attr, factor, full);
     if (kind == 21) number += QStringLiteral(" x 45\u00B0");
     QString head = work.left(f) + number;
@@ -650,7 +652,16 @@ int CZlDim::ckCalDimnValueStr(CZlEntGrp* grp, QString* out, int selector) {
     if (full) result = toFull(result);
     cut(result);
     res = result;
-    if (refresh) ckReSetValPost(grp, selector);
+    if (refresh) {
+        // The stored text as searched above: its number stands where the search found it.
+        const QString* t = ckValueText(selector);
+        if (t && !m_dimAttr.kmDimA_textFlag() && *t == searched) {
+            ckClearValPost(selector);
+            ckSetValPost(searchedF, int(t->size()) - searchedG - 1, selector);
+        } else {
+            ckReSetValPost(grp, selector);
+        }
+    }
     return int(res.size());
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/core/str_util.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -27,11 +28,23 @@ constexpr char16_t kAnzDegree = 0x00B0, kAnzMinute = 0x2032, kAnzSecond = 0x2033
 } // namespace
 
 double _kAnzTextToDouble(const QString& text) {
-    QString half;
-    muStr2HalfWidth(text, half);
-    const QByteArray b = half.toLatin1();
-    const char* p = b.constData();
-    const char* e = p + b.size();
+    // ASCII text is its own half-width form: its bytes are read without the copies.
+    char ascii[64];
+    QByteArray b;
+    const char* p = ascii;
+    const char* e = ascii;
+    if (text.size() <= qsizetype(sizeof ascii) &&
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        char* w = ascii;
+        for (QChar c : text) *w++ = char(c.unicode());
+        e = w;
+    } else {
+        QString half;
+        muStr2HalfWidth(text, half);
+        b = half.toLatin1();
+        p = b.constData();
+        e = p + b.size();
+    }
     while (p < e && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')) ++p;
     bool neg = false;
     if (p < e && (*p == '+' || *p == '-')) neg = *p++ == '-';

@@ -70,7 +70,7 @@ public:
         if (!std::isfinite(v)) v = 0.0;
         if (v == 0.0) v = 0.0; // no "-0.0"
         char* const from = m_p;
-        m_p = std::to_chars(m_p, m_p + 40, v).ptr;
+        m_p = shortestReal(m_p, v);
         bool dotted = false;
         for (const char* q = from; q < m_p; ++q)
             if (*q == '.' || *q == 'e') {
@@ -91,6 +91,37 @@ public:
         for (char* q = from; q < m_p; ++q)
             if (*q >= 'a' && *q <= 'f') *q = char(*q - 'a' + 'A');
         eol();
+    }
+
+    // What std::to_chars(p, p + 40, v) writes, the shortest text that reads back as v. A value
+    // of 0.1 to 1e5 in magnitude with at most four decimals (most drawing coordinates) is
+    // written directly: its shortest text is its fixed form with the fewest decimals that read
+    // back, and in that range the fixed form is never longer than the exponent form.
+    static char* shortestReal(char* p, double v) {
+        const double a = std::fabs(v);
+        if (a >= 0.1 && a < 1e5) {
+            static constexpr double kPow[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
+            static constexpr int64_t kPowI[] = {1, 10, 100, 1000, 10000};
+            for (int k = 0; k < 5; ++k) {
+                const double m = std::nearbyint(a * kPow[k]);
+                // m and 10^k are exact, so the quotient is the decimal read back.
+                if (m / kPow[k] != a) continue;
+                const int64_t n = int64_t(m);
+                if (v < 0) *p++ = '-';
+                p = std::to_chars(p, p + 24, n / kPowI[k]).ptr;
+                if (k > 0) {
+                    *p++ = '.';
+                    int64_t frac = n % kPowI[k];
+                    for (int i = k - 1; i >= 0; --i) {
+                        p[i] = char('0' + frac % 10);
+                        frac /= 10;
+                    }
+                    p += k;
+                }
+                return p;
+            }
+        }
+        return std::to_chars(p, p + 40, v).ptr;
     }
 
 private:

@@ -128,11 +128,10 @@ print(json.dumps({'counts': counts, 'pred': pred, 'texts': texts, 'blocktexts': 
 
 using tvtest::ezdxfPython;
 
-QJsonObject listing(const QString& python, const QString& file) {
-    QProcess p;
-    p.start(python, {QStringLiteral("-c"), QString::fromUtf8(kLister), file});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) return {};
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+QJsonObject listing(const QString&, const QString& file) {
+    QByteArray json;
+    if (!tvtest::ezdxfScriptOutput(QString::fromUtf8(kLister), {file}, &json)) return {};
+    return QJsonDocument::fromJson(json).object();
 }
 
 // A text as both sides can agree on: no white space or line breaks (ours keeps TEXT's caret

@@ -68,13 +68,9 @@ protected:
         EXPECT_EQ(o[QStringLiteral("errors")].toArray().size(), 0) << json.toStdString();
         return o;
     }
-    // LibreCAD opens the file and prints it to PDF when it is installed.
-    void librecadPrints(const QString& file) {
-        const int r = tvtest::librecadPrints(file, m_home.path() + QStringLiteral("/librecad"));
-        if (r >= 0) {
-            EXPECT_EQ(r, 1) << "LibreCAD did not print " << file.toStdString();
-        }
-    }
+    // LibreCAD opens the file and prints it to PDF when it is installed (all files of the test
+    // program in one run, after its last test).
+    void librecadPrints(const QString& file) { tvtest::librecadPrintsLater(file); }
     // GDAL reads the file when it is installed.
     void ogrReads(const QString& file) {
         const int r = tvtest::ogrConverts(file, file + QStringLiteral(".json"));

@@ -136,6 +136,36 @@ TEST(NativeDamage, ChunksSkipUnknownRecordsAndStopAtTheExpectedCount) {
     }
 }
 
+// The next chunk is unpacked ahead while one is read: a read that stops at the expected count
+// leaves the file after the chunks it took and never sees a damaged chunk after them; with no
+// worker thread the read is the same.
+TEST(NativeDamage, ReadAheadLeavesTheFileAfterTheChunksTaken) {
+    const QByteArray line = lineRecord(Attr{}, {}, 0, 0, 1, 1, 20);
+    const QByteArray first = chunk(line + line);
+    QByteArray damaged = chunk(line + line + line);
+    damaged.truncate(damaged.size() - 4);
+    for (const bool threads : {true, false}) {
+        SCOPED_TRACE(threads);
+        zlnative::ckSetThreadStartFailsForTests(!threads);
+        for (const QByteArray& data : {first + chunk(line), first + damaged}) {
+            CZlBase db(1);
+            db.theEntityGrow() = 2;
+            plat::CMemFile f(reinterpret_cast<const BYTE*>(data.constData()), UINT(data.size()));
+            EXPECT_EQ(zlnative::ckReadCelest(*db.thisEntGrpRoot(), &f, f.GetLength()), 1);
+            EXPECT_EQ(db.thisEntGrpRoot()->ckGetEntCn(), 2);
+            EXPECT_EQ(f.GetPosition(), uint64_t(first.size()));
+        }
+        // Read on, the damaged chunk fails the read after the whole chunks before it.
+        const QByteArray data = first + chunk(line) + damaged;
+        CZlBase db(1);
+        db.theEntityGrow() = -1;
+        plat::CMemFile f(reinterpret_cast<const BYTE*>(data.constData()), UINT(data.size()));
+        EXPECT_EQ(zlnative::ckReadCelest(*db.thisEntGrpRoot(), &f, f.GetLength()), 0);
+        EXPECT_EQ(db.thisEntGrpRoot()->ckGetEntCn(), 3);
+    }
+    zlnative::ckSetThreadStartFailsForTests(false);
+}
+
 TEST(NativeDamage, FileCutInsideItsEntitySectionKeepsWholeChunksAndFails) {
     const QByteArray file = sampleFile(60000);
     std::vector<Section> secs;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -145,6 +146,45 @@ TEST_F(MorritWrite, RealsKeepEveryBitAtEveryScale) {
         const double want = values[2 * i] == 0.0 ? 0.0 : values[2 * i];
         EXPECT_EQ(engGetItemReal(r, 10, NAN), want) << i;
         EXPECT_EQ(engGetItemReal(r, 11, NAN), values[2 * i + 1] == 0.0 ? 0.0 : values[2 * i + 1]) << i;
+    }
+}
+
+// Each real is written as the shortest text that reads back as it (as std::to_chars gives it,
+// with ".0" on a whole number): short decimals at every scale and sign, and values of every bit.
+TEST_F(MorritWrite, RealsAreWrittenInTheirShortestText) {
+    std::mt19937_64 rng(65);
+    std::vector<double> values = {0.1, 0.7, 0.5, 1.0, 99999.9999, 100000.0, 1e5 - 1e-4, 0.09999, 12000.0,
+                                  10000.0, 0.1 + 1e-17, 1.0 / 3.0, 5e-324, 1e300, -0.30000000000000004};
+    std::uniform_int_distribution<int64_t> digits(-99999999, 99999999);
+    for (double scale : {1e-3, 1e-1, 1.0, 1e3, 1e5, 1e7}) {
+        for (int k = 0; k <= 6; ++k)
+            for (int i = 0; i < 20; ++i) values.push_back(double(digits(rng) % 1000000) / std::pow(10.0, k) * scale);
+        std::uniform_real_distribution<double> d(-scale, scale);
+        for (int i = 0; i < 20; ++i) values.push_back(d(rng));
+    }
+    if (values.size() % 2) values.push_back(2.5);
+    const Context c = startWrite();
+    for (size_t i = 0; i + 1 < values.size(); i += 2)
+        addEntity(c, kwLine, {{10, values[i]}, {20, values[i + 1]}, {30, 0.0}, {11, 1.0}, {21, 1.0}, {31, 0.0}});
+    const QString file = path(QStringLiteral("shortest.dxf"));
+    ASSERT_TRUE(writeFile(file, kFmtAC1015));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    std::vector<std::string> got;
+    bool entities = false;
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+        const QByteArray code = lines[i].trimmed(), value = lines[i + 1].trimmed();
+        if (code == "2" && value == "ENTITIES") entities = true;
+        if (code == "0" && value == "ENDSEC") entities = false;
+        if (entities && (code == "10" || code == "20")) got.push_back(value.toStdString());
+    }
+    ASSERT_EQ(got.size(), values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        char buf[64];
+        std::string want(buf, std::to_chars(buf, buf + sizeof buf, values[i]).ptr);
+        if (want.find_first_of(".e") == std::string::npos) want += ".0";
+        EXPECT_EQ(got[i], want) << i;
     }
 }
 

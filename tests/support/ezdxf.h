@@ -1,22 +1,197 @@
 #pragma once
 // The outside Python package ezdxf for tests that compare with an independent DXF writer or
-// reader; the tests skip when it is not installed.
+// reader; the tests skip when it is not installed. Scripts run in one Python per test program.
 
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace tvtest {
 
-// A Python that has ezdxf, or empty.
+// A Python that has ezdxf, or empty; asked once per test program.
 inline QString ezdxfPython() {
-    for (const QString& py : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
-        QProcess p;
-        p.start(py, {QStringLiteral("-c"), QStringLiteral("import ezdxf")});
-        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return py;
-    }
-    return {};
+    static const QString found = [] {
+        for (const QString& py : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+            QProcess p;
+            p.start(py, {QStringLiteral("-c"), QStringLiteral("import ezdxf")});
+            if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return py;
+        }
+        return QString();
+    }();
+    return found;
 }
+
+// That Python kept running for the whole test program with ezdxf imported once: each script
+// comes over a pipe and runs as `python -c script args...` would (a fresh namespace, sys.argv,
+// its standard output and error captured, the exit code of SystemExit or 1 for an exception).
+// The pipes are file descriptors 3 and 4 of the child, so nothing the script prints can
+// reach them. A script that runs past its time ends the server; the next one starts a new one.
+class EzdxfServer {
+public:
+    static EzdxfServer& instance() {
+        static EzdxfServer s;
+        return s;
+    }
+    ~EzdxfServer() { stop(); }
+
+    // Runs script with args; false when it could not be run or it ended with a nonzero code.
+    bool run(const QString& python, const QString& script, const QStringList& args, QByteArray* out,
+             QByteArray* err, int timeoutMs) {
+        if (m_pid <= 0 && !start(python)) {
+            if (err) *err = "could not start " + python.toUtf8();
+            return false;
+        }
+        QJsonArray a;
+        for (const QString& s : args) a.append(s);
+        QJsonObject req{{QStringLiteral("script"), script}, {QStringLiteral("args"), a}};
+        const QByteArray line = QJsonDocument(req).toJson(QJsonDocument::Compact) + '\n';
+        QByteArray reply;
+        if (!writeAll(line) || !readLine(&reply, timeoutMs)) {
+            if (err) *err = "the ezdxf server did not answer";
+            stop(true);
+            return false;
+        }
+        const QJsonObject r = QJsonDocument::fromJson(reply).object();
+        if (out) *out = QByteArray::fromBase64(r.value(QStringLiteral("out")).toString().toLatin1());
+        if (err) *err = QByteArray::fromBase64(r.value(QStringLiteral("err")).toString().toLatin1());
+        return r.contains(QStringLiteral("code")) && r.value(QStringLiteral("code")).toInt(-1) == 0;
+    }
+
+private:
+    static constexpr const char* kServer =
+        "import base64, builtins, io, json, os, sys, traceback\n"
+        "import ezdxf\n"
+        "rd = os.fdopen(3, 'rb')\n"
+        "wr = os.fdopen(4, 'wb')\n"
+        "for line in rd:\n"
+        "    req = json.loads(line)\n"
+        "    ob, eb = io.BytesIO(), io.BytesIO()\n"
+        "    so, se = io.TextIOWrapper(ob, encoding='utf-8', newline=''), io.TextIOWrapper(eb, encoding='utf-8', newline='')\n"
+        "    sys.stdout, sys.stderr = so, se\n"
+        "    sys.argv = ['-c'] + req['args']\n"
+        "    code = 0\n"
+        "    try:\n"
+        "        exec(compile(req['script'], '<string>', 'exec'), {'__name__': '__main__', '__builtins__': builtins})\n"
+        "    except SystemExit as e:\n"
+        "        if e.code is None: code = 0\n"
+        "        elif isinstance(e.code, int): code = e.code\n"
+        "        else: print(e.code, file=se); code = 1\n"
+        "    except BaseException:\n"
+        "        traceback.print_exc(file=se); code = 1\n"
+        "    for f in (so, se):\n"
+        "        try: f.flush()\n"
+        "        except Exception: pass\n"
+        "    sys.stdout, sys.stderr = sys.__stdout__, sys.__stderr__\n"
+        "    wr.write(json.dumps({'code': code, 'out': base64.b64encode(ob.getvalue()).decode(),\n"
+        "                         'err': base64.b64encode(eb.getvalue()).decode()}).encode() + b'\\n')\n"
+        "    wr.flush()\n";
+
+    bool start(const QString& python) {
+        int toChild[2], fromChild[2];
+        if (::pipe2(toChild, O_CLOEXEC) != 0) return false;
+        if (::pipe2(fromChild, O_CLOEXEC) != 0) {
+            ::close(toChild[0]);
+            ::close(toChild[1]);
+            return false;
+        }
+        const QByteArray prog = QFile::encodeName(python);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // fds 3 and 4 of the child, above anything they may clash with first.
+            const int in = ::fcntl(toChild[0], F_DUPFD_CLOEXEC, 10), outFd = ::fcntl(fromChild[1], F_DUPFD_CLOEXEC, 10);
+            if (in < 0 || outFd < 0 || ::dup2(in, 3) < 0 || ::dup2(outFd, 4) < 0) ::_exit(127);
+            const int devnull = ::open("/dev/null", O_RDWR);
+            if (devnull >= 0) {
+                ::dup2(devnull, 0);
+                ::dup2(devnull, 1);
+            }
+            const char* argv[] = {prog.constData(), "-c", kServer, nullptr};
+            ::execvp(prog.constData(), const_cast<char* const*>(argv));
+            ::_exit(127);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        if (pid < 0) {
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            return false;
+        }
+        m_pid = pid;
+        m_to = toChild[1];
+        m_from = fromChild[0];
+        m_buffer.clear();
+        return true;
+    }
+
+    // Closing its input ends a waiting server; one still running a script (after a timeout) is
+    // killed first.
+    void stop(bool kill = false) {
+        if (m_pid <= 0) return;
+        if (kill) ::kill(m_pid, SIGKILL);
+        ::close(m_to);
+        ::close(m_from);
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_pid = -1;
+    }
+
+    bool writeAll(const QByteArray& data) {
+        struct sigaction old = {};
+        struct sigaction ign = {};
+        ign.sa_handler = SIG_IGN;
+        ::sigaction(SIGPIPE, &ign, &old); // a dead server must not end the test program
+        qsizetype done = 0;
+        while (done < data.size()) {
+            const ssize_t n = ::write(m_to, data.constData() + done, size_t(data.size() - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += n;
+        }
+        ::sigaction(SIGPIPE, &old, nullptr);
+        return done == data.size();
+    }
+
+    bool readLine(QByteArray* line, int timeoutMs) {
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            const qsizetype nl = m_buffer.indexOf('\n');
+            if (nl >= 0) {
+                *line = m_buffer.left(nl);
+                m_buffer.remove(0, nl + 1);
+                return true;
+            }
+            pollfd p{m_from, POLLIN, 0};
+            const int r = ::poll(&p, 1, int(std::min<qint64>(deadline.remainingTime(), 1 << 30)));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) return false;
+            char buf[65536];
+            const ssize_t n = ::read(m_from, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            m_buffer.append(buf, n);
+        }
+    }
+
+    pid_t m_pid = -1;
+    int m_to = -1, m_from = -1;
+    QByteArray m_buffer;
+};
 
 // Runs script with args under that Python; its error output (empty on success) in error.
 inline bool runEzdxfScript(const QString& script, const QStringList& args, QString* error = nullptr) {
@@ -25,10 +200,9 @@ inline bool runEzdxfScript(const QString& script, const QStringList& args, QStri
         if (error) *error = QStringLiteral("python3 ezdxf not available");
         return false;
     }
-    QProcess p;
-    p.start(python, QStringList{QStringLiteral("-c"), script} + args);
-    const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (error) *error = ok ? QString() : QString::fromUtf8(p.readAllStandardError());
+    QByteArray err;
+    const bool ok = EzdxfServer::instance().run(python, script, args, nullptr, &err, 120000);
+    if (error) *error = ok ? QString() : QString::fromUtf8(err);
     return ok;
 }
 
@@ -40,11 +214,9 @@ inline bool ezdxfScriptOutput(const QString& script, const QStringList& args, QB
         if (error) *error = QStringLiteral("python3 ezdxf not available");
         return false;
     }
-    QProcess p;
-    p.start(python, QStringList{QStringLiteral("-c"), script} + args);
-    const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (out) *out = p.readAllStandardOutput();
-    if (error) *error = ok ? QString() : QString::fromUtf8(p.readAllStandardError());
+    QByteArray err;
+    const bool ok = EzdxfServer::instance().run(python, script, args, out, &err, 120000);
+    if (error) *error = ok ? QString() : QString::fromUtf8(err);
     return ok;
 }
 

@@ -1,5 +1,6 @@
 // Revision-20 entity data: framed entity records collected in memory and packed with zlib in
-// chunks of a little over 1 MiB, and their reader, which unpacks one chunk at a time.
+// chunks of a little over 1 MiB, and their reader, which unpacks the next chunk on a worker
+// thread while it reads the records of one.
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
@@ -8,15 +9,19 @@
 #include "db/file/records/rec_io.h"
 #include "platform/file.h"
 
+#include <pthread.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
+#include <exception>
 #include <future>
 #include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 using namespace zlrec;
 
@@ -178,10 +183,48 @@ bool framesAsWritten(const BYTE* p, uint64_t have, uint64_t rawLen) {
     }
 }
 
+// Memory for zlib's inflate state and window taken from a block made beforehand, so that a
+// worker thread unpacking a chunk allocates nothing (its first allocation would reserve a
+// whole malloc arena); past the block zlib's own allocator is used.
+class ZArena {
+public:
+    ZArena() : m_block(kBytes) {}
+    void reset() { m_used = 0; }
+    static voidpf alloc(voidpf opaque, uInt items, uInt size) {
+        auto* a = static_cast<ZArena*>(opaque);
+        const size_t n = (size_t(items) * size + 15) & ~size_t(15);
+        if (a->m_used + n <= a->m_block.size()) {
+            voidpf p = a->m_block.data() + a->m_used;
+            a->m_used += n;
+            return p;
+        }
+        return std::calloc(items, size);
+    }
+    static void release(voidpf opaque, voidpf p) {
+        auto* a = static_cast<ZArena*>(opaque);
+        const auto* b = static_cast<const BYTE*>(p);
+        if (b < a->m_block.data() || b >= a->m_block.data() + a->m_block.size()) std::free(p);
+    }
+
+private:
+    // An inflate state and a 32 KiB window, with room to spare.
+    static constexpr size_t kBytes = 1u << 17;
+    std::vector<BYTE> m_block;
+    size_t m_used = 0;
+};
+
 // Unpacks zlib data into raw, which must come out at exactly rawLen bytes; with records the
-// part that holds the record frames is unpacked and checked first.
-ChunkRead unpack(const BYTE* packed, uint32_t packedLen, uint32_t rawLen, std::vector<BYTE>& raw, bool records) {
+// part that holds the record frames is unpacked and checked first. With an arena, zlib's memory
+// comes from it.
+ChunkRead unpack(const BYTE* packed, uint32_t packedLen, uint32_t rawLen, std::vector<BYTE>& raw, bool records,
+                 ZArena* arena = nullptr) {
     z_stream z{};
+    if (arena) {
+        arena->reset();
+        z.zalloc = &ZArena::alloc;
+        z.zfree = &ZArena::release;
+        z.opaque = arena;
+    }
     const int init = inflateInit(&z);
     if (init == Z_MEM_ERROR) throw plat::CMemoryException();
     if (init != Z_OK) return ChunkRead::Damaged;
@@ -220,26 +263,39 @@ ChunkRead unpack(const BYTE* packed, uint32_t packedLen, uint32_t rawLen, std::v
 
 } // namespace
 
-ChunkRead ckReadChunk(plat::CFile* file, uint64_t end, std::vector<BYTE>& raw, bool records) {
-    raw.clear();
+namespace {
+
+// A chunk's head and packed bytes read from the file; End, Short or Damaged when they are not
+// there. Failures to allocate raise CMemoryException.
+ChunkRead readPacked(plat::CFile* file, uint64_t end, std::vector<BYTE>& packed, uint32_t& rawLen) {
     const uint64_t pos = file->GetPosition();
     const uint64_t left = end > pos ? end - pos : 0;
     if (left == 0) return ChunkRead::End;
     if (left < 8) return ChunkRead::Short;
-    uint32_t rawLen = 0, packedLen = 0;
+    uint32_t packedLen = 0;
     if (!readU32(file, rawLen) || !readU32(file, packedLen)) return ChunkRead::Short;
     if (rawLen == 0 || packedLen == 0 || rawLen > kChunkRawMax ||
         uint64_t(rawLen) > uint64_t(packedLen) * kDeflateRatioMax + 64)
         return ChunkRead::Damaged;
     if (packedLen > left - 8) return ChunkRead::Short;
-    std::vector<BYTE> packed;
     try {
         packed.resize(packedLen);
     } catch (const std::bad_alloc&) {
         throw plat::CMemoryException();
     }
     if (!readExact(file, packed.data(), packedLen)) return ChunkRead::Short;
-    const ChunkRead r = unpack(packed.data(), packedLen, rawLen, raw, records);
+    return ChunkRead::Ok;
+}
+
+} // namespace
+
+ChunkRead ckReadChunk(plat::CFile* file, uint64_t end, std::vector<BYTE>& raw, bool records) {
+    raw.clear();
+    std::vector<BYTE> packed;
+    uint32_t rawLen = 0;
+    const ChunkRead head = readPacked(file, end, packed, rawLen);
+    if (head != ChunkRead::Ok) return head;
+    const ChunkRead r = unpack(packed.data(), uint32_t(packed.size()), rawLen, raw, records);
     if (r != ChunkRead::Ok) raw.clear();
     return r;
 }
@@ -260,21 +316,127 @@ void ckWriteCelestSel(CZlEntGrp& grp, plat::CArchive& ar) {
 
 namespace {
 
+// The next chunk of the file: its packed bytes are read here and unpacked on a worker thread
+// while the records of the chunk before are read. What reading it raises is kept and raised
+// when the chunk is taken, so the reader sees the chunks as if it read them one by one. The
+// worker allocates nothing: its buffer is made here at the chunk's size, for chunks of the
+// writer's size; a chunk that claims more is unpacked when taken, as it was read alone, room
+// being made only once its record frames have been checked.
+class ChunkAhead {
+public:
+    ChunkAhead(plat::CFile* file, uint64_t end) : m_file(file), m_end(end) {}
+
+    void start() {
+        m_before = m_file->GetPosition();
+        m_state = ChunkRead::End;
+        m_error = nullptr;
+        m_packed.clear();
+        m_raw.clear();
+        m_workError = nullptr;
+        try {
+            m_state = readPacked(m_file, m_end, m_packed, m_rawLen);
+            if (m_state == ChunkRead::Ok && m_rawLen <= kAheadRawMax) {
+                try {
+                    m_raw.reserve(m_rawLen);
+                } catch (const std::bad_alloc&) {
+                    throw plat::CMemoryException();
+                }
+                // A bare thread: a C++ thread frees its start state in the new thread, which
+                // reserves a malloc arena there.
+                pthread_attr_t attr;
+                if (!g_threadStartFails && pthread_attr_init(&attr) == 0) {
+                    pthread_attr_setstacksize(&attr, kWorkerStack);
+                    m_running = pthread_create(&m_thread, &attr, &ChunkAhead::work, this) == 0;
+                    pthread_attr_destroy(&attr);
+                }
+                // No thread could start: the chunk is unpacked when it is taken.
+            }
+        } catch (...) {
+            m_error = std::current_exception();
+        }
+    }
+
+    // The chunk started last, unpacked into raw.
+    ChunkRead take(std::vector<BYTE>& raw) {
+        raw.clear();
+        if (m_error) std::rethrow_exception(std::exchange(m_error, nullptr));
+        if (m_state != ChunkRead::Ok) return m_state;
+        ChunkRead r;
+        if (m_running) {
+            join();
+            if (m_workError) std::rethrow_exception(std::exchange(m_workError, nullptr));
+            r = m_result;
+        } else {
+            r = unpack(m_packed.data(), uint32_t(m_packed.size()), m_rawLen, m_raw, true);
+        }
+        if (r == ChunkRead::Ok) std::swap(raw, m_raw);
+        return r;
+    }
+
+    // The chunk started last is not wanted: the file goes back to where it began.
+    void drop() {
+        join();
+        try {
+            m_file->Seek(int64_t(m_before), plat::CFile::begin);
+        } catch (const plat::CFileException&) {
+            // The entities are read; where the file stands after them is nobody's concern.
+        }
+    }
+
+    ~ChunkAhead() { join(); }
+
+private:
+    static void* work(void* self) {
+        auto* a = static_cast<ChunkAhead*>(self);
+        try {
+            a->m_result = unpack(a->m_packed.data(), uint32_t(a->m_packed.size()), a->m_rawLen, a->m_raw, true, &a->m_arena);
+        } catch (...) {
+            a->m_workError = std::current_exception();
+        }
+        return nullptr;
+    }
+    void join() {
+        if (!m_running) return;
+        pthread_join(m_thread, nullptr);
+        m_running = false;
+    }
+
+    static constexpr size_t kWorkerStack = size_t(1) << 18;
+    static constexpr uint32_t kAheadRawMax = 2 * kChunkFlushBytes + kZlFrameBytes;
+    plat::CFile* m_file;
+    uint64_t m_end;
+    uint64_t m_before = 0;
+    ChunkRead m_state = ChunkRead::End;
+    std::exception_ptr m_error;
+    std::vector<BYTE> m_packed, m_raw;
+    uint32_t m_rawLen = 0;
+    ZArena m_arena;
+    pthread_t m_thread{};
+    bool m_running = false;
+    ChunkRead m_result = ChunkRead::Damaged;
+    std::exception_ptr m_workError;
+};
+
 int readCelestChunks(CZlEntGrp& grp, plat::CFile* file, uint64_t end) {
     const int32_t* grow = grp.theEntityGrow();
     int left = grow ? *grow : -1;
     std::vector<CZlEnt*>& ents = grp.theEntAr();
     std::vector<BYTE> raw;
+    if (left == 0) return 1;
+    ChunkAhead ahead(file, end);
+    ahead.start();
     while (left != 0) {
-        const ChunkRead r = ckReadChunk(file, end, raw, true);
+        const ChunkRead r = ahead.take(raw);
         if (r == ChunkRead::End) return 1;
         if (r != ChunkRead::Ok) return 0;
+        ahead.start();
         // The array grows once per chunk by about what the chunk holds.
         const size_t room = std::min<size_t>(left >= 0 ? size_t(left) : SIZE_MAX, raw.size() / kTypicalRecord);
         if (ents.size() + room > ents.capacity()) ents.reserve(std::max(ents.size() + room, ents.capacity() * 3 / 2));
         plat::CMemFile chunk(raw.data(), UINT(raw.size()), 0);
         if (!grp.ckReadZilRecords(&chunk, CZlHead::kCurRevision, CZlEntGrp::ZIL_CHUNK, left)) return 0;
     }
+    ahead.drop();
     return 1;
 }
 
