@@ -12,8 +12,8 @@
 namespace zlnative {
 
 namespace {
-constexpr int kTypeOle = 48;
-constexpr int kLongLengthFrom = 4;
+constexpr int kWalkTypeOle = 48;
+constexpr int kWalkLongLengthFrom = 4;
 } // namespace
 
 EntRecordWalk::EntRecordWalk(plat::CFile* file, uint64_t end, int revision)
@@ -85,7 +85,7 @@ bool EntRecordWalk::nextInFile() {
     }
     uint32_t len = 0;
     bool ok;
-    if (m_rev >= kLongLengthFrom || type == kTypeOle) {
+    if (m_rev >= kWalkLongLengthFrom || type == kWalkTypeOle) {
         ok = zlrec::readU32(m_file, len);
     } else {
         uint16_t len16 = 0;
