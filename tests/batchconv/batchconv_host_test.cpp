@@ -127,6 +127,15 @@ TEST_F(BatchHost, DxfLayoutsSplitInProcessAndConverterOutputKept) {
     for (const char* n : {"plan_Layout1.tvg", "plan_Layout2.tvg", "plan_MyLayout.tvg"})
         EXPECT_EQ(fileRevision(path(QString::fromLatin1(n))), 20) << n;
     EXPECT_EQ(log(), QStringLiteral("acad_r2000_binary_assorted.dxf : 変換は正常終了しました。\n"));
+    // One layout that cannot be written: the others are, and the result is a failure.
+    QDir().mkpath(path(QStringLiteral("again_Layout2.tvg")));
+    const HostRun part =
+        run({QStringLiteral("--param"), prm, dxf, path(QStringLiteral("again.tvg")), QStringLiteral("4"), path(QStringLiteral("log"))});
+    EXPECT_EQ(part.status, 1);
+    EXPECT_EQ(fileRevision(path(QStringLiteral("again_Layout1.tvg"))), 20);
+    EXPECT_EQ(fileRevision(path(QStringLiteral("again_MyLayout.tvg"))), 20);
+    EXPECT_EQ(log(), QStringLiteral("acad_r2000_binary_assorted.dxf : 変換は正常終了しました。\n"
+                                    "acad_r2000_binary_assorted.dxf : 変換先ファイルの書込みに失敗しました。\n"));
 
     // Through the converter to a DXF destination: its output stays.
     const QString conv = path(QStringLiteral("conv.pry"));
