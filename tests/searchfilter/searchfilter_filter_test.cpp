@@ -220,6 +220,15 @@ TEST_F(FilterTest, OldRevisionsAndManyChunks) {
     std::u16string t;
     ASSERT_EQ(textOf(put(QStringLiteral("old.tvg"), old), t), S_OK);
     EXPECT_EQ(t, u(u"図面 ボルト"));
+    // A revision text of no known revision is read as the first revisions are.
+    QByteArray unknown = old;
+    const QByteArray revText(CZlHead::s_ckRevisionNumToStr(2));
+    const qsizetype at = unknown.indexOf(revText);
+    ASSERT_GE(at, 0);
+    unknown[at + revText.size() - 1] = '#';
+    ASSERT_EQ(CZlHead::s_ckRevisionStrToNum(std::string_view(unknown.constData() + at, size_t(revText.size()))), 0);
+    ASSERT_EQ(textOf(put(QStringLiteral("unknown.tvg"), unknown), t), S_OK);
+    EXPECT_EQ(t, u(u"図面 ボルト"));
     // Revision 20 over several chunks: the last block's name is found.
     const QByteArray big = drawing([](CZlBase& db) {
         for (int i = 0; i < 40000; ++i) text(db.thisEntGrpRoot(), QStringLiteral("filler text %1").arg(i));

@@ -117,6 +117,8 @@ TEST(FileSearchName, MatchTable) {
         {u"x1y2z", u"x*y*z", 0, 0, 1},
         {u"x1y2", u"x*y*z", 0, 0, 0},
         {u"aaa", u"**a", 0, 0, 1},
+        {u"xab", u"*ab*", 0, 0, 1},  // a final star also takes nothing
+        {u"xab", u"*ab?", 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.name).toStdString() + " ~ " + QString::fromUtf16(c.pattern).toStdString());
