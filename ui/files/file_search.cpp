@@ -25,7 +25,7 @@ using zlnative::EntRecordWalk;
 // Blocks nest no deeper than this in the search (the database reader refuses deeper ones).
 constexpr int kBlockDepthMax = 64;
 // Entity kinds.
-constexpr int kTypeText = 10, kTypeSymbol = 27, kTypePartsList = 46, kTypeCoordDim = 71, kTypeBlock = 99;
+constexpr int kTypeSymbol = 27, kTypePartsList = 46, kTypeCoordDim = 71, kTypeBlock = 99;
 
 // A read-only file over bytes that someone else keeps.
 class ViewFile : public plat::CFile {
