@@ -258,6 +258,9 @@ bool writeSymbol(CZlBase* base, CZlEntGrp* grp, const QString& destination, cons
     base->theZlRef().m_reg = region;
     base->m_iRevTarget = isExt(destination, {".SYD"}) ? 20 : 10;
     record.m_strName = QFileInfo(destination).completeBaseName();
+    // The symbol file holds the selected entities: all of them.
+    for (int i = 0; i < grp->ckGetEntCn(); ++i) grp->ckGetEntAt(i)->_ckSelOn();
+    grp->ckReBuildGrpCnAr(1);
     return base->ckSaveSymbFile(destination, &record) != 0;
 }
 

@@ -102,6 +102,23 @@ TEST_F(BatchLib, ConversionListCopiesCurrentFilesAndCleansUp) {
     EXPECT_EQ(MakeCvList(u16(path(QStringLiteral("none.lst"))).c_str(), buf), 0);
 }
 
+TEST_F(BatchLib, SymbolFilesBothWays) {
+    const QString src = path(QStringLiteral("src.tvg"));
+    ASSERT_TRUE(writeDrawing(src, textAndBlock));
+    const QString syd = path(QStringLiteral("part.syd"));
+    ASSERT_EQ(CvDataZil(u16(src).c_str(), u16(syd).c_str(), 4, nullptr), 1);
+    EXPECT_EQ(fileRevision(syd), 20);
+    // Back into a drawing: the symbol file's entities are placed.
+    const QString back = path(QStringLiteral("back.tvg"));
+    ASSERT_EQ(CvDataZil(u16(syd).c_str(), u16(back).c_str(), 4, nullptr), 1);
+    CZlBase db(1);
+    plat::CFile f;
+    ASSERT_TRUE(f.Open(back, plat::CFile::modeRead));
+    plat::CArchive ar(&f, plat::CArchive::load);
+    ASSERT_EQ(db.ckRead(ar, 1, 3, 1), 1);
+    EXPECT_GE(db.thisEntGrpRoot()->ckGetEntCn(), 2);
+}
+
 TEST_F(BatchLib, LayoutNamesAndParameterSwitches) {
     const QString prm = path(QStringLiteral("in.pry"));
     ASSERT_TRUE(writeParams(prm, true, true));
