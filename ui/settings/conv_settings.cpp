@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const QString kConvRoot = QStringLiteral("SOFTWARE\\Vorne\\TvConv\\2013LT\\");
@@ -147,6 +149,16 @@ void appendConvLog(const QString& folder, const QString& text) {
 }
 
 } // namespace
+
+extern "C" int Zilui_DlgDxfParamBuf(QWidget* parent, int direction, char16_t* out, int outUnits) {
+    if (!out || outUnits < 1) return -1;
+    out[0] = 0;
+    const QString path = Zilui_DlgDxfParam(parent, direction);
+    if (path.size() + 1 > outUnits) return -1;
+    std::copy_n(path.utf16(), path.size(), out);
+    out[path.size()] = 0;
+    return int(path.size());
+}
 
 void Zilui_OutputDxfCnvLog(int code, const QString& path) {
     plat::RegKey general;

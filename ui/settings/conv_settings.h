@@ -33,6 +33,9 @@ QString Zilui_GetDxfParamPath();
 // stored as "UserPrmFilename". A single blank after an error message when the converter's
 // key cannot be made.
 QString Zilui_DlgDxfParam(QWidget* parent, int direction);
+// The same for programs that bind it by name: the file into out (outUnits units with the
+// final zero); its length, or -1 (out empty when it has a unit) when it does not fit.
+extern "C" int Zilui_DlgDxfParamBuf(QWidget* parent, int direction, char16_t* out, int outUnits);
 
 // Appends one report to the conversion log: codes below 100 are input reports, 100-998
 // output reports (less 100), 999 the end report; 0 starts a run (dashed line, extension,

@@ -5,6 +5,7 @@
 #include "db/core/entity.h"
 #include "db/file/native/container.h"
 #include "db/file/native/oldv.h"
+#include "db/file/native/record_walk.h"
 #include "db/file/native/type_codes.h"
 #include "db/file/records/rec_io.h"
 #include "platform/atomic_file.h"
@@ -20,7 +21,6 @@ using namespace zlnative;
 
 namespace {
 
-constexpr int kTypeOleFind = 48;
 constexpr int kFramedFrom = 4;
 
 bool askedKind(int type, int kinds) {
@@ -94,21 +94,6 @@ bool takeFindBody(plat::CFile* file, uint64_t end, std::vector<BYTE>& buf, uint6
     return zlrec::readExact(file, buf.data(), UINT(n));
 }
 
-// Framed records in memory (u8 type, u32 length, record) of a revision-20 chunk.
-FindStep walkFrames(FindSearch& s, CZlEntGrp& grp, const std::vector<BYTE>& raw, int revision) {
-    size_t at = 0;
-    while (at + 5 <= raw.size()) {
-        const int type = raw[at];
-        const uint32_t len = plat::getLE32(raw.data() + at + 1);
-        at += 5;
-        if (len > raw.size() - at) return FindStep::Go;
-        const FindStep r = s.record(grp, type, raw.data() + at, len, revision, false);
-        if (r != FindStep::Go) return r;
-        at += len;
-    }
-    return FindStep::Go;
-}
-
 FindStep walkNative(FindSearch& s, CZlBase& base, plat::CFile* file) {
     ZlFileTag item;
     if (!base.m_tag.ckGetTagItem(CZlTag::TAG_ENTITY, &item)) return FindStep::Go;
@@ -118,34 +103,17 @@ FindStep walkNative(FindSearch& s, CZlBase& base, plat::CFile* file) {
     if (!zlrec::readU32(file, word)) return FindStep::Go;
     CZlEntGrp& grp = *base.thisEntGrpRoot();
     const int rev = base.m_iRevFile;
-    std::vector<BYTE> buf;
-    if (rev >= CZlHead::kCurRevision) {
-        for (;;) {
-            if (ckReadChunk(file, end, buf, true) != ChunkRead::Ok) return FindStep::Go;
-            const FindStep r = walkFrames(s, grp, buf, rev);
-            if (r != FindStep::Go) return r;
-        }
-    }
-    for (;;) {
-        BYTE type = 0;
-        if (file->GetPosition() >= end || file->Read(&type, 1) != 1) return FindStep::Go;
-        uint32_t len = 0;
-        if (rev >= kFramedFrom || type == kTypeOleFind) {
-            if (!zlrec::readU32(file, len)) return FindStep::Go;
-        } else {
-            uint16_t len16 = 0;
-            if (!zlrec::readU16(file, len16)) return FindStep::Go;
-            len = len16;
-        }
-        if (!askedKind(type, 0x3F)) {
-            if (len > end - std::min(end, file->GetPosition())) return FindStep::Go;
-            file->Seek(len, plat::CFile::current);
-            continue;
-        }
-        if (!takeFindBody(file, end, buf, len)) return FindStep::Go;
-        const FindStep r = s.record(grp, type, buf.data(), buf.size(), rev, false);
+    EntRecordWalk walk(file, end, rev);
+    while (walk.next()) {
+        if (!askedKind(walk.type(), 0x3F)) continue;
+        const BYTE* body = walk.body();
+        if (!body) break;
+        const FindStep r = s.record(grp, walk.type(), body, walk.length(), rev, false);
         if (r != FindStep::Go) return r;
     }
+    // A chunk that cannot be had in memory is no fault of the file's: report it as before.
+    if (walk.end() == EntRecordWalk::End::NoMemory) throw plat::CMemoryException();
+    return FindStep::Go;
 }
 
 FindStep walkOldV(FindSearch& s, CZlBase& base, plat::CFile* file) {
