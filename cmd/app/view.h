@@ -384,6 +384,9 @@ protected:
 
 private:
     // ---- view drawing ----
+    // The record of the figures' pixels, set to follow the group's members from first on as
+    // they are drawn over the picture (null: forgotten instead, or no group).
+    zldraw::SelPrints* beginDrawOnPicture(CZlEntGrp* grp, int first);
     // Sets the screen image to the client size (contents kept where they fit).
     void ensureScreenImage();
     // Shows the rectangle of the screen image at once (client area for null).

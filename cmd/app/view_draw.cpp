@@ -417,15 +417,37 @@ void CZilView::ckDirectDrawAs(int first, int last, int mode) {
 
 // ---- entities into the picture ----
 
+// Members drawn into the picture over what it shows: the record of the members' pixels
+// follows them when they are the group's last members from first on (new ones), else it is
+// forgotten.
+zldraw::SelPrints* CZilView::beginDrawOnPicture(CZlEntGrp* grp, int first) {
+    CKDC& k = theKDC();
+    zldraw::SelPrints& prints = k.ckSelPrints();
+    if (grp && first >= 0 && k.m_pcBitmap &&
+        prints.beginAppend(*grp, first, k.m_pcBitmap->image().width(), k.m_pcBitmap->image().height()))
+        return &prints;
+    prints.invalidate();
+    return nullptr;
+}
+
 int CZilView::ckOnDrawEnts(CZlEntGrp* grp, int first, int last, CKDReg2D* out) {
-    theKDC().ckSelPrints().invalidate();
-    return ckDrawEntsIntoPicture(grp, first, last, nullptr, out);
+    const bool tail = grp && first <= last && last >= grp->ckGetEntCn() - 1;
+    zldraw::SelPrints* rec = beginDrawOnPicture(tail ? grp : nullptr, first);
+    const int drawn = ckDrawEntsIntoPicture(grp, first, last, nullptr, out, rec);
+    if (rec) rec->endAppend();
+    return drawn;
 }
 
 int CZilView::ckOnDrawEnts(CZlEntGrp* grp, int count, const int* list, CKDReg2D* out) {
     if (!list || count <= 0) return 0;
-    theKDC().ckSelPrints().invalidate();
-    return ckDrawEntsIntoPicture(grp, count, 0, list, out);
+    // The listed indexes, when they are the group's last ones in their order (so drawn in the
+    // order a render draws them).
+    bool tail = grp && list[count - 1] == grp->ckGetEntCn() - 1;
+    for (int i = 1; tail && i < count; ++i) tail = list[i] == list[i - 1] + 1;
+    zldraw::SelPrints* rec = beginDrawOnPicture(tail ? grp : nullptr, list[0]);
+    const int drawn = ckDrawEntsIntoPicture(grp, count, 0, list, out, rec);
+    if (rec) rec->endAppend();
+    return drawn;
 }
 
 int CZilView::ckPaintSelectionGrowth(const CKDReg2D* reg, int widen) {

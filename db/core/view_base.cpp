@@ -73,9 +73,12 @@ void CZilViewBase::OnUpdate(CZilViewBase*, LPARAM hint, void* object) {
     if (m_pWindow) m_pWindow->ckInvalidateRect(nullptr, 0);
 }
 
-int CZilViewBase::ckDrawEntsIntoPicture(CZlEntGrp* grp, int a, int b, const int* list, CKDReg2D* out) {
+int CZilViewBase::ckDrawEntsIntoPicture(CZlEntGrp* grp, int a, int b, const int* list, CKDReg2D* out,
+                                        zldraw::SelPrints* rec) {
     if (!grp || !m_kdc.m_pcBitmap) return 0;
     CImageDC mem(&m_kdc.m_pcBitmap->image());
+    mem.setSelPrints(rec);
+    zldraw::SelPrints* const oldRec = std::exchange(m_kdc.m_pcSelRec, rec);
     CDC* const oldDC = m_kdc.m_pcDC;
     CDC* const oldWndDC = m_kdc.m_pcWndDC;
     CZlEntGrp* const oldGrp = m_kdc.thisEntGrp();
@@ -100,6 +103,7 @@ int CZilViewBase::ckDrawEntsIntoPicture(CZlEntGrp* grp, int a, int b, const int*
     m_kdc.coSetDbBase(oldBase);
     m_kdc.m_pcDC = oldDC;
     m_kdc.m_pcWndDC = oldWndDC;
+    m_kdc.m_pcSelRec = oldRec;
     return 1;
 }
 

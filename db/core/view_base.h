@@ -104,8 +104,9 @@ protected:
     // Draws entities of grp into the surface's off-screen picture, clipped to it, with the
     // surface as the one size-dependent entities measure against: the count indexes of list
     // when list is given (a = count), else the range a..b; their extent into out when asked.
-    // 0 without a group or a picture.
-    int ckDrawEntsIntoPicture(CZlEntGrp* grp, int a, int b, const int* list, CKDReg2D* out);
+    // 0 without a group or a picture. With rec, the members' pixels are handed to it.
+    int ckDrawEntsIntoPicture(CZlEntGrp* grp, int a, int b, const int* list, CKDReg2D* out,
+                              zldraw::SelPrints* rec = nullptr);
 
 private:
     friend class CZilDocBase;

@@ -36,6 +36,8 @@ void SelPrints::invalidate() {
     m_index.clear();
     m_indexed = false;
     m_touchedAside.clear();
+    m_overMembers = false;
+    m_appending = false;
     m_settled = m_live = 0;
     m_grp = nullptr;
     m_cur = nullptr;
@@ -63,6 +65,7 @@ void SelPrints::beginRender(int w, int h, const QRect& inner, bool whole) {
     m_cur = nullptr;
     m_settled = m_n;
     ++m_render;
+    m_entsThisRender = false;
     m_recording = w > 0 && h > 0;
     m_valid = m_recording;
 }
@@ -115,6 +118,7 @@ void SelPrints::dropLoose() {
     // Pixels outside any member: beneath the selected members they change nothing; on top
     // of them they would be painted over.
     if (m_n == m_settled && !m_anchored) return;
+    if (m_entsThisRender) m_overMembers = true;
     m_n = m_settled;
     unanchor();
     if (m_top) m_valid = false;
@@ -126,6 +130,53 @@ void SelPrints::other() {
         m_curFlags &= uint8_t(~kPlain);
     else if (m_top)
         m_valid = false;
+    else if (m_entsThisRender)
+        m_overMembers = true;
+}
+
+bool SelPrints::beginAppend(CZlEntGrp& grp, int first, int w, int h) {
+    const int n = grp.ckGetEntCn();
+    bool keep = m_valid && !m_recording && &grp == m_grp && w == m_w && h == m_h && !m_overMembers && first >= 0 &&
+                first < n && grp.ckGetSelCn() == 0;
+    for (int i = first; keep && i < n; ++i) keep = plainKind(grp.ckGetEntAt(i));
+    for (size_t k = 0; keep && k < m_list.size(); ++k)
+        keep = ((m_list[k].flags & kPlain) || m_list[k].count == 0) && !(m_list[k].flags & kSel);
+    if (keep) forgetTouched();
+    if (!keep || !m_valid) {
+        invalidate();
+        return false;
+    }
+    m_whole = false;
+    m_inner = QRect();
+    m_top = false;
+    m_depth = 0;
+    m_cur = nullptr;
+    m_settled = m_n;
+    ++m_render;
+    m_entsThisRender = false;
+    m_appendFirst = first;
+    m_recording = m_appending = true;
+    return true;
+}
+
+void SelPrints::endAppend() {
+    if (!m_recording || !m_appending) return;
+    dropLoose();
+    m_recording = m_appending = false;
+    m_depth = 0;
+    if (!m_valid) {
+        invalidate();
+        return;
+    }
+    // The members drawn now are known from here, with the pixels they set over the whole
+    // picture; those of them not drawn set none.
+    for (int i = m_appendFirst; i < m_grp->ckGetEntCn(); ++i) {
+        const CKObjZil* obj = m_grp->ckGetEntAt(i);
+        const auto it = std::lower_bound(m_touchedAside.begin(), m_touchedAside.end(), obj);
+        if (it != m_touchedAside.end() && *it == obj) m_touchedAside.erase(it);
+    }
+    m_forgetPos = false;
+    m_stamp = zlgeo::geoStamp();
 }
 
 void SelPrints::beginEnt(CZlEntGrp* grp, CZlEnt* e, int index, bool selected) {
@@ -205,6 +256,7 @@ void SelPrints::endEnt(bool refused) {
     }
     m_live += n;
     m_settled = m_n;
+    m_entsThisRender = true;
     m_cur = nullptr;
     unanchor();
 }

@@ -68,6 +68,15 @@ public:
     // Bytes the record holds (for tests and benchmarks).
     size_t bytes() const;
 
+    // ---- members drawn over the picture outside a render ----
+    // The members of grp from index first to its last are about to be drawn on top of the
+    // picture as it stands (w x h). Their pixels are recorded as a render records them when
+    // the picture then stays what a render would make it: nothing selected, every member
+    // known a plain figure with nothing drawn over the members, the new ones plain figures.
+    // Otherwise nothing is kept. True: recording until endAppend.
+    bool beginAppend(CZlEntGrp& grp, int first, int w, int h);
+    void endAppend();
+
     // ---- keeping step with the picture ----
     // The picture changed in a way not recorded: nothing is kept.
     void invalidate();
@@ -123,6 +132,10 @@ private:
     bool m_recording = false;
     bool m_whole = false;
     bool m_top = false;
+    bool m_overMembers = false; // something not a member was drawn over members
+    bool m_entsThisRender = false; // a member was recorded in this render
+    bool m_appending = false;
+    int m_appendFirst = 0; // the first member drawn over the picture
     QRect m_inner;
     int m_depth = 0;
     uint32_t m_render = 0;

@@ -23,6 +23,7 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -611,6 +612,120 @@ TEST_F(ViewDoc, GrownSelectionPaintedOverThePictureMatchesARender) {
             const QString png = tvtest::artifactPath("viewdraw_selection_grown.png");
             EXPECT_TRUE(grown.save(png, "PNG")) << png.toStdString();
         }
+        ++n;
+    }
+}
+
+// Figures added and drawn into the picture as a command puts them down keep the record of the
+// figures' pixels: a selection growing over them afterwards is painted without a render and
+// shows what a whole redraw does. Figures drawn that are not the group's last, a text added,
+// figures listed in another order than the group's, or figures added while something is
+// selected, make the next growth render instead. At scales from 1e-3 to 1e7, through a range
+// and through a list of indexes.
+TEST_F(ViewDoc, FiguresDrawnIntoThePictureKeepTheGrownSelectionPainted) {
+    const LPARAM selOnly = LPARAM(ZLHINT_REGION) | ZLHINT_SELONLY;
+    int n = 0;
+    for (const Scale& sc : kScales) {
+        SCOPED_TRACE(testing::Message() << "unit " << sc.unit << " offset " << sc.offset);
+        QRandomGenerator rng(quint32(n) + 17);
+        const auto at = mixedDocAt(sc, rng);
+        CZlEntGrp* g = doc->thisEntGrpRoot();
+        redrawAll();
+        const CKDReg2D all(sc.offset - 20 * sc.unit, sc.offset - 20 * sc.unit, sc.offset + 440 * sc.unit,
+                           sc.offset + 340 * sc.unit);
+        // Members added at the end and drawn into the picture as a command's hint asks;
+        // through a list of their indexes when asked (from the last one when backwards).
+        const auto addDrawn = [&](std::vector<CZlEnt*> ents, bool asList, bool backwards = false) {
+            const int first = g->ckGetEntCn();
+            for (CZlEnt* e : ents) g->ckInc(e, 1, 0, nullptr);
+            const int last = g->ckGetEntCn() - 1;
+            std::vector<int> idx;
+            for (int i = first; i <= last; ++i) idx.push_back(i);
+            if (backwards) std::reverse(idx.begin(), idx.end());
+            _CZlHintIdx hint = asList ? _CZlHintIdx(g, int(idx.size()), idx.data(), 0)
+                                      : _CZlHintIdx::ckRange(g, first, last, 0);
+            view->OnUpdate(view.get(), asList ? ZLHINT_ENTLIST : ZLHINT_ENTRANGE, &hint);
+            settle();
+        };
+        const auto line = [&](int colour) {
+            const tagDVT2D p = at(), q = at();
+            return new CZlLine(attr(colour), p, q);
+        };
+        // Selects the members inside reg (all but those from skip on), tells the view as the
+        // selection commands do and answers how many renders it took.
+        const auto selectIn = [&](const CKDReg2D& reg, int skip = -1) {
+            CKDReg2D changed;
+            changed.kPreReg();
+            for (int i = 0; i < g->ckGetEntCn(); ++i) {
+                CZlEnt* e = g->ckGetEntAt(i);
+                CKDReg2D r;
+                r.kPreReg();
+                if ((skip >= 0 && i >= skip) || !e->coGetReg2D(&r, g) || !reg.kIsInSide(&r, 0.0)) continue;
+                if (e->ckSelOn()) changed.kExpand(r);
+            }
+            view->resetCounts();
+            view->OnUpdate(view.get(), selOnly, &changed);
+            settle();
+            return view->renders;
+        };
+        const auto clearAndRedraw = [&] {
+            for (int i = 0; i < g->ckGetEntCn(); ++i) g->ckGetEntAt(i)->ckSelOff();
+            redrawAll();
+        };
+        const auto matchesWholeRedraw = [&](const char* what) {
+            const QImage shown = view->ckGetScreenImage().copy();
+            redrawAll();
+            EXPECT_EQ(shown, view->ckGetScreenImage()) << what;
+            return shown;
+        };
+
+        // Lines and a circle put down one after another, then the left part selected.
+        addDrawn({line(2)}, false);
+        auto* circ = new CZlCirc(at(), 25 * sc.unit);
+        static_cast<_CZlEntAttr&>(*circ) = attr(3);
+        addDrawn({circ, line(4)}, true);
+        addDrawn({line(5)}, false);
+        const CKDReg2D left(all.vmin.x, all.vmin.y, all.vmin.x + (all.vmax.x - all.vmin.x) / 2, all.vmax.y);
+        EXPECT_EQ(selectIn(left), 0);
+        const QImage grown = matchesWholeRedraw("grown over added figures");
+        EXPECT_EQ(selectIn(all), 0);
+        matchesWholeRedraw("all grown over added figures");
+        if (n == 1) {
+            const QString png = tvtest::artifactPath("viewdraw_selection_grown_added.png");
+            EXPECT_TRUE(grown.save(png, "PNG")) << png.toStdString();
+        }
+
+        // Drawn again though not the last members: forgotten, the growth renders.
+        clearAndRedraw();
+        view->resetCounts();
+        _CZlHintIdx again = _CZlHintIdx::ckRange(g, 0, 3, 0);
+        view->OnUpdate(view.get(), ZLHINT_ENTRANGE, &again);
+        settle();
+        EXPECT_GT(selectIn(all), 0);
+        matchesWholeRedraw("grown after members drawn again");
+
+        // Listed last first: drawn in another order than a render's, so rendered.
+        clearAndRedraw();
+        addDrawn({line(2), line(3), line(4)}, true, true);
+        EXPECT_GT(selectIn(all), 0);
+        matchesWholeRedraw("grown after figures drawn last first");
+
+        // A text put down: rendered.
+        clearAndRedraw();
+        _CZlFont font;
+        font.m_dHeight = font.m_dWidth = 12 * sc.unit;
+        font.m_dSlant = 1.5707963267948966;
+        addDrawn({new CZlAText(attr(5), at(), font, QStringLiteral("TEXT"))}, false);
+        EXPECT_GT(selectIn(all), 0);
+        matchesWholeRedraw("grown after a text added");
+
+        // A line put down over a selection: rendered when the selection grows again.
+        clearAndRedraw();
+        g->ckGetEntAt(0)->ckSelOn();
+        redrawAll();
+        addDrawn({line(6)}, false);
+        EXPECT_GT(selectIn(all, g->ckGetEntCn() - 1), 0);
+        matchesWholeRedraw("grown after a line added over a selection");
         ++n;
     }
 }

@@ -181,6 +181,48 @@ TEST_F(FrameBasesTest, PanesByIdShowHideAndToggle) {
     EXPECT_TRUE(CkExMDIFrameWnd::IsPaneVisible(&frame, 2));
 }
 
+// Looked up again after the panes change, a pane by id is what the walk over the frame finds
+// then: an id changed, a pane made ahead of the one found before, a pane moved out or deleted,
+// and an id that had no pane getting one.
+TEST_F(FrameBasesTest, PaneLookUpFollowsChangesOfThePanes) {
+    FakeFrame frame;
+    frame.LoadFrame();
+    auto* dock = new QDockWidget(QStringLiteral("入力"), &frame);
+    tvui::SetDlgCtrlID(dock, 6);
+    CkExMDIFrameWnd::DockPane(&frame, dock, AFX_IDW_DOCKBAR_BOTTOM);
+    QToolBar* bar = addBar(frame, 2, QStringLiteral("作図"));
+    EXPECT_EQ(CkExMDIFrameWnd::GetPane(&frame, 2), bar);
+    EXPECT_EQ(CkExMDIFrameWnd::GetPane(&frame, 9), nullptr);
+
+    tvui::SetDlgCtrlID(bar, 9);
+    EXPECT_EQ(CkExMDIFrameWnd::GetPane(&frame, 2), nullptr);
+    EXPECT_EQ(CkExMDIFrameWnd::GetPane(&frame, 9), bar);
+
+    // A bar inside the dock widget comes before the frame's later bar.
+    auto* inner = new QToolBar(dock);
+    tvui::SetDlgCtrlID(inner, 9);
+    EXPECT_EQ(CkExMDIFrameWnd::GetPane(&frame, 9), inner);
+    inner->setParent(nullptr);
+    EXPECT_EQ(CkExMDIFrameWnd::GetPane(&frame, 9), bar);
+    inner->setParent(dock);
+    EXPECT_EQ(CkExMDIFrameWnd::GetPane(&frame, 9), inner);
+    delete inner;
+    EXPECT_EQ(CkExMDIFrameWnd::GetPane(&frame, 9), bar);
+    delete bar;
+    EXPECT_EQ(CkExMDIFrameWnd::GetPane(&frame, 9), nullptr);
+    QToolBar* again = addBar(frame, 9, QStringLiteral("作図"));
+    EXPECT_EQ(CkExMDIFrameWnd::GetPane(&frame, 9), again);
+    EXPECT_EQ(CkExMDIFrameWnd::GetPane(&frame, 6), dock);
+
+    // Each frame finds its own.
+    FakeFrame other;
+    other.LoadFrame();
+    EXPECT_EQ(CkExMDIFrameWnd::GetPane(&other, 9), nullptr);
+    QToolBar* its = addBar(other, 9, QStringLiteral("作図"));
+    EXPECT_EQ(CkExMDIFrameWnd::GetPane(&other, 9), its);
+    EXPECT_EQ(CkExMDIFrameWnd::GetPane(&frame, 9), again);
+}
+
 TEST_F(FrameBasesTest, PaneMenusAndStoredSettings) {
     FakeFrame frame;
     frame.LoadFrame();

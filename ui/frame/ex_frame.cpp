@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QChildEvent>
+#include <QDynamicPropertyChangeEvent>
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QLayout>
@@ -22,8 +24,12 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
+
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -69,6 +75,58 @@ template <class Match> QWidget* firstPane(const QWidget* w, const Match& match) 
     }
     return nullptr;
 }
+
+// The panes found by GetPane, kept until a widget is added anywhere, an object is removed or
+// reparented, or an id changes (any of which may change what the walk finds): the walk over
+// every widget of the frame runs on each idle update of the bars otherwise.
+class PaneCache : public QObject {
+public:
+    static PaneCache& instance() {
+        static QPointer<PaneCache> cache;
+        if (!cache) {
+            cache = new PaneCache;
+            cache->setParent(qApp); // goes with the application
+            qApp->installEventFilter(cache);
+        }
+        return *cache;
+    }
+    // The pane of the frame with the id, through find when it is not kept.
+    template <class Find> QWidget* lookUp(const QWidget* frame, UINT id, const Find& find) {
+        const auto key = std::make_pair(frame, id);
+        if (const auto it = m_panes.find(key); it != m_panes.end() && (!it->second.hadPane || it->second.pane))
+            return it->second.pane.data();
+        QWidget* pane = find();
+        m_panes[key] = Entry{pane, pane != nullptr};
+        return pane;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::ChildAdded:
+            if (static_cast<QChildEvent*>(e)->child()->isWidgetType()) m_panes.clear();
+            break;
+        case QEvent::ChildRemoved:
+        case QEvent::ParentChange:
+            m_panes.clear();
+            break;
+        case QEvent::DynamicPropertyChange:
+            if (static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == tvui::DlgCtrlIDPropertyName())
+                m_panes.clear();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    struct Entry {
+        QPointer<QWidget> pane;
+        bool hadPane = false;
+    };
+    std::map<std::pair<const QWidget*, UINT>, Entry> m_panes;
+};
 
 Qt::ToolBarArea barAreaOf(UINT dockBarId) {
     switch (dockBarId) {
@@ -256,7 +314,12 @@ QStatusBar* CkExMDIFrameWnd::GetStatusBar() const {
 // ---- panes ----
 
 QWidget* CkExMDIFrameWnd::GetPane(QWidget* frame, UINT id) {
-    return frame ? firstPane(frame, [id](QWidget* w) { return UINT(tvui::GetDlgCtrlID(w)) == id; }) : nullptr;
+    if (!frame) return nullptr;
+    if (!qApp || QThread::currentThread() != qApp->thread())
+        return firstPane(frame, [id](QWidget* w) { return UINT(tvui::GetDlgCtrlID(w)) == id; });
+    return PaneCache::instance().lookUp(frame, id, [frame, id] {
+        return firstPane(frame, [id](QWidget* w) { return UINT(tvui::GetDlgCtrlID(w)) == id; });
+    });
 }
 
 BOOL CkExMDIFrameWnd::IsPaneVisible(QWidget* frame, UINT id) {

@@ -13,6 +13,8 @@ namespace tvui {
 void SetDlgCtrlID(QObject* object, int id);
 // The id of a widget or action, 0 when it has none.
 int GetDlgCtrlID(const QObject* object);
+// The name of the dynamic property that holds the id.
+const char* DlgCtrlIDPropertyName();
 
 // The controls of a dialog or page in creation order: widgets with an id found depth first
 // through plain containers (group boxes, frames), not inside a control nor inside a nested
