@@ -282,6 +282,7 @@ BOOL CKPropSheet::ckBuildPages(CZilDoc* doc, CKOperate* op, BOOL keep) {
         }
         made = GetPageCount();
     }
+    ckFitPageArea();
     if (active < 0 || active >= made) active = 0;
     if (made > 0) SetActivePage(active);
     m_nTitleID = title;
@@ -289,6 +290,21 @@ BOOL CKPropSheet::ckBuildPages(CZilDoc* doc, CKOperate* op, BOOL keep) {
     m_aPageKinds.assign(kinds, kinds + count);
     op->ckSetPropSheet(this);
     return TRUE;
+}
+
+void CKPropSheet::ckFitPageArea() {
+    if (!HasWindow() || !m_pTabCtrl) return;
+    // Only the height follows: the Apply button sits at the right end of the tab row.
+    int need = GetRefPageRect().Height();
+    for (int i = 0; i < GetPageCount(); ++i)
+        if (const CqnPropertyPage* page = GetPage(i)) need = std::max(need, page->minimumHeight());
+    const QSize grow(0, need - PageAreaRect().Height());
+    if (grow.isNull()) return;
+    QRect tab = m_pTabCtrl->geometry();
+    tab.setSize(tab.size() + grow);
+    m_pTabCtrl->setGeometry(tab);
+    setFixedSize(size() + grow);
+    if (m_pFrame) m_pFrame->setFixedSize(size());
 }
 
 void CKPropSheet::ckSelectPageKind(int kind) {

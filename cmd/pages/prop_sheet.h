@@ -95,6 +95,9 @@ private:
     };
     // The cached page of the kind, null when none was made.
     CKPropPage* ckGetPageOfKind(int kind) const;
+    // Sizes the page area's height (and the sheet and its frame with it) to the tallest page
+    // of the set, never below the reference page.
+    void ckFitPageArea();
 
     CKSheetFrame* m_pFrame;
     std::vector<PageEntry> m_aPageCache;

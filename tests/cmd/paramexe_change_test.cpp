@@ -1,6 +1,7 @@
 // The measured-length change 1321 through the view and its option bar: the measured value
 // refused as the change, the change executed on a window's points as one undo step, the same
-// change on a second region, and undo highlighting the executed points again.
+// change on a second region, and undo highlighting the executed points again; 1325 and 1326
+// taking the distance from a picked linear dimension.
 
 #include "paramexe_support.h"
 
@@ -8,6 +9,7 @@
 #include "cmd/ops/param/op_mr_param.h"
 #include "db/core/arc.h"
 #include "db/core/circ.h"
+#include "tests/db/text_diml_support.h"
 
 #include <QLineEdit>
 
@@ -82,6 +84,73 @@ TEST_F(ExeChange, AChangeMovesTheRegionsPointsAndUndoHighlightsThemAgain) {
     m_op->ckOnEditUndo();
     EXPECT_NEAR(endX(0), 10, 1e-9);
     EXPECT_EQ(undoSteps(), steps);
+}
+
+TEST_F(ExeChange, AnExistingDimensionGivesTheDistance) {
+    addLine({0, 0}, {10, 0});
+    addLine({0, 20}, {10, 20});
+    group()->ckInc(dimltest::makeDiml(group(), {0, 0}, {10, 0}, {0, -5}), 1, 0, nullptr);
+    m_op = run<CKOpMrParamL>(1325);
+    ASSERT_NE(m_op, nullptr) << "the command stays";
+    spin(20);
+    EXPECT_EQ(m_op->ckGetModeNameID(), 10237u);
+    EXPECT_EQ(m_op->ckGetStepMessageID(), 10738u);
+    EXPECT_EQ(m_op->ckGetPmodeFlags(), 2u);
+    rebar();
+    EXPECT_EQ(ctrl(CKOpInParamNm::kBarDir), nullptr) << "no measuring direction";
+    // A click beside every dimension picks nothing.
+    clickAt({5, 30});
+    EXPECT_EQ(m_op->ckGetPoint(), 0);
+    clickAt({5, -5});
+    ASSERT_EQ(m_op->ckGetPoint(), 1);
+    EXPECT_GE(m_op->m_iDim, 0);
+    EXPECT_EQ(m_op->ckGetStepMessageID(), 10861u);
+    EXPECT_NEAR(m_op->ckMeasured(), 10, 1e-9);
+    ASSERT_TRUE(type(CKOpMrParamL::kBarValue, QStringLiteral("10")));
+    EXPECT_EQ(boxes().back().messageId, 3056u);
+    ASSERT_TRUE(type(CKOpMrParamL::kBarValue, QStringLiteral("14")));
+    ASSERT_TRUE(m_op->ckInInfluence());
+    const int steps = undoSteps();
+    clickAt({9, 19});
+    clickAt({11, 21});
+    press(CKOpInParamNm::kBarEndSel);
+    press(CKOpInParamNm::kBarConfirm);
+    EXPECT_NEAR(endX(1), 14, 1e-9);
+    EXPECT_NEAR(endX(0), 10, 1e-9);
+    EXPECT_EQ(paramCount(), 0);
+    m_op->ckOnEditUndo();
+    EXPECT_NEAR(endX(1), 10, 1e-9);
+    EXPECT_EQ(undoSteps(), steps);
+    // Backing out of the influence step returns to the pick.
+    m_op->ckBackStep(1);
+    EXPECT_EQ(m_op->ckGetPoint(), 0);
+    EXPECT_EQ(m_op->m_iDim, -1);
+}
+
+TEST_F(ExeChange, AnExistingDimensionSplitsFromTheBasePoint) {
+    addLine({0, 20}, {10, 20});
+    group()->ckInc(dimltest::makeDiml(group(), {0, 0}, {10, 0}, {0, -5}), 1, 0, nullptr);
+    m_op = run<CKOpMrParamL>(1326);
+    ASSERT_NE(m_op, nullptr);
+    spin(20);
+    EXPECT_EQ(m_op->ckGetModeNameID(), 10238u);
+    clickAt({5, -5});
+    ASSERT_EQ(m_op->ckGetPoint(), 1);
+    EXPECT_EQ(m_op->ckGetStepMessageID(), 10716u);
+    clickAt({5, 20});
+    ASSERT_EQ(m_op->ckGetPoint(), 2);
+    EXPECT_EQ(m_op->ckGetStepMessageID(), 10861u);
+    ASSERT_TRUE(type(CKOpMrParamL::kBarValue, QStringLiteral("14")));
+    ASSERT_TRUE(m_op->ckInInfluence());
+    clickAt({-1, 19});
+    clickAt({11, 21});
+    press(CKOpInParamNm::kBarEndSel);
+    press(CKOpInParamNm::kBarConfirm);
+    // Both ends move apart from the base point by half the change each.
+    EXPECT_NEAR(endX(0), 12, 1e-9);
+    auto* line = dynamic_cast<CZlLine*>(entity(0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_NEAR(line->vs().x, -2, 1e-9);
 }
 
 } // namespace

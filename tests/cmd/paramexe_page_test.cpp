@@ -123,6 +123,12 @@ TEST_F(ExePage, TheSheetShowsTheListAndTheExecutionPage) {
     ASSERT_NE(exe, nullptr);
     EXPECT_EQ(column(exe->ckGetList(), 0), (std::vector<QString>{"L1"}));
     EXPECT_EQ(column(exe->ckGetList(), 2), (std::vector<QString>{"10"}));
+    // The whole page fits in the sheet's frame, its last row too.
+    QWidget* frame = doc->ckGetSheetFrame();
+    QWidget* repeat = exe->GetDlgItem(CKPropPgParamExeDo::IDC_REPEAT);
+    ASSERT_NE(repeat, nullptr);
+    EXPECT_TRUE(frame->rect().contains(QRect(repeat->mapTo(frame, QPoint(0, 0)), repeat->size())));
+    EXPECT_TRUE(frame->rect().contains(QRect(exe->mapTo(frame, QPoint(0, 0)), exe->size())));
     // Both pages as a person sees them.
     const QImage shotExe = doc->ckGetSheetFrame()->grab().toImage();
     EXPECT_TRUE(shotExe.save(tvtest::artifactPath(QStringLiteral("paramexe_sheet_exe.png"))));

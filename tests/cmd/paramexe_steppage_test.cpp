@@ -87,6 +87,12 @@ TEST_F(ExeStepPage, AFormulaAsksForItsVariablesThenExecutes) {
     EXPECT_EQ(text(Page::IDC_TEXT), QStringLiteral("L2"));
     EXPECT_EQ(text(Page::IDC_CHANGE), QStringLiteral("0"));
     EXPECT_TRUE(item(Page::IDC_MODE1)->isEnabled());
+    // The page fits in the sheet's frame, the skip button's row too.
+    QWidget* frame = doc->ckGetSheetFrame();
+    for (QWidget* w : {static_cast<QWidget*>(p), item(Page::IDC_SKIP)}) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(frame->rect().contains(QRect(w->mapTo(frame, QPoint(0, 0)), w->size())));
+    }
     EXPECT_TRUE(doc->ckGetSheetFrame()->grab().toImage().save(tvtest::artifactPath(QStringLiteral("paramexe_step_page.png"))));
     enter(Page::IDC_CHANGE, QStringLiteral("5"));
     EXPECT_EQ(text(Page::IDC_TEXT), QStringLiteral("L1"));

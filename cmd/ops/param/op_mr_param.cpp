@@ -57,8 +57,7 @@ BOOL CKOpMrParamL::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, in
     if (!CKOpInParamNm::ckInitialize(doc, srcDoc, base, cmdId, 11, autoFlags)) return 0;
     if (m_pWork) m_pWork->m_nParam = 0;
     m_dChange = 0.0;
-    // The existing-dimension forms are not built: back to the default command.
-    if (cmdId == 1325 || cmdId == 1326) CKOperate::ckToolDefault();
+    m_iDim = -1;
     return 1;
 }
 
@@ -70,6 +69,7 @@ UINT CKOpMrParamL::ckGetStepMessageID() {
         return grp && !grp->theExPppTblAr().empty() ? 10768 : 10767;
     }
     if (m_nPoint == n) return 10861;
+    if (ckOnExisting()) return m_nPoint == 0 ? 10738 : 10716;
     switch (m_nPoint) {
     case 0:
         return 10706;
@@ -84,7 +84,51 @@ UINT CKOpMrParamL::ckGetStepMessageID() {
 
 BOOL CKOpMrParamL::ckIsPmodeEnabled() {
     if (ckInInfluence()) return CKOpExSelK::ckIsPmodeEnabled();
+    if (ckOnExisting()) return ckKind() == 3 && m_nPoint == 1 ? 1 : 0;
     return (m_nPoint < ckPointCount() && m_nPoint != 2) ? 1 : 0;
+}
+
+unsigned CKOpMrParamL::ckGetPmodeFlags() {
+    if (!ckInInfluence() && ckOnExisting() && m_nPoint == 0) return 2u;
+    return CKOpInParamNm::ckGetPmodeFlags();
+}
+
+void CKOpMrParamL::ckOnDrawOpe(CKDC& dc) {
+    // The picked dimension shows itself; only the measuring has a preview.
+    if (ckOnExisting() && !ckInInfluence()) return;
+    CKOpInParamNm::ckOnDrawOpe(dc);
+}
+
+BOOL CKOpMrParamL::ckGetOpeReg2D(CKDReg2D& region) {
+    if (ckOnExisting() && !ckInInfluence()) {
+        region.kPreReg();
+        return 0;
+    }
+    return CKOpInParamNm::ckGetOpeReg2D(region);
+}
+
+bool CKOpMrParamL::ckPickDimension() {
+    CZlEntGrp* grp = ckThisEntGrp();
+    auto* w = dynamic_cast<CZlParaml*>(m_pWork.get());
+    if (!grp || !w) return false;
+    CZlEnt* ent = nullptr;
+    int index = -1;
+    if (!grp->ckSelDimParamlAble(&m_vtInput, &ent, &index, 0, 0, 0) || !ent) return false;
+    auto* dim = dynamic_cast<CZlDim*>(ent);
+    if (!dim) return false;
+    tagDVT2D a{0.0, 0.0}, b{0.0, 0.0};
+    dim->ckGetDimVtIts(&a, &b);
+    // A dimension of no length has nothing to change.
+    if (std::hypot(b.x - a.x, b.y - a.y) <= 1e-9) return false;
+    w->m_vt[0] = a;
+    w->m_vt[1] = w->m_vt[3] = a;
+    w->m_vt[2] = w->m_vt[4] = b;
+    w->m_vt[5] = {(a.x + b.x) / 2, (a.y + b.y) / 2};
+    m_iDim = index;
+    CKDReg2D region;
+    region.kPreReg();
+    if (ent->ckGetReg2D(&region)) ckUpdateDrawHint4(&region);
+    return true;
 }
 
 BOOL CKOpMrParamL::ckIsRubberDone(int arg) {
@@ -99,6 +143,28 @@ double CKOpMrParamL::ckMeasured() const {
 int CKOpMrParamL::ckOnStep() {
     const int n = ckPointCount();
     if (ckInInfluence()) return CKOpExSelK::ckOnStep();
+    if (m_nPoint < n && ckOnExisting()) {
+        if (m_nPoint == 0) {
+            if (!ckPickDimension()) return m_nPoint;
+            m_pvtPoint[0] = m_vtInput;
+            m_dChange = ckMeasured();
+            m_nPoint = 1;
+        } else {
+            // The split base point of 1326.
+            m_pvtPoint[1] = m_vtInput;
+            if (auto* w = dynamic_cast<CZlParaml*>(m_pWork.get())) w->m_vt[0] = m_vtInput;
+            m_nPoint = 2;
+        }
+        ckUpdateRBar(0, 0);
+        if (m_nPoint == n) {
+            ckEnableCtrl(kBarValue, 1);
+            ckSetFocusCtrl(kBarValue, 0);
+        } else {
+            ckSetFocusCtrl(kBarChxDir, 0);
+        }
+        CKOperate::ckOnStep();
+        return m_nPoint;
+    }
     if (m_nPoint < n) {
         CKOpInParamNm::ckOnStep();
         if (m_nPoint == n) {
@@ -207,12 +273,13 @@ void CKOpMrParamL::ckOnEditUndo() {
 }
 
 int CKOpMrParamL::ckBackStep(int n) {
-    if (ckInInfluence() || m_nPoint == ckPointCount()) {
+    if (ckInInfluence() || m_nPoint == ckPointCount() || (ckOnExisting() && m_nPoint > 0)) {
         if (ckInInfluence() && ckHasFencePoints()) return CKOpExSelK::ckBackStep(n);
         if (CZlEntGrp* grp = ckThisEntGrp()) grp->ckEmptySelParamPntsAr();
         m_backup.clear();
         m_nInfMode = 0;
         m_nPoint = 0;
+        m_iDim = -1;
         ckRefreshPropSheet(0, 0);
         if (m_pDoc) m_pDoc->UpdateAllViews(nullptr, 0);
         return 0;
@@ -235,7 +302,10 @@ BOOL CKOpMrParamL::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
     return CKOpInParamNm::OnCmdMsg(id, code, cmdUI);
 }
 
-const CKRBarItemDef* CKOpMrParamL::ckGetRBarDef() { return kMrParamLBar; }
+const CKRBarItemDef* CKOpMrParamL::ckGetRBarDef() {
+    // On an existing dimension the bar has no measuring direction.
+    return ckOnExisting() ? kMrParamLBar + 3 : kMrParamLBar;
+}
 
 void CKOpMrParamL::ckDoRBarExchange(CKRBarExchange* ex) {
     CKOperate::ckDoRBarExchange(ex);

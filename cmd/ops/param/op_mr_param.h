@@ -1,8 +1,8 @@
 #pragma once
-// The measured-length change commands (1321 normal, 1322 split; 1325 and 1326 on an existing
-// dimension are not built yet and return to the default command at once): a distance measured
-// as for a length parameter, the value it is to have, then influence regions whose points are
-// moved at once by the change (one parent undo step per execution); no parameter is stored.
+// The measured-length change commands (1321 normal, 1322 split; 1325 and 1326 the same on an
+// existing linear dimension): a distance measured as for a length parameter or taken from the
+// picked dimension, the value it is to have, then influence regions whose points are moved at
+// once by the change (one parent undo step per execution); no parameter is stored.
 
 #include "cmd/ops/param/op_in_param.h"
 
@@ -13,11 +13,25 @@ public:
     const char* ckClassName() const override { return "CKOpMrParamL"; }
     BOOL ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
                       unsigned autoFlags) override;
-    int ckKind() const override { return m_nCmdID == 1322 ? 1 : 0; }
+    // 0 normal, 1 split, 2 on an existing dimension, 3 split on an existing dimension.
+    int ckKind() const override {
+        return m_nCmdID == 1322 ? 1 : m_nCmdID == 1325 ? 2 : m_nCmdID == 1326 ? 3 : 0;
+    }
+    // Inputs before the value: the dimension pick, and the split base point for 1326.
+    int ckPointCount() const override {
+        return ckKind() == 2 ? 1 : ckKind() == 3 ? 2 : CKOpInParamNm::ckPointCount();
+    }
+    bool ckOnExisting() const { return ckKind() >= 2; }
     int ckOnStep() override;
     int ckBackStep(int n) override;
     UINT ckGetCmdNameID() override { return 10023; }
-    UINT ckGetModeNameID() override { return ckKind() == 1 ? 10234 : 10233; }
+    UINT ckGetModeNameID() override {
+        static constexpr UINT kNames[] = {10233, 10234, 10237, 10238};
+        return kNames[ckKind()];
+    }
+    unsigned ckGetPmodeFlags() override;
+    void ckOnDrawOpe(CKDC& dc) override;
+    BOOL ckGetOpeReg2D(CKDReg2D& region) override;
     UINT ckGetPopupMenuID() override { return 463; }
     UINT ckGetStepMessageID() override;
     BOOL ckIsPmodeEnabled() override;
@@ -44,9 +58,16 @@ public:
     double m_dChange = 0.0;
     int m_nChxDir = 0;
     CZlExPppTblAr m_backup;
+    // The picked existing dimension's index (-1 none).
+    int m_iDim = -1;
 
 protected:
     void ckBuildMsgMap(CKOpMsgMap& map) override;
+
+private:
+    // Step 0 of 1325 and 1326: the picked dimension's extension-line points become the work
+    // dimension's; false when no such dimension is under the input.
+    bool ckPickDimension();
 };
 
 // The measured-radius change commands (1323 circle, arc or hole; 1324 fillet, executed at once;
