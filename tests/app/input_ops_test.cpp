@@ -319,7 +319,7 @@ std::vector<int> itemIds(QMenu* menu) {
 }
 
 // A right click in a command shows the command's own menu in place of the "同グループ" item of the
-// person's menu: construction lines, dimensions, copying, paint and hatching, zooming.
+// person's menu: construction lines, dimensions, copying, paint and hatching, zooming, blocks.
 TEST_F(InputTest, RightClickShowsTheCommandsMenu) {
     CZilView* v = activeView();
     ASSERT_NE(v, nullptr);
@@ -340,9 +340,18 @@ TEST_F(InputTest, RightClickShowsTheCommandsMenu) {
         {1282, {}},
         {1281, {}},
         {1405, {2035, 1401, 1403}},
+        {1024, {1024, 1025, 1046, 1028}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
+        if (c.command == 1024) {
+            // The block command starts from a selection: the sample drawing, all selected.
+            ASSERT_NE(openSample(), nullptr);
+            v = activeView();
+            ASSERT_NE(v, nullptr);
+            ASSERT_TRUE(clickMenu(1027));
+            spin();
+        }
         ASSERT_TRUE(clickMenu(c.command));
         ASSERT_EQ(UINT(activeDoc()->ckGetOperate()->ckGetCmdID()), c.command);
         std::vector<int> shown;
