@@ -3,6 +3,7 @@
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/menu_keys.h"
 #include "ui/frame/cmd_actions.h"
+#include "ui/frame/cmd_target.h"
 
 #include <QAction>
 #include <QMenu>
@@ -409,6 +410,52 @@ QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
             if (QAction* a = actions->Action(paint ? 1920u : 1921u,
                                              paint ? QStringLiteral("選択終了/塗り潰し") : QStringLiteral("選択終了/ハッチング")))
                 end->addAction(a);
+        break;
+    }
+    case IDR_OPE_DEFORM: {
+        // The deform category of the page tree under its menu title.
+        const CqnMenuItem* deform = category(CZilMenuKeys::ckMenuPageTree(modeller), u"変形");
+        if (!deform) return nullptr;
+        addItems(bar->addMenu(QStringLiteral("変形(&M)")), deform->m_pSub, false);
+        break;
+    }
+    case IDR_OPE_BLOCK: {
+        QMenu* popup = bar->addMenu(QStringLiteral("ブロック(&B)"));
+        if (auto* actions = tvui::CKCmdActions::instance()) {
+            const std::pair<UINT, const char16_t*> items[] = {{1024, u"ブロック化(&B)"},
+                                                             {1025, u"ブロック分解(&S)"},
+                                                             {1046, u"ブロック完全分解(&A)"},
+                                                             {1028, u"ブロック編集(&E)"}};
+            for (const auto& item : items)
+                if (QAction* a = actions->Action(item.first, QString::fromUtf16(item.second))) popup->addAction(a);
+        }
+        break;
+    }
+    case IDR_OPE_END_ISOMETRIC:
+    case IDR_OPE_END_ISOSET:
+    case IDR_OPE_END_SELPOLY: {
+        std::pair<UINT, const char16_t*> items[2] = {};
+        QString title;
+        if (resourceId == IDR_OPE_END_ISOMETRIC) {
+            title = QStringLiteral("PopupIsometricEnd");
+            items[0] = {1909, u"終了/投影図(&E)"};
+            items[1] = {1996, u"基準指定に戻る(&B)"};
+        } else if (resourceId == IDR_OPE_END_ISOSET) {
+            title = QStringLiteral("PopupIsometricSetEnd");
+            items[0] = {1993, u"省略(&S)"};
+            items[1] = {1909, u"終了(&E)"};
+        } else {
+            title = QStringLiteral("PopupMenuSelPolyEnd");
+            items[0] = {1970, u"多点終了(&P)"};
+        }
+        // The menu's own actions: the end command 1909 reads differently in the two modes.
+        QMenu* end = bar->addMenu(title);
+        for (const auto& item : items) {
+            if (!item.first) continue;
+            auto* a = new QAction(QString::fromUtf16(item.second), end);
+            tvui::SetCmdAction(a, int(item.first));
+            end->addAction(a);
+        }
         break;
     }
     default:

@@ -70,6 +70,14 @@ inline constexpr UINT IDR_OPE_PRINT = 470;
 // The paint and hatch commands' end menus (commands 1920 and 1921).
 inline constexpr UINT IDR_OPE_END_PAINT = 506;
 inline constexpr UINT IDR_OPE_END_HATCH = 507;
+// The deform commands' popup menu and the block command's popup menu.
+inline constexpr UINT IDR_OPE_DEFORM = 476;
+inline constexpr UINT IDR_OPE_BLOCK = 482;
+// The projection command's end menus (creation and setting modes) and the fence selection's
+// end menu (command 1970).
+inline constexpr UINT IDR_OPE_END_ISOMETRIC = 405;
+inline constexpr UINT IDR_OPE_END_ISOSET = 423;
+inline constexpr UINT IDR_OPE_END_SELPOLY = 422;
 // The first entry of the recent-file list in the file menu.
 inline constexpr UINT ID_FILE_MRU_FILE1 = 57616;
 

@@ -319,7 +319,7 @@ std::vector<int> itemIds(QMenu* menu) {
 }
 
 // A right click in a command shows the command's own menu in place of the "同グループ" item of the
-// person's menu: construction lines, dimensions, copying, paint and hatching, zooming.
+// person's menu: construction lines, dimensions, copying, paint and hatching, zooming, blocks.
 TEST_F(InputTest, RightClickShowsTheCommandsMenu) {
     CZilView* v = activeView();
     ASSERT_NE(v, nullptr);
@@ -340,9 +340,18 @@ TEST_F(InputTest, RightClickShowsTheCommandsMenu) {
         {1282, {}},
         {1281, {}},
         {1405, {2035, 1401, 1403}},
+        {1024, {1024, 1025, 1046, 1028}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
+        if (c.command == 1024) {
+            // The block command starts from a selection: the sample drawing, all selected.
+            ASSERT_NE(openSample(), nullptr);
+            v = activeView();
+            ASSERT_NE(v, nullptr);
+            ASSERT_TRUE(clickMenu(1027));
+            spin();
+        }
         ASSERT_TRUE(clickMenu(c.command));
         ASSERT_EQ(UINT(activeDoc()->ckGetOperate()->ckGetCmdID()), c.command);
         std::vector<int> shown;
@@ -382,6 +391,32 @@ TEST_F(InputTest, RightClickShowsTheCommandsMenu) {
         QMenu* sub = menu->actions().front()->menu();
         ASSERT_TRUE(sub && !sub->actions().isEmpty()) << id;
         EXPECT_EQ(tvui::GetDlgCtrlID(sub->actions().front()), first) << id;
+    }
+    // The deform commands' menu (its submenus read 0), the block menu, and the end menus of
+    // the projection command's two modes and of the fence selection hold their items.
+    const std::pair<UINT, std::vector<int>> whole[] = {
+        {476, {1301, 0, 1311, 0, 0, 0, 1316}},
+        {482, {1024, 1025, 1046, 1028}},
+        {405, {1909, 1996}},
+        {423, {1993, 1909}},
+        {422, {1970}},
+    };
+    for (const auto& [id, items] : whole) {
+        std::unique_ptr<QMenu> menu(ckLoadMenu(id, FALSE));
+        ASSERT_NE(menu, nullptr) << id;
+        ASSERT_EQ(menu->actions().size(), 1) << id;
+        QMenu* sub = menu->actions().front()->menu();
+        ASSERT_NE(sub, nullptr) << id;
+        EXPECT_EQ(itemIds(sub), items) << id;
+        // The end command reads as each mode names it.
+        if (id == 405) EXPECT_EQ(sub->actions().front()->text(), QStringLiteral("終了/投影図(&E)"));
+        if (id == 423) EXPECT_EQ(sub->actions().back()->text(), QStringLiteral("終了(&E)"));
+        if (id == 476) {
+            EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("変形(&M)"));
+            QMenu* ends = sub->actions().at(1)->menu();
+            ASSERT_NE(ends, nullptr);
+            EXPECT_EQ(itemIds(ends), (std::vector<int>{1302, 1304, 1305, 1306, 1307}));
+        }
     }
 }
 
