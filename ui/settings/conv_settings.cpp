@@ -134,6 +134,21 @@ QString Zilui_DlgDxfParam(QWidget* parent, int direction) {
     return convTempFile().isEmpty() ? result : convTempFile();
 }
 
+namespace {
+
+// Appends text to "Convert.Log" of the folder: only a regular file is appended to, and the
+// folder must exist.
+void appendConvLog(const QString& folder, const QString& text) {
+    const QString logFile = tvui::withSeparator(folder) + QStringLiteral("Convert.Log");
+    const QFileInfo fi(logFile);
+    if (fi.exists() && (!fi.isFile() || fi.isSymLink())) return;
+    QFile file(logFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    file.write(text.toUtf8());
+}
+
+} // namespace
+
 void Zilui_OutputDxfCnvLog(int code, const QString& path) {
     plat::RegKey general;
     if (!general.open(plat::RegRoot::CurrentUser, _ZilGetStyleRegPath())) return;
@@ -161,11 +176,14 @@ void Zilui_OutputDxfCnvLog(int code, const QString& path) {
         return;
     }
 
-    const QString logFile = tvui::withSeparator(folder) + QStringLiteral("Convert.Log");
-    // Only a regular file is appended to; the folder must exist.
-    const QFileInfo fi(logFile);
-    if (fi.exists() && (!fi.isFile() || fi.isSymLink())) return;
-    QFile file(logFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    file.write(text.toUtf8());
+    appendConvLog(folder, text);
+}
+
+void Zilui_OutputDxfCnvLogLine(const QString& line) {
+    plat::RegKey general;
+    if (!general.open(plat::RegRoot::CurrentUser, _ZilGetStyleRegPath())) return;
+    const auto stylePath = general.queryString(QStringLiteral("StylePath"));
+    general.close();
+    if (!stylePath || stylePath->isEmpty() || stylePath->size() >= 1024) return;
+    appendConvLog(*stylePath, line + QLatin1Char('\n'));
 }

@@ -39,6 +39,9 @@ QString Zilui_DlgDxfParam(QWidget* parent, int direction);
 // direction and start time), 1 and 2 report a file's success or failure. Other codes, a
 // missing "StylePath" or a log that cannot be opened write nothing.
 void Zilui_OutputDxfCnvLog(int code, const QString& path);
+// Appends one line of its own (a line break follows) to the conversion log, under the same
+// conditions.
+void Zilui_OutputDxfCnvLogLine(const QString& line);
 
 namespace tvui {
 
