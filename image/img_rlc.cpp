@@ -4,12 +4,34 @@
 #include "image/img_internal.h"
 #include "platform/file.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
 namespace {
 
 constexpr int kRlcHeader = 111;
+// The exact resolutions (dots per centimetre, 32-bit floats, x then y) after a mark in the
+// header's unused bytes: the whole-number dots per inch of offset 6 would change the size of
+// a picture on every save. Readers that know only offset 6 still find it there.
+constexpr int kRlcExactAt = 8;
+constexpr char kRlcExactMark[4] = {'R', 'E', 'S', '1'};
+
+int rlcDpiOf(float dotsPerCm) { return int(dotsPerCm * 2.54 + 0.5); }
+
+void rlcPutFloat(uint8_t* p, float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, 4);
+    qnPut16(p, uint16_t(bits & 0xFFFF));
+    qnPut16(p + 2, uint16_t(bits >> 16));
+}
+
+float rlcGetFloat(const uint8_t* p) {
+    const uint32_t bits = uint32_t(qnGet16(p)) | (uint32_t(qnGet16(p + 2)) << 16);
+    float v = 0.0f;
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
 
 // Pixel count of a coded row; -1 when the code ends inside a two-byte run.
 int64_t rlcRowPixels(const uint8_t* code, uint32_t size) {
@@ -44,7 +66,10 @@ int CqnImgMono::SaveMonoRLC(plat::CFile& file) {
     uint8_t* p = out.data();
     qnPut16(p + 0, uint16_t(m_nWidth));
     qnPut16(p + 2, uint16_t(m_nHeight));
-    qnPut16(p + 6, uint16_t(int(GetDPI_X() * 2.54 + 0.5)));
+    qnPut16(p + 6, uint16_t(rlcDpiOf(GetDPI_X())));
+    std::memcpy(p + kRlcExactAt, kRlcExactMark, 4);
+    rlcPutFloat(p + kRlcExactAt + 4, GetDPI_X());
+    rlcPutFloat(p + kRlcExactAt + 8, GetDPI_Y());
     qnPut16(p + 107, uint16_t(total >> 16));
     qnPut16(p + 109, uint16_t(total & 0xFFFF));
     uint8_t* q = p + kRlcHeader;
@@ -69,7 +94,17 @@ int CqnImgMono::LoadMonoRLC(plat::CFile& file) {
         uint8_t h[kRlcHeader];
         if (file.Read(h, kRlcHeader) != UINT(kRlcHeader)) return 0;
         const unsigned w = qnGet16(h), ht = qnGet16(h + 2);
-        const float dpi = float(qnGet16(h + 6) / 2.54);
+        const unsigned dpiField = qnGet16(h + 6);
+        float dpiX = float(dpiField / 2.54), dpiY = dpiX;
+        // The exact resolutions, when written and consistent with the whole-number one.
+        if (std::memcmp(h + kRlcExactAt, kRlcExactMark, 4) == 0) {
+            const float x = rlcGetFloat(h + kRlcExactAt + 4), y = rlcGetFloat(h + kRlcExactAt + 8);
+            if (std::isfinite(x) && std::isfinite(y) && x > 0.0f && y > 0.0f && x < 1e6f && y < 1e6f &&
+                rlcDpiOf(x) == int(dpiField)) {
+                dpiX = x;
+                dpiY = y;
+            }
+        }
         const uint64_t total = (uint64_t(qnGet16(h + 107)) << 16) | qnGet16(h + 109);
         if (w == 0 || ht == 0) return 0;
         const uint64_t p = file.GetPosition();
@@ -108,7 +143,8 @@ int CqnImgMono::LoadMonoRLC(plat::CFile& file) {
             q += s;
         }
         file.Seek(int64_t(p + 2 * uint64_t(ht) + total), plat::CFile::begin);
-        m_fDpiX = m_fDpiY = dpi;
+        m_fDpiX = dpiX;
+        m_fDpiY = dpiY;
         endRows();
         return 1;
     } catch (const plat::CException&) {

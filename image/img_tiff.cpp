@@ -4,7 +4,6 @@
 #include "image/img_internal.h"
 #include "platform/file.h"
 
-#include <QDateTime>
 
 #include <tiffio.h>
 
@@ -345,9 +344,8 @@ int CqnImgDIB::SaveTiff(plat::CFile& file, int compression) {
     if (ok) {
         QByteArray version(TIFFGetVersion());
         version = version.left(version.indexOf('\n') < 0 ? version.size() : version.indexOf('\n'));
-        const QByteArray stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")).toLatin1();
+        // No time stamp: two saves of the same picture are the same bytes.
         ok = TIFFSetField(tif, TIFFTAG_SOFTWARE, version.constData()) &&
-             TIFFSetField(tif, TIFFTAG_DATETIME, stamp.constData()) &&
              TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) &&
              TIFFSetField(tif, TIFFTAG_XRESOLUTION, double(GetDPI_X() * 2.54)) &&
              TIFFSetField(tif, TIFFTAG_YRESOLUTION, double(GetDPI_Y() * 2.54));

@@ -7,6 +7,7 @@
 #include "cmd/app/app.h"
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/cmd_table.h"
+#include "cmd/app/error_box.h"
 #include "cmd/ops/core/operate.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
@@ -323,7 +324,11 @@ int CZilDoc::ckSaveSymbEx(const QString& file, const tagDVT2D* basePt, int ask) 
     base->m_bSelOnly = keptSel;
     QFile::remove(written);
     const FileStamp after = fileStamp(file);
-    if (dxf != 1 || !after.exists || after == before) {
+    if (dxf != 1) {
+        tvapp::reportDxfFailure(file);
+        return 0;
+    }
+    if (!after.exists || after == before) {
         _ZilMessageBoxEx(3049, MB_OK | MB_ICONEXCLAMATION, qUtf16Printable(file));
         return 0;
     }

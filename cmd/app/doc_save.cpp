@@ -165,7 +165,7 @@ void reportSaveException(const QString& target, std::exception_ptr e) {
     else reportWriteFailure(target, tvapp::caughtReason(e));
 }
 
-// The name of an entity kind the DXF writer may stop at.
+// The name of an entity kind the DXF writer may stop at or leave out.
 QString dxfKindName(int type) {
     if ((type >= 12 && type <= 20) || type == 71) return QStringLiteral("寸法");
     switch (type) {
@@ -175,7 +175,12 @@ QString dxfKindName(int type) {
     case 24: case 57: return QStringLiteral("マーカー");
     case 27: return QStringLiteral("シンボル");
     case 28: case 29: return QStringLiteral("参照");
+    case 30: return QStringLiteral("シート");
+    case 44: case 45: case 70: return QStringLiteral("パラメトリック要素");
     case 46: return QStringLiteral("部品表");
+    case 48: return QStringLiteral("埋め込みオブジェクト");
+    case 54: return QStringLiteral("システム文字");
+    case 55: return QStringLiteral("イメージ");
     case 60: case 61: return QStringLiteral("幾何公差");
     case 62: return QStringLiteral("データム");
     case 99: return QStringLiteral("ブロック");
@@ -183,27 +188,40 @@ QString dxfKindName(int type) {
     }
 }
 
-// The box of a DXF write that failed: the kinds that have no writer yet and how many of each,
-// else message 3049 with the system's reason.
+} // namespace
+
+namespace tvapp {
+
+// The box of a DXF write that failed: the system's reason when the system reported an error,
+// else the kind whose writer stopped the write.
 void reportDxfFailure(const QString& target) {
-    const auto kinds = kDxfUnwrittenKinds();
-    if (kinds.empty()) {
-        reportWriteFailure(target, kDxfWriteOsError());
+    // The disk box only for an error the system reported.
+    if (const int err = kDxfWriteOsError()) {
+        reportWriteFailure(target, err);
         return;
     }
+    QString text = target + QStringLiteral("\n");
+    if (const int kind = kDxfFailedKind())
+        text += QStringLiteral("「%1」を DXF に書き出せなかったため、保存できませんでした。").arg(dxfKindName(kind));
+    else
+        text += QStringLiteral("DXF の書き出しに失敗したため、保存できませんでした。");
+    plat::messageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// One line of the conversion log for each kind the write left out, with its count.
+void logDxfLeftOutKinds() {
     std::vector<std::pair<QString, int>> named;
-    for (const auto& [type, count] : kinds) {
+    for (const auto& [type, count] : kDxfLeftOutKinds()) {
         const QString name = dxfKindName(type);
         const auto it = std::find_if(named.begin(), named.end(), [&](const auto& n) { return n.first == name; });
         if (it != named.end()) it->second += count;
         else named.emplace_back(name, count);
     }
-    QString text = target + QStringLiteral("\nDXF に出力できない要素があるため、保存できません。\n");
-    for (const auto& [name, count] : named) text += QStringLiteral("\n%1: %2 個").arg(name).arg(count);
-    plat::messageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    for (const auto& [name, count] : named)
+        Zilui_OutputDxfCnvLogLine(QStringLiteral("%1: %2 個は DXF に書き出されませんでした。").arg(name).arg(count));
 }
 
-} // namespace
+} // namespace tvapp
 
 // ---- saving ----
 
@@ -400,14 +418,17 @@ BOOL CZilDoc::ckSaveDxf(const QString& target, const QString& written) {
     Zilui_SetConvTempFile(QString());
     _CKMVar::sm_bDxfInterrupt = 1;
     if (written_ok != 1) {
-        reportDxfFailure(target);
+        tvapp::reportDxfFailure(target);
         if (log) {
             Zilui_OutputDxfCnvLog(102, target);
             Zilui_OutputDxfCnvLog(999, target);
         }
         return FALSE;
     }
-    if (log) Zilui_OutputDxfCnvLog(101, target);
+    if (log) {
+        tvapp::logDxfLeftOutKinds();
+        Zilui_OutputDxfCnvLog(101, target);
+    }
     if (!reload) {
         if (log) Zilui_OutputDxfCnvLog(999, target);
     } else {

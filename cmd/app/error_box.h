@@ -20,4 +20,10 @@ bool caughtOutOfMemory(std::exception_ptr e);
 // ran out, else a box with the system's reason or the exception's text.
 void showCommandError(std::exception_ptr e);
 
+// The box of a DXF write that failed (built in doc_save.cpp): the system's reason when the
+// system reported an error, else the kind whose writer stopped the write.
+void reportDxfFailure(const QString& target);
+// One line of the conversion log for each kind the last DXF write left out, with its count.
+void logDxfLeftOutKinds();
+
 } // namespace tvapp

@@ -188,6 +188,10 @@ void putDoubles(CZlHeadOut& o, const double* v, int n) {
 void getDoubles(CZlHeadIn& in, double* v, int n) {
     for (int i = 0; i < n; ++i) v[i] = in.f64();
 }
+// The same where a value that is not finite keeps the one the record holds.
+void getDoublesOr(CZlHeadIn& in, double* v, int n) {
+    for (int i = 0; i < n; ++i) v[i] = in.f64Or(v[i]);
+}
 
 // The parts-list font values: six doubles, the u32 and two bytes.
 void putPListFont(CZlHeadOut& o, const ZlDefPListFont& f, int rev) {
@@ -418,7 +422,7 @@ int CZlDef::ckRead(plat::CFile* file, CZlHead* head, int rev) {
     m_byPen = in.u8();
 
     m_text.m_byKind = in.u8();
-    getDoubles(in, m_text.m_dVal, 6);
+    getDoublesOr(in, m_text.m_dVal, 6);
     m_text.m_byV1 = in.u8();
     m_text.m_byV2 = in.u8();
     m_text.m_dwV = getCutU32(in, rev);
@@ -427,25 +431,25 @@ int CZlDef::ckRead(plat::CFile* file, CZlHead* head, int rev) {
 
     m_dimTx.m_byPen = in.u8();
     in.colour(m_dimTx.m_mcColor, rev);
-    getDoubles(in, m_dimTx.m_dVal, 5);
+    getDoublesOr(in, m_dimTx.m_dVal, 5);
     m_dimTx.m_dwV = getCutU32(in, rev);
     m_dimTx.m_byE[0] = in.u8();
     m_dimTx.m_byE[1] = in.u8();
 
     in.colour(m_dim.m_mcColor, rev);
     m_dim.m_byPen = in.u8();
-    getDoubles(in, m_dim.m_dVal, 6);
+    getDoublesOr(in, m_dim.m_dVal, 6);
     m_dim.m_byV1 = in.u8();
     m_dim.m_byV2 = in.u8();
-    m_dim.m_dV3 = in.f64();
+    m_dim.m_dV3 = in.f64Or(m_dim.m_dV3);
     m_dim.m_byV4 = in.u8();
-    m_dim.m_dV5 = in.f64();
+    m_dim.m_dV5 = in.f64Or(m_dim.m_dV5);
     const WORD n = in.u16();
     if (!in.ok() || n > (rev < 16 ? kValueMaxOld : kValueMax)) return 0;
     std::memset(m_dim.m_szValue, 0, sizeof m_dim.m_szValue);
     in.raw(m_dim.m_szValue, n);
     m_dim.m_byV6 = in.u8();
-    m_dim.m_dV7 = in.f64();
+    m_dim.m_dV7 = in.f64Or(m_dim.m_dV7);
 
     if (rev >= 20) {
         for (auto& t : m_entTx.m_szTx) in.units(t, 65);
@@ -456,7 +460,7 @@ int CZlDef::ckRead(plat::CFile* file, CZlHead* head, int rev) {
         in.raw(old.m_szTx, sizeof old.m_szTx);
         if (in.ok()) ckCopyEntTxOld2Ex(&old);
     }
-    getDoubles(in, m_cdiff.m_dVal, 3);
+    getDoublesOr(in, m_cdiff.m_dVal, 3);
     if (rev >= 20) {
         for (auto& t : m_cdiff.m_szTx) in.units(t, 256);
     } else if (rev >= 17) {
@@ -483,15 +487,15 @@ int CZlDef::ckRead(plat::CFile* file, CZlHead* head, int rev) {
     in.colour(m_pointer.m_mcColorPtr, rev);
     in.colour(m_pointer.m_mcColorTx, rev);
     m_pointer.m_byPenTx = in.u8();
-    getDoubles(in, m_pointer.m_dVal, 5);
+    getDoublesOr(in, m_pointer.m_dVal, 5);
     m_pointer.m_dwV = getCutU32(in, rev);
     m_pointer.m_byV1 = in.u8();
     m_pointer.m_byV2 = in.u8();
-    m_pointer.m_dV3 = in.f64();
+    m_pointer.m_dV3 = in.f64Or(m_pointer.m_dV3);
     m_pointer.m_byV4 = in.u8();
-    m_pointer.m_dV5 = in.f64();
+    m_pointer.m_dV5 = in.f64Or(m_pointer.m_dV5);
     if (rev >= 9) {
-        m_pointerEx.m_dV = in.f64();
+        m_pointerEx.m_dV = in.f64Or(m_pointerEx.m_dV);
         m_pointerEx.m_byV = in.u8();
     } else {
         m_pointerEx.m_dV = m_pointer.m_dV5;
@@ -500,24 +504,24 @@ int CZlDef::ckRead(plat::CFile* file, CZlHead* head, int rev) {
 
     m_hole.m_byKind = in.u8();
     in.colour(m_hole.m_mcColor, rev);
-    if (rev >= 16) m_hole.m_dV = in.f64();
+    if (rev >= 16) m_hole.m_dV = in.f64Or(m_hole.m_dV);
 
     for (int set = 0; set < 2; ++set) {
         ZlDefFillSgl& s = m_fillSgl.m_set[set];
-        s.m_dAngle = in.f64();
-        s.m_dPitch = in.f64();
+        s.m_dAngle = in.f64Or(s.m_dAngle);
+        s.m_dPitch = in.f64Or(s.m_dPitch);
         ZlDefFillCrs& c = m_fillCrs.m_set[set];
-        c.m_dAngle1 = in.f64();
-        c.m_dPitch1 = in.f64();
-        c.m_dAngle2 = in.f64();
-        c.m_dPitch2 = in.f64();
+        c.m_dAngle1 = in.f64Or(c.m_dAngle1);
+        c.m_dPitch1 = in.f64Or(c.m_dPitch1);
+        c.m_dAngle2 = in.f64Or(c.m_dAngle2);
+        c.m_dPitch2 = in.f64Or(c.m_dPitch2);
     }
 
     m_symTx.m_byKind = in.u8();
-    getDoubles(in, m_symTx.m_dVal, 4);
-    getDoubles(in, m_ti.m_dAngle, 2);
+    getDoublesOr(in, m_symTx.m_dVal, 4);
+    getDoublesOr(in, m_ti.m_dAngle, 2);
     m_cline.m_byColorC = in.u8();
-    m_cline.m_dV = in.f64();
+    m_cline.m_dV = in.f64Or(m_cline.m_dV);
 
     m_plist.m_byV = in.u8();
     for (ZlDefPListCPL& g : m_plist.m_cpl) {
@@ -546,11 +550,11 @@ int CZlDef::ckRead(plat::CFile* file, CZlHead* head, int rev) {
         m_symTx.m_byE = i10.u8();
         m_dimTx.m_byE[2] = i10.u8();
         m_symTx.m_dwV = i10.u8();
-        getDoubles(i10, m_fillDbl.m_dVal, 3);
-        getDoubles(i10, m_fillEarth.m_dVal, 2);
-        getDoubles(i10, m_fillCyl.m_dVal, 3);
-        getDoubles(i10, m_fillsBrk.m_dVal, 5);
-        getDoubles(i10, m_fillrBrk.m_dVal, 5);
+        getDoublesOr(i10, m_fillDbl.m_dVal, 3);
+        getDoublesOr(i10, m_fillEarth.m_dVal, 2);
+        getDoublesOr(i10, m_fillCyl.m_dVal, 3);
+        getDoublesOr(i10, m_fillsBrk.m_dVal, 5);
+        getDoublesOr(i10, m_fillrBrk.m_dVal, 5);
         m_byOleInf = i10.u8();
         if (!i10.ok()) return 0;
     }
@@ -559,7 +563,7 @@ int CZlDef::ckRead(plat::CFile* file, CZlHead* head, int rev) {
     if (r < 0) return 0;
     if (r > 0) {
         CZlHeadIn i18(&s);
-        getDoubles(i18, m_fillTrpl.m_dVal, 3);
+        getDoublesOr(i18, m_fillTrpl.m_dVal, 3);
         if (!i18.ok()) return 0;
     }
 
@@ -584,11 +588,11 @@ int CZlDef::ckRead(plat::CFile* file, CZlHead* head, int rev) {
         } else {
             for (auto& t : p.m_szTx) getSjisUnits(i21, t, 9, kPntrTxBytes);
         }
-        getDoubles(i21, p.m_dVal, 3);
+        getDoublesOr(i21, p.m_dVal, 3);
         p.m_byV1 = i21.u8();
         p.m_byV2 = i21.u8();
         i21.raw(p.m_byRes, sizeof p.m_byRes);
-        p.m_dV = i21.f64();
+        p.m_dV = i21.f64Or(p.m_dV);
         i21.raw(p.m_byRest, sizeof p.m_byRest);
         if (!i21.ok()) return 0;
         if (rev < 17) {
@@ -605,13 +609,13 @@ int CZlDef::ckRead(plat::CFile* file, CZlHead* head, int rev) {
         ZlDefToler& t = m_toler;
         i22.colour(t.m_mcColor, rev);
         t.m_byPen = i22.u8();
-        t.m_dVal[0] = i22.f64();
-        t.m_dVal[1] = i22.f64();
+        t.m_dVal[0] = i22.f64Or(t.m_dVal[0]);
+        t.m_dVal[1] = i22.f64Or(t.m_dVal[1]);
         t.m_byV1 = i22.u8();
         t.m_byV2 = i22.u8();
-        t.m_dV3 = i22.f64();
+        t.m_dV3 = i22.f64Or(t.m_dV3);
         t.m_byV4 = i22.u8();
-        t.m_dV5 = i22.f64();
+        t.m_dV5 = i22.f64Or(t.m_dV5);
         if (len > 45) {
             t.m_byV6 = i22.u8();
             i22.colour(t.m_mcColor2, rev);
@@ -619,7 +623,7 @@ int CZlDef::ckRead(plat::CFile* file, CZlHead* head, int rev) {
             t.m_byE[0] = i22.u8();
             t.m_byE[1] = i22.u8();
         }
-        if (len > 62) t.m_dVal[2] = i22.f64();
+        if (len > 62) t.m_dVal[2] = i22.f64Or(t.m_dVal[2]);
         if (!i22.ok()) return 0;
     }
 
@@ -641,7 +645,7 @@ int CZlDef::ckRead(plat::CFile* file, CZlHead* head, int rev) {
         d.m_wV = i23.u16();
         d.m_byV = i23.u8();
         i23.raw(d.m_byRes2, sizeof d.m_byRes2);
-        d.m_dV = i23.f64();
+        d.m_dV = i23.f64Or(d.m_dV);
         i23.raw(d.m_byRest, sizeof d.m_byRest);
         if (!i23.ok()) return 0;
     }
@@ -653,7 +657,7 @@ int CZlDef::ckRead(plat::CFile* file, CZlHead* head, int rev) {
         std::memset(m_textEx.m_byRest, 0, sizeof m_textEx.m_byRest);
     } else {
         CZlHeadIn i26(&s);
-        m_textEx.m_dV = i26.f64();
+        m_textEx.m_dV = i26.f64Or(m_textEx.m_dV);
         i26.raw(m_textEx.m_byRest, sizeof m_textEx.m_byRest);
         if (!i26.ok()) return 0;
     }

@@ -55,7 +55,15 @@ std::string trimmedFixed(double v) {
 
 QString g_moduleFolder;
 
+double finiteOr(double v, double def) { return std::isfinite(v) ? v : def; }
+
 } // namespace
+
+// The values of a new environment (the defaults of values a file gives as NaN or infinity).
+static const CZlEnv& newEnvValues() {
+    static const CZlEnv values;
+    return values;
+}
 
 const char* const CZlEnv::sm_pszPScales[6] = {"1/1", "1/2", "1/5", "1/10", "1/50", "1/100"};
 const double CZlEnv::sm_dPScale[6] = {1.0, 2.0, 5.0, 10.0, 50.0, 100.0};
@@ -418,73 +426,76 @@ int CZlEnv::_coReadPenColor(plat::CFile* file, int revision) {
 }
 
 void CZlEnv::ckWrite(plat::CFile* file, int revision) {
+    // Nothing the reader would refuse: a value that is not finite is written as the new
+    // environment's.
+    const CZlEnv& D = newEnvValues();
     m_byTxtOptCopy[0] = m_byZOmit;
     m_byTxtOptCopy[1] = m_byCDiff;
     m_byTxtOptCopy[2] = m_byDecUp;
     CZlHeadOut o;
     o.u32(m_dwFlag);
     _coWritePenColor(o.file(), revision);
-    o.f64(m_dPScale);
+    o.f64(finiteOr(m_dPScale, D.m_dPScale));
     const WORD n = WORD(qstrnlen(m_szPScale, kPScaleTextMax));
     o.u16(n);
     o.raw(m_szPScale, n);
     // The 50-byte run.
-    o.f64(m_dGridX);
-    o.f64(m_dGridY);
+    o.f64(finiteOr(m_dGridX, D.m_dGridX));
+    o.f64(finiteOr(m_dGridY, D.m_dGridY));
     o.i16(m_nGridMrkX);
     o.i16(m_nGridMrkY);
-    o.f64(m_dIGridAngle);
-    o.f64(m_dIGridPitch);
+    o.f64(finiteOr(m_dIGridAngle, D.m_dIGridAngle));
+    o.f64(finiteOr(m_dIGridPitch, D.m_dIGridPitch));
     o.i16(m_nIGridMrk);
     o.u8(m_byA);
     o.u8(m_byCLine);
-    o.f64(m_dArcDivAng);
+    o.f64(finiteOr(m_dArcDivAng, D.m_dArcDivAng));
     o.u8(m_byTxtOptCopy[0]);
     o.u8(m_byTxtOptCopy[1]);
     // The 35-byte run.
-    o.f64(m_dIdxStAngle);
-    o.f64(m_dIdxAdAngle);
+    o.f64(finiteOr(m_dIdxStAngle, D.m_dIdxStAngle));
+    o.f64(finiteOr(m_dIdxAdAngle, D.m_dIdxAdAngle));
     o.i16(m_nB);
     o.u8(m_byC);
-    o.f64(m_dPanMove);
-    o.f64(m_dPanZoom);
+    o.f64(finiteOr(m_dPanMove, D.m_dPanMove));
+    o.f64(finiteOr(m_dPanZoom, D.m_dPanZoom));
     o.writeSec(file, SEC_ENV);
 
     o.u8(m_byPlotPenSw);
-    for (double w : m_dPlotPenWd) o.f64(w);
+    for (int k = 0; k < 8; ++k) o.f64(finiteOr(m_dPlotPenWd[k], D.m_dPlotPenWd[k]));
     o.writeSec(file, SEC_PENPLOT);
 
     setBitEx(FX_DECUP, m_byDecUp != 0);
     setBitEx(FX_BYTED, m_byD != 0);
     o.u32(m_dwFlagEx);
-    o.f64(m_dDimTxtOff);
+    o.f64(finiteOr(m_dDimTxtOff, D.m_dDimTxtOff));
     o.u8(m_byDispPenSw);
     for (WORD w : m_wDispPenWd) o.u16(w);
     o.writeSec(file, SEC_ENVEX);
 
     o.u32(m_dwCvFlag);
     o.writeSec(file, SEC_CVFLAG);
-    o.f64(m_dPrnScale);
+    o.f64(finiteOr(m_dPrnScale, D.m_dPrnScale));
     o.writeSec(file, SEC_PRNSCALE);
-    o.f64(m_vtPrnShift.x);
-    o.f64(m_vtPrnShift.y);
+    o.f64(finiteOr(m_vtPrnShift.x, D.m_vtPrnShift.x));
+    o.f64(finiteOr(m_vtPrnShift.y, D.m_vtPrnShift.y));
     o.writeSec(file, SEC_PRNSHIFT);
     o.u32(m_dwPrnE);
     o.writeSec(file, SEC_PRNE);
     o.u32(m_dwPrnF);
     o.writeSec(file, SEC_PRNF);
-    o.f64(m_dPrnAngle);
+    o.f64(finiteOr(m_dPrnAngle, D.m_dPrnAngle));
     o.writeSec(file, SEC_PRNANGLE);
     o.u32(m_dwPrnBaseType);
     o.writeSec(file, SEC_PRNBASE);
     o.u32(m_dwDPenFit);
     o.writeSec(file, SEC_DPENFIT);
-    o.f64(m_vtSheetSize.x);
-    o.f64(m_vtSheetSize.y);
-    o.f64(m_regSheetMargin.vmin.x);
-    o.f64(m_regSheetMargin.vmin.y);
-    o.f64(m_regSheetMargin.vmax.x);
-    o.f64(m_regSheetMargin.vmax.y);
+    o.f64(finiteOr(m_vtSheetSize.x, D.m_vtSheetSize.x));
+    o.f64(finiteOr(m_vtSheetSize.y, D.m_vtSheetSize.y));
+    o.f64(finiteOr(m_regSheetMargin.vmin.x, D.m_regSheetMargin.vmin.x));
+    o.f64(finiteOr(m_regSheetMargin.vmin.y, D.m_regSheetMargin.vmin.y));
+    o.f64(finiteOr(m_regSheetMargin.vmax.x, D.m_regSheetMargin.vmax.x));
+    o.f64(finiteOr(m_regSheetMargin.vmax.y, D.m_regSheetMargin.vmax.y));
     o.writeSec(file, SEC_SHEET);
 
     const int cn = std::min(kGetLStyleNum(), 0xFFFF);
@@ -507,6 +518,8 @@ void CZlEnv::ckWrite(plat::CFile* file, int revision) {
 
 int CZlEnv::ckRead(plat::CFile* file, CZlHead* head, int mode) {
     if (!head) return 0;
+    // A value that is not finite takes the new environment's.
+    const CZlEnv& D = newEnvValues();
     const int rev = head->m_iRevFile;
     plat::CMemFile sec;
     const int r4 = head->ckLoadSec(file, SEC_ENV, sec);
@@ -517,12 +530,12 @@ int CZlEnv::ckRead(plat::CFile* file, CZlHead* head, int mode) {
     if (!(mode & 1)) {
         // Only the paper scale value and the dimension text offset.
         in.skip(4 + uint64_t(_coGetPenColorSize(rev)));
-        const double scale = in.f64();
+        const double scale = in.f64Or(D.m_dPScale);
         plat::CMemFile s9;
         if (!in.ok() || head->ckLoadSec(file, SEC_ENVEX, s9) <= 0) return 0;
         CZlHeadIn in9(&s9);
         in9.skip(4);
-        const double offset = in9.f64();
+        const double offset = in9.f64Or(D.m_dDimTxtOff);
         if (!in9.ok()) return 0;
         m_dPScale = scale;
         m_dDimTxtOff = offset;
@@ -531,7 +544,7 @@ int CZlEnv::ckRead(plat::CFile* file, CZlHead* head, int mode) {
 
     m_dwFlag = in.u32();
     if (!in.ok() || !_coReadPenColor(&sec, rev)) return 0;
-    const double scale = in.f64();
+    const double scale = in.f64Or(D.m_dPScale);
     const WORD n = in.u16();
     if (!in.ok() || n > kPScaleTextMax) return 0;
     char text[kPScaleTextMax + 1] = {};
@@ -540,16 +553,16 @@ int CZlEnv::ckRead(plat::CFile* file, CZlHead* head, int mode) {
     // A stored kind 0-5 takes its standard text and value; 6 (and the unused 7) keeps them.
     ckSetPScale(int((m_dwFlag & F_PSCALE) >> 1), scale, text);
 
-    m_dGridX = in.f64();
-    m_dGridY = in.f64();
+    m_dGridX = in.f64Or(D.m_dGridX);
+    m_dGridY = in.f64Or(D.m_dGridY);
     m_nGridMrkX = in.i16();
     m_nGridMrkY = in.i16();
-    m_dIGridAngle = in.f64();
-    m_dIGridPitch = in.f64();
+    m_dIGridAngle = in.f64Or(D.m_dIGridAngle);
+    m_dIGridPitch = in.f64Or(D.m_dIGridPitch);
     m_nIGridMrk = in.i16();
     m_byA = in.u8();
     m_byCLine = in.u8();
-    m_dArcDivAng = in.f64();
+    m_dArcDivAng = in.f64Or(D.m_dArcDivAng);
     m_byTxtOptCopy[0] = in.u8();
     m_byTxtOptCopy[1] = in.u8();
     if (!in.ok()) return 0;
@@ -558,12 +571,12 @@ int CZlEnv::ckRead(plat::CFile* file, CZlHead* head, int mode) {
     m_byDecUp = m_byTxtOptCopy[2];
     m_byPoinTx = 0;
 
-    m_dIdxStAngle = in.f64();
-    m_dIdxAdAngle = in.f64();
+    m_dIdxStAngle = in.f64Or(D.m_dIdxStAngle);
+    m_dIdxAdAngle = in.f64Or(D.m_dIdxAdAngle);
     m_nB = in.i16();
     m_byC = in.u8();
-    m_dPanMove = in.f64();
-    m_dPanZoom = in.f64();
+    m_dPanMove = in.f64Or(D.m_dPanMove);
+    m_dPanZoom = in.f64Or(D.m_dPanZoom);
     if (!in.ok()) return 0;
 
     bool ok = true;
@@ -571,14 +584,14 @@ int CZlEnv::ckRead(plat::CFile* file, CZlHead* head, int mode) {
     if (optional(file, head, SEC_PENPLOT, s, ok)) {
         CZlHeadIn i8(&s);
         m_byPlotPenSw = i8.u8();
-        for (double& w : m_dPlotPenWd) w = i8.f64();
+        for (int k = 0; k < 8; ++k) m_dPlotPenWd[k] = i8.f64Or(D.m_dPlotPenWd[k]);
         ok = i8.ok();
     }
     if (!ok) return 0;
     if (optional(file, head, SEC_ENVEX, s, ok)) {
         CZlHeadIn i9(&s);
         m_dwFlagEx = i9.u32();
-        m_dDimTxtOff = i9.f64();
+        m_dDimTxtOff = i9.f64Or(D.m_dDimTxtOff);
         m_byDispPenSw = i9.u8();
         for (WORD& w : m_wDispPenWd) w = i9.u16();
         if (!i9.ok()) return 0;
@@ -601,28 +614,28 @@ int CZlEnv::ckRead(plat::CFile* file, CZlHead* head, int mode) {
         }
     };
     section(SEC_CVFLAG, [&](CZlHeadIn& i) { m_dwCvFlag = i.u32(); }, [&] { m_dwCvFlag = 0; });
-    section(SEC_PRNSCALE, [&](CZlHeadIn& i) { m_dPrnScale = i.f64(); }, [&] { m_dPrnScale = 1.0; });
+    section(SEC_PRNSCALE, [&](CZlHeadIn& i) { m_dPrnScale = i.f64Or(D.m_dPrnScale); }, [&] { m_dPrnScale = 1.0; });
     section(
         SEC_PRNSHIFT,
         [&](CZlHeadIn& i) {
-            m_vtPrnShift.x = i.f64();
-            m_vtPrnShift.y = i.f64();
+            m_vtPrnShift.x = i.f64Or(D.m_vtPrnShift.x);
+            m_vtPrnShift.y = i.f64Or(D.m_vtPrnShift.y);
         },
         [&] { m_vtPrnShift = {0.0, 0.0}; });
     section(SEC_PRNE, [&](CZlHeadIn& i) { m_dwPrnE = i.u32(); }, [&] { m_dwPrnE = 1; });
     section(SEC_PRNF, [&](CZlHeadIn& i) { m_dwPrnF = i.u32(); }, [&] { m_dwPrnF = 1; });
-    section(SEC_PRNANGLE, [&](CZlHeadIn& i) { m_dPrnAngle = i.f64(); }, [&] { m_dPrnAngle = 0.0; });
+    section(SEC_PRNANGLE, [&](CZlHeadIn& i) { m_dPrnAngle = i.f64Or(D.m_dPrnAngle); }, [&] { m_dPrnAngle = 0.0; });
     section(SEC_PRNBASE, [&](CZlHeadIn& i) { m_dwPrnBaseType = i.u32(); }, [&] { m_dwPrnBaseType = 0; });
     section(SEC_DPENFIT, [&](CZlHeadIn& i) { m_dwDPenFit = i.u32(); }, [&] { m_dwDPenFit = 0; });
     section(
         SEC_SHEET,
         [&](CZlHeadIn& i) {
-            m_vtSheetSize.x = i.f64();
-            m_vtSheetSize.y = i.f64();
-            m_regSheetMargin.vmin.x = i.f64();
-            m_regSheetMargin.vmin.y = i.f64();
-            m_regSheetMargin.vmax.x = i.f64();
-            m_regSheetMargin.vmax.y = i.f64();
+            m_vtSheetSize.x = i.f64Or(D.m_vtSheetSize.x);
+            m_vtSheetSize.y = i.f64Or(D.m_vtSheetSize.y);
+            m_regSheetMargin.vmin.x = i.f64Or(D.m_regSheetMargin.vmin.x);
+            m_regSheetMargin.vmin.y = i.f64Or(D.m_regSheetMargin.vmin.y);
+            m_regSheetMargin.vmax.x = i.f64Or(D.m_regSheetMargin.vmax.x);
+            m_regSheetMargin.vmax.y = i.f64Or(D.m_regSheetMargin.vmax.y);
         },
         [&] {
             m_vtSheetSize = {0.0, 0.0};

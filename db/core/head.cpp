@@ -5,6 +5,7 @@
 #include "platform/file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 int CZlHead::coGetLayerConfirmRGB(int layer, COLORREF& out, int printing) const {
@@ -65,8 +66,8 @@ int CZlHead::ckLoadSec(plat::CFile* file, WORD id, plat::CMemFile& mem) const {
 
 void CZlHead::ckWrite_GridRef(plat::CFile* file) const {
     CZlHeadOut o;
-    o.f64(m_env.m_dGridOrgX);
-    o.f64(m_env.m_dGridOrgY);
+    o.f64(std::isfinite(m_env.m_dGridOrgX) ? m_env.m_dGridOrgX : 0.0);
+    o.f64(std::isfinite(m_env.m_dGridOrgY) ? m_env.m_dGridOrgY : 0.0);
     o.writeSec(file, zlhead::SEC_GRIDREF);
 }
 
@@ -75,8 +76,9 @@ int CZlHead::ckRead_GridRef(plat::CFile* file) {
     const int r = ckLoadSec(file, zlhead::SEC_GRIDREF, s);
     if (r <= 0) return r == 0 ? 1 : 0;
     CZlHeadIn in(&s);
-    const double x = in.f64();
-    const double y = in.f64();
+    // A value that is not finite is the origin's.
+    const double x = in.f64Or(0.0);
+    const double y = in.f64Or(0.0);
     if (!in.ok()) return 0;
     m_env.m_dGridOrgX = x;
     m_env.m_dGridOrgY = y;

@@ -4,6 +4,7 @@
 #include "platform/codepage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -41,6 +42,11 @@ double CZlHeadIn::f64() {
     BYTE b[8];
     take(b, 8);
     return plat::getLEDouble(b);
+}
+
+double CZlHeadIn::f64Or(double def) {
+    const double v = f64();
+    return std::isfinite(v) ? v : def;
 }
 
 void CZlHeadIn::raw(void* out, UINT n) {

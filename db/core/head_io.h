@@ -24,6 +24,8 @@ public:
     DWORD u32();
     int32_t i32() { return int32_t(u32()); }
     double f64();
+    // A double that must be finite: a NaN or infinity read takes def.
+    double f64Or(double def);
     // n bytes into out (zero-filled when they do not arrive).
     void raw(void* out, UINT n);
     // n UTF-16 units, little-endian.

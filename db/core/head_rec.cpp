@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 int CZlTag::ckGetTagItem(WORD id, ZlFileTag* out) const {
@@ -28,12 +29,14 @@ int CZlRef::ckGetReg2D(CKDReg2D* out) const {
 
 void CZlRef::ckWrite(plat::CFile* file) const {
     CZlHeadOut o;
-    o.f64(m_vtBase.x);
-    o.f64(m_vtBase.y);
-    o.f64(m_reg.vmin.x);
-    o.f64(m_reg.vmin.y);
-    o.f64(m_reg.vmax.x);
-    o.f64(m_reg.vmax.y);
+    const CZlRef d;
+    const auto fin = [](double v, double def) { return std::isfinite(v) ? v : def; };
+    o.f64(fin(m_vtBase.x, d.m_vtBase.x));
+    o.f64(fin(m_vtBase.y, d.m_vtBase.y));
+    o.f64(fin(m_reg.vmin.x, d.m_reg.vmin.x));
+    o.f64(fin(m_reg.vmin.y, d.m_reg.vmin.y));
+    o.f64(fin(m_reg.vmax.x, d.m_reg.vmax.x));
+    o.f64(fin(m_reg.vmax.y, d.m_reg.vmax.y));
     o.writeSec(file, zlhead::SEC_REF);
 }
 
@@ -46,12 +49,14 @@ int CZlRef::ckRead(plat::CFile* file, CZlHead* head) {
     }
     CZlHeadIn in(f);
     CZlRef r;
-    r.m_vtBase.x = in.f64();
-    r.m_vtBase.y = in.f64();
-    r.m_reg.vmin.x = in.f64();
-    r.m_reg.vmin.y = in.f64();
-    r.m_reg.vmax.x = in.f64();
-    r.m_reg.vmax.y = in.f64();
+    // A value that is not finite takes a new record's.
+    const CZlRef d;
+    r.m_vtBase.x = in.f64Or(d.m_vtBase.x);
+    r.m_vtBase.y = in.f64Or(d.m_vtBase.y);
+    r.m_reg.vmin.x = in.f64Or(d.m_reg.vmin.x);
+    r.m_reg.vmin.y = in.f64Or(d.m_reg.vmin.y);
+    r.m_reg.vmax.x = in.f64Or(d.m_reg.vmax.x);
+    r.m_reg.vmax.y = in.f64Or(d.m_reg.vmax.y);
     if (!in.ok()) return 0;
     *this = r;
     return 1;

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CABCPdfEnv;
@@ -347,6 +348,12 @@ public:
     // A text at the position in the font record (mode: numeric; square: width = height and no
     // character spacing).
     void ckExportDrawText(const tagDVT2D& pos, const char16_t* text, const _CZlFont* font, int mode, int square);
+    // True when Qt-font texts go to the PDF writer, which takes runs of characters whole.
+    bool ckExportTakesTextRuns() const;
+    // A run of square characters on one baseline to the PDF writer, each taken from the one
+    // before by its advance (drawing millimetres along the font's direction).
+    void ckExportDrawTextRun(const tagDVT2D& pos, const std::u16string& text, const std::vector<double>& advances,
+                             const _CZlFont* font);
     // Parked targets (one surface at a time).
     static COvpEnv* s_pcReposeOvpEnv;
     static CABCPdfEnv* s_pcReposePdfEnv;

@@ -388,6 +388,24 @@ void CKDC::ckExportDrawText(const tagDVT2D& pos, const char16_t* text, const _CZ
     m_pcPdfEnv->AddText(pos, str, copy, face);
 }
 
+bool CKDC::ckExportTakesTextRuns() const { return ckIsExported() && !m_pcOvpEnv && m_pcPdfEnv; }
+
+void CKDC::ckExportDrawTextRun(const tagDVT2D& pos, const std::u16string& text, const std::vector<double>& advances,
+                               const _CZlFont* font) {
+    if (!ckExportTakesTextRuns() || !font || text.empty()) return;
+    QString face;
+    if (font->ckIsStrokeFont(m_pcDbBase)) {
+        if (!m_pcPdfEnv->GetStroke2TTFFace()) return;
+        face = m_pcPdfEnv->GetStroke2TTFName();
+    } else {
+        face = font->ohGetFontName(m_pcDbBase);
+    }
+    _CZlFont copy = *font;
+    copy.m_dWidth = copy.m_dHeight;
+    copy.m_dCharPitch = 0.0;
+    m_pcPdfEnv->AddTextRun(pos, QString::fromStdU16String(text), advances, copy, face);
+}
+
 // ---------------------------------------------------------------- raster images
 
 int kExportDrawImage(CKDC* dc, CKExportImage& image, const CKDReg2D& region) {

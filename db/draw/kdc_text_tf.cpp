@@ -232,6 +232,25 @@ void CKDC::kDrawTextTF(const tagDVT2D* refPoint, tagDVT2D* box4, int lenPlus1, c
     // A vertical face stands full-width characters upright in the column.
     const bool vertical = kIsVerticalFace(QString::fromStdU16String(face));
     _CZlFont cp = c.m_font;
+    // The PDF writer takes the characters of a line as one run with their advances, so that a
+    // viewer finds and copies the text as written.
+    const bool runs = ckExportTakesTextRuns();
+    struct Run {
+        std::u16string text;
+        std::vector<tagDVT2D> pts;
+        _CZlFont font;
+        double baseline = 0.0;
+    } run;
+    const auto flush = [&] {
+        if (run.text.empty()) return;
+        std::vector<double> advances;
+        const tagDVT2D& u = run.font.m_vtDir;
+        for (size_t i = 1; i < run.pts.size(); ++i)
+            advances.push_back((run.pts[i].x - run.pts[i - 1].x) * u.x + (run.pts[i].y - run.pts[i - 1].y) * u.y);
+        ckExportDrawTextRun(run.pts.front(), run.text, advances, &run.font);
+        run.text.clear();
+        run.pts.clear();
+    };
     const textloop::CharFn draw = [&](const char16_t* ch) {
         textloop::beginChar(c, *ch);
         const double h = c.m_h;
@@ -247,7 +266,21 @@ void CKDC::kDrawTextTF(const tagDVT2D* refPoint, tagDVT2D* box4, int lenPlus1, c
             // Upright: turned a quarter back, its top left on the cell's start at the baseline.
             cp.m_vtDir = upright ? tagDVT2D{-c.m_sin, c.m_cos} : tagDVT2D{c.m_cos, c.m_sin};
             const tagDVT2D pt = upright ? c.toWorld(u, v) : c.toWorld(u, v + h);
-            ckExportDrawText(pt, one, &cp, numeric, 1);
+            if (runs && !upright) {
+                // A new line, size or direction starts a new run.
+                if (!run.text.empty() && (run.baseline != v || run.font.m_dHeight != cp.m_dHeight ||
+                                          run.font.m_vtDir.x != cp.m_vtDir.x || run.font.m_vtDir.y != cp.m_vtDir.y))
+                    flush();
+                if (run.text.empty()) {
+                    run.font = cp;
+                    run.baseline = v;
+                }
+                run.text += *ch;
+                run.pts.push_back(pt);
+            } else {
+                flush();
+                ckExportDrawText(pt, one, &cp, numeric, 1);
+            }
             // A font that cannot be made leaves the character undrawn.
             if (CFont* old = kSetTrueFont(&cp)) {
                 _kDrawTextTF(&pt, one, 0);
@@ -263,6 +296,7 @@ void CKDC::kDrawTextTF(const tagDVT2D* refPoint, tagDVT2D* box4, int lenPlus1, c
         return !clip || (v + band >= vMin && v - band <= vMax);
     };
     textloop::run(this, c, lenPlus1 - 1, text, lineWidth, draw, lineShown);
+    flush();
 }
 
 // ---- labels ----

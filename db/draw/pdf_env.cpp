@@ -367,6 +367,11 @@ void CABCPdfEnv::ChooseFont(const QString& text, const QString& face, QString& o
 }
 
 int CABCPdfEnv::AddText(const tagDVT2D& pos, const QString& text, const _CZlFont& font, const QString& fontName) {
+    return AddTextRun(pos, text, {}, font, fontName);
+}
+
+int CABCPdfEnv::AddTextRun(const tagDVT2D& pos, const QString& text, const std::vector<double>& advances,
+                           const _CZlFont& font, const QString& fontName) {
     if (text.isEmpty() || fontName.isEmpty() || !m_p || !m_p->page) return 0;
     QString face, lang;
     ChooseFont(text, fontName, face, lang);
@@ -401,12 +406,24 @@ int CABCPdfEnv::AddText(const tagDVT2D& pos, const QString& text, const _CZlFont
         static const char hex[] = "0123456789ABCDEF";
         std::string& s = out();
         const double size = font.m_dHeight / m_dScale * kPtPerMM;
+        // A run is marked with its text as such: viewers search and copy it whole, whatever
+        // gaps the layout leaves between its characters.
+        const bool run = !advances.empty() && advances.size() + 1 == u16.size() && size > 0.0 &&
+                         size_t(enc.GetSize()) == 2 * u16.size();
+        if (run) {
+            s += "/Span <</ActualText <FEFF";
+            for (char16_t ch : u16) {
+                for (int shift : {12, 8, 4, 0}) s += hex[(ch >> shift) & 15];
+            }
+            s += ">>> BDC ";
+        }
         s += "BT /";
         s += f->GetIdentifier().GetName();
         s += ' ';
         num(s, size);
         s += "Tf ";
-        num(s, font.m_dCharPitch / m_dScale * kPtPerMM);
+        // A run places its characters by its advances: no spacing of its own.
+        num(s, run ? 0.0 : font.m_dCharPitch / m_dScale * kPtPerMM);
         s += "Tc ";
         const double ang = std::atan2(font.m_vtDir.y, font.m_vtDir.x);
         const double c = std::cos(ang), sn = std::sin(ang);
@@ -419,13 +436,39 @@ int CABCPdfEnv::AddText(const tagDVT2D& pos, const QString& text, const _CZlFont
         if (!(ascent > 0.0 && ascent < 2.0)) ascent = 0.88;
         num(s, GetX(pos.x) * kPtPerMM + size * ascent * sn);
         num(s, GetY(pos.y) * kPtPerMM - size * ascent * c);
-        s += "Tm <";
         const char* d = enc.GetBuffer();
-        for (size_t i = 0; i < size_t(enc.GetSize()); ++i) {
-            s += hex[(BYTE(d[i]) >> 4) & 15];
-            s += hex[BYTE(d[i]) & 15];
+        if (run) {
+            // Each character's own glyph, then the shift (thousandths of the size, against the
+            // writing direction) that moves the pen from the glyph's width to the advance.
+            const PoDoFo::PdfFontMetrics* metrics = f->GetFontMetrics();
+            s += "Tm [";
+            for (size_t i = 0; i < u16.size(); ++i) {
+                s += '<';
+                for (size_t k = 2 * i; k < 2 * i + 2; ++k) {
+                    s += hex[(BYTE(d[k]) >> 4) & 15];
+                    s += hex[BYTE(d[k]) & 15];
+                }
+                s += '>';
+                if (i + 1 == u16.size()) break;
+                const int glyph = (BYTE(d[2 * i]) << 8) | BYTE(d[2 * i + 1]);
+                double width = metrics ? metrics->GetGlyphWidth(glyph) : 500.0;
+                if (!std::isfinite(width) || width < 0.0) width = 500.0;
+                const double want = advances[i] / m_dScale * kPtPerMM;
+                const double shift = width - want * 1000.0 / size;
+                if (std::isfinite(shift) && std::fabs(shift) > 1e-3) {
+                    s += ' ';
+                    num(s, shift);
+                }
+            }
+            s += "] TJ ET EMC\n";
+        } else {
+            s += "Tm <";
+            for (size_t i = 0; i < size_t(enc.GetSize()); ++i) {
+                s += hex[(BYTE(d[i]) >> 4) & 15];
+                s += hex[BYTE(d[i]) & 15];
+            }
+            s += "> Tj ET\n";
         }
-        s += "> Tj ET\n";
     } catch (...) {
         return 0;
     }

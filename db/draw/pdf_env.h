@@ -46,6 +46,11 @@ public:
     int AddCirc(const tagDVT2D& c, double r, int mode);
     int AddPoly(int n, const tagDVT2D* pts, int mode);
     int AddText(const tagDVT2D& pos, const QString& text, const _CZlFont& font, const QString& fontName);
+    // A run of characters on one baseline as one string: advances (one fewer than the
+    // characters, drawing millimetres along the font's direction) take each character from the
+    // one before; viewers search and copy the run as the text it is.
+    int AddTextRun(const tagDVT2D& pos, const QString& text, const std::vector<double>& advances,
+                   const _CZlFont& font, const QString& fontName);
     int AddImage(const QString& path, const tagDVT2D& centre, double angleDeg, double width, double height);
     // Writes the document whole to path; 0 on failure (the file is then as it was).
     int SavePDF(const QString& path);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -29,6 +30,25 @@ constexpr char16_t kArcPrefix = 0xE08E;
 constexpr int kMaxDecimals = 20;
 // Relative distance from a rounding tie within which a value counts as the tie.
 constexpr double kTieTolerance = 1e-12;
+// The rounding noise of a value measured between coordinates: a few units in the last place
+// of the largest coordinate, relative to the value (set while a dimension formats its value).
+thread_local double t_tieRelative = 0.0;
+
+// Widens the tie window of the values formatted in its scope to the noise of coordinates of
+// the magnitude given, for a measured value x.
+class CoordinateNoise {
+public:
+    CoordinateNoise(double magnitude, double x) : m_saved(t_tieRelative) {
+        if (magnitude > 0.0 && x != 0.0 && std::isfinite(magnitude) && std::isfinite(x))
+            t_tieRelative = std::max(m_saved, 8.0 * std::numeric_limits<double>::epsilon() * magnitude / std::fabs(x));
+    }
+    ~CoordinateNoise() { t_tieRelative = m_saved; }
+    CoordinateNoise(const CoordinateNoise&) = delete;
+    CoordinateNoise& operator=(const CoordinateNoise&) = delete;
+
+private:
+    double m_saved;
+};
 
 bool isAngleKind(int kind) { return kind == 8 || kind == 9; }
 
@@ -216,7 +236,8 @@ QString CZlDim::_kNumberToText(int unit, double value, int digits, int form) {
     // The window never exceeds the one kiRound gives ties (0.5e-4 of the last digit's unit),
     // so that values finer than it show as they are.
     double v = value;
-    const double nudge = std::min(std::fabs(value) * kTieTolerance, 0.5e-4 * std::pow(10.0, -digits));
+    const double tol = std::max(kTieTolerance, t_tieRelative);
+    const double nudge = std::min(std::fabs(value) * tol, 0.5e-4 * std::pow(10.0, -digits));
     if (std::isfinite(nudge)) v += value >= 0.0 ? nudge : -nudge;
     QString s = QString::number(v, 'f', digits);
     // A value that prints as zero carries no sign.
@@ -349,6 +370,16 @@ int CZlDim::_ckDimValueToText(CZlBase* base, double value, const QString& tmpl, 
 int CZlDim::ckDimValueToText(CZlEntGrp* grp, double x, QString& text, const CZlDimExAttr* attr, double factor) {
     CZlBase* base = dimBaseOf(grp);
     const int kind = attr->m_byKind;
+    // A length measured between points far from the origin carries their rounding noise.
+    double magnitude = 0.0;
+    if (!isAngleKind(kind)) {
+        int n = 0;
+        if (const tagDVT2D* p = ckGetPaFeatureVts(&n, nullptr, nullptr))
+            for (int i = 0; i < n; ++i)
+                if (std::isfinite(p[i].x) && std::isfinite(p[i].y))
+                    magnitude = std::max({magnitude, std::fabs(p[i].x), std::fabs(p[i].y)});
+    }
+    const CoordinateNoise noise(magnitude, x);
     double v = x * factor;
     if (!isAngleKind(kind) && grp) {
         const double s = grp->coGetScaleR();

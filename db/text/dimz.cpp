@@ -606,7 +606,11 @@ void CZlDimz::ckScale(const tagDVT2D* c, double f, CZlEntGrp* grp) {
     if (rewrite) _ckRewriteTexts(grp, before);
 }
 
-void CZlDimz::ckRotate(const tagDVT2D* c, double sn, double cs, CZlEntGrp*) {
+void CZlDimz::ckRotate(const tagDVT2D* c, double sn, double cs, CZlEntGrp* grp) {
+    // Turned, a coordinate dimension measures other values: its texts follow as they do when
+    // it is mirrored or scaled.
+    const bool rewrite = m_dimAttr.m_byKind == 25 && !m_dimAttr.kmDimA_textFlag();
+    const double before[2] = {coGetDimnAutoValue(grp, 0, 0), coGetDimnAutoValue(grp, 0, 1)};
     if (m_dimAttr.m_byLeaderMode != 0) {
         _CZlFont& f = m_strAttr.m_font;
         const double x = f.m_dRefOffX, y = f.m_dRefOffY;
@@ -615,6 +619,7 @@ void CZlDimz::ckRotate(const tagDVT2D* c, double sn, double cs, CZlEntGrp*) {
     }
     _kRotateVt2Ds(4, m_pts, c, sn, cs);
     coInvalidate();
+    if (rewrite) _ckRewriteTexts(grp, before);
 }
 
 void CZlDimz::_ckMirror(double y) {

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -147,6 +148,54 @@ TEST(DimValueFormat, TiesRoundAwayFromZeroAtEveryScale) {
     EXPECT_EQ(num(-1e-9, 3), u"0.000"_qs) << "zero carries no sign";
     EXPECT_EQ(num(1.0, 20), u"1.00000000000000000000"_qs) << "no tolerance shows in the digits";
     EXPECT_EQ(num(2.4999999, 0), u"2"_qs);
+}
+
+TEST(DimValueFormat, TiesOfShortValuesFarFromTheOrigin) {
+    // Typed points (four decimals) whose distance is a tie of the third decimal: the tie rounds
+    // away from zero however far from the origin the points lie.
+    CZlBase db;
+    CZlEntGrp& g = *db.thisEntGrpRoot();
+    const auto shown = [&](const QString& from, const QString& to, int kind) {
+        TestDim d;
+        d.m_pts[0] = d.m_pts[2] = {from.toDouble(), 3.0};
+        d.m_pts[1] = d.m_pts[3] = {to.toDouble(), 3.0};
+        d.m_dimAttr.m_byDecimals = 3;
+        d.m_dimAttr.ckSetDimA_zomit(0);
+        QString out;
+        if (kind == 0) {
+            d.ckCalDimnValueStr(&g, &out, 0);
+        } else {
+            CZlDimExAttr attr;
+            d.ckGetCZlDimExAttr(&db, &attr);
+            d.ckDimValueToText(&g, d.m_pts[1].x - d.m_pts[0].x, out, &attr, 1.0);
+        }
+        return out;
+    };
+    EXPECT_EQ(shown(QStringLiteral("100000.138"), QStringLiteral("100000.1525"), 0), u"0.015"_qs);
+    EXPECT_EQ(shown(QStringLiteral("1000000.976"), QStringLiteral("1000019.9865"), 0), u"19.011"_qs);
+    EXPECT_EQ(shown(QStringLiteral("1000019.9865"), QStringLiteral("1000000.976"), 24), u"-19.011"_qs);
+    std::mt19937 rng(125);
+    for (double s : {1e-3, 1.0, 1e3, 1e5, 1e6, 1e7}) {
+        int failed = 0;
+        for (int i = 0; i < 200; ++i) {
+            // from = s plus a whole number of 1e-4; the distance (10 m + 5) 1e-4 rounds to m + 1.
+            const long long k = (long long)(rng() % 1000000);
+            const long long m = (long long)(rng() % 30000);
+            const long long base = (long long)std::llround(s * 10000.0) + k;
+            const long long end = base + 10 * m + 5;
+            const auto typed = [](long long units) {
+                return QString::number(units / 10000) + u'.' + QString::number(units % 10000).rightJustified(4, u'0');
+            };
+            const QString want = QString::number((m + 1) / 1000) + u'.' + QString::number((m + 1) % 1000).rightJustified(3, u'0');
+            const bool down = rng() % 2 == 0;
+            const QString got = down ? shown(typed(end), typed(base), 24) : shown(typed(base), typed(end), 0);
+            if (got != (down ? u'-' + want : want)) {
+                ++failed;
+                ADD_FAILURE() << typed(base).toStdString() << " to " << typed(end).toStdString() << " shows " << got.toStdString();
+            }
+            if (failed > 3) break;
+        }
+    }
 }
 
 TEST(DimValueFormat, AngleTextOfTheDrawing) {

@@ -106,7 +106,7 @@ TEST(DxfRecords, InsertResetForWriting) {
     EXPECT_DOUBLE_EQ(ins.m_dScaleZ, 1.0);
     EXPECT_EQ(ins.m_strLineType, QStringLiteral("BYLAYER"));
     EXPECT_TRUE(ins.m_strLayer.isEmpty());
-    EXPECT_EQ(ins.m_nLineWeight, -255);
+    EXPECT_EQ(ins.m_nLineWeight, -1) << "no weight of its own: BYLAYER, group 370 left out";
     EXPECT_EQ(ins.m_nColor, 0);
     EXPECT_EQ(ins.m_nRows, 0);
     EXPECT_DOUBLE_EQ(ins.m_dRotation, 0);

@@ -570,7 +570,7 @@ TEST_F(DxfTolerWrite, StandAloneLeaderForms) {
 TEST_F(DxfTolerWrite, DegenerateLeadersReadNothingOutsideTheirPoints) {
     // Datums and tolerance leaders of 0 or 1 point, in every form: written without terminal
     // and leader (a datum without points is skipped); a frame of one point has no corner and
-    // writes nothing.
+    // writes nothing, without failing the write.
     for (int blockSw : {0, 1, 2}) {
         for (int n : {0, 1}) {
             SCOPED_TRACE(blockSw * 10 + n);
@@ -587,7 +587,7 @@ TEST_F(DxfTolerWrite, DegenerateLeadersReadNothingOutsideTheirPoints) {
             EXPECT_EQ(cnv->_coCDxfCZlTolLn2DXF(l.get(), nullptr), 1);
             EXPECT_EQ(cnv->_coCDxfCZlTolLnPart2DXF(l.get(), nullptr), 1);
             std::unique_ptr<CZlToler> f(tolFrame({tolRow(2, 0, QStringLiteral("0.05"))}, pts));
-            EXPECT_EQ(cnv->_coCDxfCZlToler2DXF(f.get(), nullptr), 0);
+            EXPECT_EQ(cnv->_coCDxfCZlToler2DXF(f.get(), nullptr), 1);
             const QString out = path(QStringLiteral("deg%1%2.dxf").arg(blockSw).arg(n));
             ASSERT_EQ(finish(out, 3), 1);
             const morrit::Space* sp = readBack(out);
@@ -647,5 +647,54 @@ TEST_F(DxfTolerWrite, DimensionStylesOfFramesLeadersAndDatums) {
             if (dataType != 3 || row.e == l) EXPECT_EQ(s->m_strDIMTXSTY, plain);
         }
         brWriteDxfEnd();
+    }
+}
+
+TEST_F(DxfTolerWrite, FrameWithoutLeaderOffsetWritesItsLeader) {
+    // The off-line flag off and link 0: the frame has no place, the drawing shows the leader;
+    // every form writes the file with the leader as lines (two segments, the arrow's two
+    // strokes).
+    auto* f = add(tolFrame({tolRow(2, 0, QStringLiteral("0.05"))}, {{0, 0}, {20, 10}, {30, 10}}));
+    f->coSetOffLine(0, 0);
+    f->m_dLink = 0;
+    f->ckCalReg2D(nullptr, group());
+    tagDVT2D tl;
+    ASSERT_FALSE(f->coGetFrameTopLeftVt(base.get(), &tl));
+    for (int blockSw : {0, 1, 2}) {
+        SCOPED_TRACE(blockSw);
+        const morrit::Space* sp = write(QStringLiteral("nooffset%1.dxf").arg(blockSw), 3, blockSw);
+        ASSERT_TRUE(sp);
+        EXPECT_EQ(recordsOf(sp->modelSpace, "LINE").size(), 4u);
+        EXPECT_TRUE(recordsOf(sp->modelSpace, "TOLERANCE").empty());
+    }
+}
+
+TEST_F(DxfTolerWrite, OwnRecordsReadBackAsFrames) {
+    // Record form (the default of R13 and later files): the frame comes back as a frame with
+    // its rows and its leader, not as the leader alone.
+    add(tolFrame({tolRow(10, 2, QStringLiteral("0.1"), 1, {"A", "B-C"}), tolRow(2, 0, QStringLiteral("0.05"))},
+                 {{0, 0}, {20, 10}}));
+    for (int version : {2, 3}) {
+        SCOPED_TRACE(version);
+        ASSERT_TRUE(write(QStringLiteral("own%1.dxf").arg(version), version, 2));
+        CZlBase back;
+        CCnvDXF reader(back.thisEntGrpRoot());
+        ASSERT_EQ(reader.coCDxfRead(file, 1, 1, 1), 1);
+        CZlEntGrp* g = back.thisEntGrpRoot();
+        ASSERT_EQ(g->ckGetEntCn(), 1);
+        auto* t = dynamic_cast<CZlToler*>(g->ckGetEntAt(0));
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->coGetRowCn(), 2);
+        EXPECT_EQ(t->m_bySymCode, 10);
+        EXPECT_EQ(t->m_strVal, QStringLiteral("0.1"));
+        EXPECT_EQ(t->coGetDtmCn(), 2);
+        ASSERT_TRUE(t->nextMbTolerD());
+        EXPECT_EQ(t->nextMbTolerD()->m_strVal, QStringLiteral("0.05"));
+        EXPECT_NEAR(t->m_font.m_dHeight, 3.5, 1e-9);
+        ASSERT_GE(t->m_pts.ckGetCn(), 2);
+        EXPECT_NEAR(t->m_pts.GetAt(0).x, 0, 1e-9);
+        EXPECT_NEAR(t->m_pts.GetAt(0).y, 0, 1e-9);
+        tagDVT2D tl;
+        EXPECT_TRUE(t->coGetFrameTopLeftVt(&back, &tl));
     }
 }

@@ -117,7 +117,8 @@ TEST_F(DxfWriteDriver, LayerNames) {
         QStringList expect;
     };
     const Row rows[] = {
-        {3, {u"A", u"A", u"A"}, {"A", "A_0", "A_0_1"}},
+        {3, {u"A", u"A", u"A"}, {"A", "A_0", "A_1"}},
+        {3, {u"A/B", u"A_B", u"A?B"}, {"A_B", "A_B_0", "A_B_1"}},
         {3, {u"断面｜Ａ", u"x|y", u"ＡＢ－"}, {"断面_Ａ", "x_y", "ＡＢ_"}},
         {3, {u"a", u"A", u""}, {"a", "A_0", "3"}},
         {1, {u"A", u"B", u"C"}, {"1", "2", "3"}},

@@ -449,7 +449,8 @@ TEST_F(ExportHooks, StrokeTextsAsLinesAndTheWriterStays) {
     CABCPdfEnv* t = attachPdf("[PDFCVPRM]\nSTROKE2POLY=0\nSTROKE2TTF=IPAGothic\n");
     t->SetAttr(0, 0, 1, 0.1);
     kdc.kDrawText(&at, nullptr, 4, u"ABC", &f, 0, 1, 0, 0, nullptr);
-    EXPECT_EQ(count(allStreams(*t), "Tj"), 3) << "one per character";
+    EXPECT_EQ(count(allStreams(*t), "TJ"), 1) << "one run of the three characters";
+    EXPECT_EQ(count(allStreams(*t), "Tj"), 0);
     EXPECT_EQ(t->GetLastFontName(), QStringLiteral("IPAGothic"));
 }
 
@@ -643,8 +644,8 @@ TEST_F(ExportHooks, LeaderTextsPrintTheirFigureTurnedByThePrintAngle) {
         EXPECT_TRUE(hasPoint(paths, c.tip)) << s;
         // The knee stays at the turning origin; the text is written once as a text or as strokes.
         EXPECT_TRUE(hasPoint(paths, {0, 0}));
-        if (*c.ini) EXPECT_EQ(count(s, "Tj"), 2) << s;
-        else EXPECT_EQ(count(s, "Tj"), 0);
+        if (*c.ini) EXPECT_EQ(count(s, "TJ"), 1) << s;
+        else EXPECT_EQ(count(s, "TJ") + count(s, "Tj"), 0);
     }
 }
 
@@ -733,7 +734,8 @@ std::vector<double> textXs(const std::string& s) {
 TEST_F(ExportHooks, StrokeTextsGoAsSquareTrueTypeCopies) {
     TvSetFontDirPath((tvtest::builtDataDir() + "/font").toStdU16String().c_str());
     CZlEntGrp* root = base.thisEntGrpRoot();
-    // The x of each character written for a text of height 5 and the width.
+    // The x of each run written for a text of height 5 and the width; its glyphs and advances.
+    std::string lastRun;
     auto written = [&](double width, const char* ini) {
         while (root->ckGetEntCn() > 0) {
             const int first = 0;
@@ -748,17 +750,24 @@ TEST_F(ExportHooks, StrokeTextsGoAsSquareTrueTypeCopies) {
         // The entity itself is unchanged.
         EXPECT_EQ(t->m_font.m_dWidth, width);
         EXPECT_EQ(t->m_font.m_iFont, 0);
-        return textXs(allStreams(*w));
+        const std::string all = allStreams(*w);
+        const size_t tj = all.rfind("TJ");
+        const size_t from = tj == std::string::npos ? 0 : all.rfind('[', tj);
+        lastRun = tj == std::string::npos || from == std::string::npos ? std::string() : all.substr(from, tj - from);
+        return textXs(all);
     };
     const char* trueType = "[PDFCVPRM]\nSTROKE2POLY=0\nSTROKE2TTF=IPAGothic\n";
     // Half as wide as high or square: written alike, as square characters.
     const std::vector<double> square = written(5, trueType);
-    ASSERT_EQ(square.size(), 3u);
+    ASSERT_EQ(square.size(), 1u) << "one run";
+    const std::string squareRun = lastRun;
     for (double width : {2.5, 1e-3, 50.0}) {
         SCOPED_TRACE(width);
         const std::vector<double> xs = written(width, trueType);
-        ASSERT_EQ(xs.size(), 3u);
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(xs[i], square[i], 1e-3);
+        ASSERT_EQ(xs.size(), 1u);
+        EXPECT_NEAR(xs[0], square[0], 1e-3);
+        // The characters and their advances too.
+        EXPECT_EQ(lastRun, squareRun);
     }
     // Strokes as lines: no text written.
     EXPECT_TRUE(written(2.5, "").empty());
@@ -792,8 +801,8 @@ TEST_F(ExportHooks, ExportedLinesAlignInABoxOfHalfHeightCells) {
             CABCPdfEnv* w = attachPdf();
             kdc.kDrawText(&at, box4, int(text.size()) + 1, text.c_str(), &f, 0, 1, 0, 1, nullptr);
             const std::vector<double> xs = textXs(allStreams(*w));
-            EXPECT_EQ(xs.size(), 6u);
-            return xs.size() == 6u ? std::vector<double>{xs[0], xs[2]} : std::vector<double>{0, 0};
+            EXPECT_EQ(xs.size(), 2u) << "one run per line";
+            return xs.size() == 2u ? std::vector<double>{xs[0], xs[1]} : std::vector<double>{0, 0};
         };
         const std::vector<double> off = firstXs(false, nullptr), on = firstXs(true, nullptr);
         const std::u16string face = QString::fromLatin1(c.face).toStdU16String();
@@ -907,11 +916,11 @@ TEST_F(ExportHooks, ClipTextsMaskTheTrueTypeTextTheyWrite) {
         std::function<CZlEnt*()> make;
         int font;        // the masked font
         double height;   // of the masked characters
-        int written;     // characters of that height written (each masked)
+        int written;     // runs of that height written (each starting in a mask)
     } cases[] = {
-        {"leader text, half as wide as high", leader, 0, 5.0, 4},   // before and after the masks
-        {"balloon, a quarter as wide as high", balloon, 0, 4.0, 4},
-        {"tolerance frame comments, half as wide as high", frame, 1, 2.5, 4},
+        {"leader text, half as wide as high", leader, 0, 5.0, 2},   // before and after the masks
+        {"balloon, a quarter as wide as high", balloon, 0, 4.0, 2},
+        {"tolerance frame comments, half as wide as high", frame, 1, 2.5, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -928,8 +937,8 @@ TEST_F(ExportHooks, ClipTextsMaskTheTrueTypeTextTheyWrite) {
         const std::string s = allStreams(*w);
         const std::vector<CKDReg2D> masks = maskBounds(s);
         ASSERT_FALSE(masks.empty()) << s;
-        // Every character (with its half-height advance) lies in a mask, but for the mask's
-        // inset of 2 dots of the surface.
+        // Every run's first character (with its half-height advance) lies in a mask, but for the
+        // mask's inset of 2 dots of the surface.
         int covered = 0;
         const double h = c.height, tol = 2.0 / 4 + 0.05;
         const std::vector<tagDVT2D> points = textPoints(s, h);
@@ -1182,4 +1191,43 @@ TEST_F(ExportHooks, ImageEntitiesHandTheirPicturesToTheTarget) {
     kdc.kEndDraw();
     kdc.ckSetPdfEnv(nullptr);
     EXPECT_EQ(tempImagesLeft(), before);
+}
+
+TEST_F(ExportHooks, TrueTypeRunsReadAsTheirText) {
+    // Stroke texts written in a face and texts in a Qt face: each line goes as one run, so that
+    // a viewer's text (pdftotext here) reads each word whole; the page is kept as a PNG.
+    TvSetFontDirPath((tvtest::builtDataDir() + "/font").toStdU16String().c_str());
+    _CZlFont f;
+    f.m_vtDir = {1, 0};
+    f.m_dHeight = 5;
+    f.m_dWidth = 5;
+    f.m_dSlant = M_PI / 2;
+    f.m_byPlace = 1;
+    f.m_iFont = 0;
+    ASSERT_EQ(f.ckIsStrokeFont(&base), 1);
+    CABCPdfEnv* w = attachPdf("[PDFCVPRM]\nSTROKE2POLY=0\nSTROKE2TTF=IPAGothic\n", {-148.5, -105});
+    w->SetAttr(0, 0, 1, 0.1);
+    const tagDVT2D at{-80, 40}, at2{-80, 20}, at3{-80, 0};
+    kdc.kDrawText(&at, nullptr, 7, u"STROKE", &f, 0, 1, 0, 0, nullptr);
+    kdc.kDrawText(&at2, nullptr, 6, u"ストローク", &f, 0, 1, 0, 0, nullptr);
+    kdc.kDrawText(&at3, nullptr, 12, u"AB\r\nCDE FGH", &f, 0, 1, 0, 0, nullptr);
+    const std::string s = allStreams(*w);
+    EXPECT_EQ(count(s, "TJ"), 4) << "one run per line";
+    EXPECT_EQ(count(s, "Tj"), 0);
+    w->SetLayer(0);
+    const QString pdf = dir.filePath("runs.pdf");
+    ASSERT_EQ(w->SavePDF(pdf), 1);
+    const int check = qpdfCheck(pdf);
+    if (check != -2) {
+        EXPECT_EQ(check, 0);
+    }
+    const QString tool = QStandardPaths::findExecutable("pdftotext");
+    if (tool.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    QByteArray out;
+    ASSERT_EQ(runTool(tool, {"-enc", "UTF-8", pdf, "-"}, &out), 0);
+    const QString text = QString::fromUtf8(out);
+    for (const char* word : {"STROKE", "ストローク", "CDE FGH"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << " in " << text.toStdString();
+    const QImage page = renderPdf(pdf, dir.path(), 100);
+    if (!page.isNull()) page.save(tvtest::artifactPath("export_text_runs.png"), "PNG");
 }

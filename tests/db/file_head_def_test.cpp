@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 using namespace headtest;
@@ -481,3 +482,32 @@ TEST(HeadDef, OldVersionRecordMapsItsFields) {
 }
 
 } // namespace
+
+TEST(HeadDef, NonFiniteValuesKeepTheRecordsOwn) {
+    // Sizes, angles and tolerances that are NaN or infinite in a file leave the defaults a new
+    // record holds.
+    for (double bad : {std::nan(""), HUGE_VAL}) {
+        CZlDef src;
+        src.m_text.m_dVal[0] = bad;
+        src.m_dimTx.m_dVal[1] = bad;
+        src.m_dim.m_dVal[0] = bad;
+        src.m_dim.m_dV3 = bad;
+        src.m_cdiff.m_dVal[2] = bad;
+        src.m_pointer.m_dV5 = bad;
+        src.m_fillSgl.m_set[0].m_dPitch = bad;
+        src.m_cline.m_dV = bad;
+        const QByteArray chain = writeDef(src, 20);
+        CZlHead h;
+        HeadFile f(h, chain, 20);
+        ASSERT_EQ(h.m_def.ckRead(f.get(), &h, 20), 1);
+        const CZlDef fresh;
+        EXPECT_EQ(h.m_def.m_text.m_dVal[0], fresh.m_text.m_dVal[0]);
+        EXPECT_EQ(h.m_def.m_dimTx.m_dVal[1], fresh.m_dimTx.m_dVal[1]);
+        EXPECT_EQ(h.m_def.m_dim.m_dVal[0], fresh.m_dim.m_dVal[0]);
+        EXPECT_EQ(h.m_def.m_dim.m_dV3, fresh.m_dim.m_dV3);
+        EXPECT_EQ(h.m_def.m_cdiff.m_dVal[2], fresh.m_cdiff.m_dVal[2]);
+        EXPECT_EQ(h.m_def.m_pointer.m_dV5, fresh.m_pointer.m_dV5);
+        EXPECT_EQ(h.m_def.m_fillSgl.m_set[0].m_dPitch, fresh.m_fillSgl.m_set[0].m_dPitch);
+        EXPECT_EQ(h.m_def.m_cline.m_dV, fresh.m_cline.m_dV);
+    }
+}

@@ -473,3 +473,80 @@ TEST(HeadEnv, OldVersionRecordCutShortFails) {
 }
 
 } // namespace
+
+namespace {
+
+// Every floating field of the environment and the head's grid origin and base record.
+std::vector<double*> floatingFields(CZlHead& h) {
+    CZlEnv& e = h.m_env;
+    std::vector<double*> f{&e.m_dGridX,         &e.m_dGridY,         &e.m_dIGridAngle,        &e.m_dIGridPitch,
+                           &e.m_dArcDivAng,     &e.m_dIdxStAngle,    &e.m_dIdxAdAngle,        &e.m_dPanMove,
+                           &e.m_dPanZoom,       &e.m_dDimTxtOff,     &e.m_dPrnScale,          &e.m_vtPrnShift.x,
+                           &e.m_vtPrnShift.y,   &e.m_dPrnAngle,      &e.m_vtSheetSize.x,      &e.m_vtSheetSize.y,
+                           &e.m_regSheetMargin.vmin.x, &e.m_regSheetMargin.vmin.y, &e.m_regSheetMargin.vmax.x,
+                           &e.m_regSheetMargin.vmax.y, &e.m_dGridOrgX, &e.m_dGridOrgY, &h.m_ref.m_vtBase.x,
+                           &h.m_ref.m_vtBase.y};
+    for (double& w : e.m_dPlotPenWd) f.push_back(&w);
+    return f;
+}
+
+} // namespace
+
+TEST(HeadEnv, NonFiniteValuesAreNeitherWrittenNorTaken) {
+    // A head whose every floating field is NaN or infinite writes what a new one writes, and
+    // such values in a file read as a new head's.
+    const double bad[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+    for (double v : bad) {
+        SCOPED_TRACE(v);
+        CZlHead damaged;
+        for (double* f : floatingFields(damaged)) *f = v;
+        damaged.m_env.m_dPScale = v;
+        CZlHead fresh;
+        for (int rev : {20, 13}) {
+            SCOPED_TRACE(rev);
+            EXPECT_EQ(writeEnv(damaged.m_env, rev), writeEnv(fresh.m_env, rev));
+            plat::CMemFile a, b;
+            damaged.ckWrite_GridRef(&a);
+            fresh.ckWrite_GridRef(&b);
+            EXPECT_EQ(written(a), written(b));
+            plat::CMemFile c, d;
+            damaged.m_ref.ckWrite(&c);
+            fresh.m_ref.ckWrite(&d);
+            EXPECT_EQ(written(c), written(d));
+        }
+
+        // The same bytes with every double replaced by the bad value.
+        Bytes s4;
+        s4.u32(0x016080C0);
+        for (int p : {2, 3, 4, 5, 6, 7, 1, 8}) s4.colour(p);
+        s4.f64(v).u16(3).raw("1/1");
+        s4.f64(v).f64(v).u16(5).u16(5).f64(v).f64(v).u16(5).u8(25).u8(5).f64(v).u8(100).u8(50);
+        s4.f64(v).f64(v).u16(10).u8(1).f64(v).f64(v);
+        Bytes s8;
+        s8.u8(0);
+        for (int i = 0; i < 8; ++i) s8.f64(v);
+        Bytes s9;
+        s9.u32(0).f64(v).u8(0);
+        for (int i = 0; i < 8; ++i) s9.u16(1);
+        QByteArray chain = sec(4, s4) + sec(8, s8) + sec(9, s9) + sec(12, Bytes().f64(v)) +
+                           sec(13, Bytes().f64(v).f64(v)) + sec(16, Bytes().f64(v)) +
+                           sec(20, Bytes().f64(v).f64(v).f64(v).f64(v).f64(v).f64(v));
+        chain += sec(7, Bytes().f64(v).f64(v));
+        chain += sec(3, Bytes().f64(v).f64(v).f64(v).f64(v).f64(v).f64(v));
+        CZlHead h;
+        HeadFile f(h, chain, 20);
+        ASSERT_EQ(h.m_env.ckRead(f.get(), &h, 3), 1);
+        ASSERT_EQ(h.ckRead_GridRef(f.get()), 1);
+        ASSERT_EQ(h.m_ref.ckRead(f.get(), &h), 1);
+        std::vector<double*> got = floatingFields(h), want = floatingFields(fresh);
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(*got[i], *want[i]) << "field " << i;
+        EXPECT_EQ(h.m_env.m_dPScale, 1.0);
+        // The reduced read takes the scale and the text offset the same way.
+        CZlHead r;
+        r.m_env.m_dDimTxtOff = 7;
+        HeadFile f2(r, chain, 20);
+        ASSERT_EQ(r.m_env.ckRead(f2.get(), &r, 0), 1);
+        EXPECT_EQ(r.m_env.m_dDimTxtOff, 0.0);
+        EXPECT_EQ(r.m_env.m_dPScale, 1.0);
+    }
+}

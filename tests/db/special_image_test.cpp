@@ -589,3 +589,23 @@ TEST_F(ImgEntTest, PicturesUnderTheFiguresDrawBeforeThem) {
             EXPECT_EQ(onLine, lineOutside) << "the line shows on the picture";
     }
 }
+
+TEST_F(ImgEntTest, MonochromePictureKeepsItsSizeThroughItsRecord) {
+    // 4,000 pixels at 3,780 dots per metre (1,058.201 mm), a 300-dpi scan, and resolutions
+    // that differ across: the extent after a record round trip is the extent before.
+    for (auto [x, y] : {std::pair{37.8f, 37.8f}, {float(300 / 2.54), float(300 / 2.54)}, {37.8f, 47.24f}}) {
+        SCOPED_TRACE(x);
+        CZlImgEnt e;
+        auto* m = imgEntMono(4000, 30, x);
+        m->SetDPI(x, y);
+        e.ckSetImage(m);
+        CKDReg2D before;
+        e.ckCalReg2D(&before, root());
+        int ok = 0;
+        auto back = imgEntRead(imgEntRecord(e, 20), 20, &ok);
+        ASSERT_EQ(ok, 1);
+        CKDReg2D after;
+        back->ckCalReg2D(&after, root());
+        expectRegNear(after, before.vmin.x, before.vmin.y, before.vmax.x, before.vmax.y, 1e-9);
+    }
+}

@@ -221,6 +221,27 @@ TEST_F(DimzValueTest, ScalingRewritesBothValues) {
     }
 }
 
+// A turned kind 25 rewrites both values (a quarter turn about the origin: X 10, Y 20 become
+// X -20, Y 10); a fixed text keeps them.
+TEST_F(DimzValueTest, TurningRewritesBothValues) {
+    for (bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed);
+        auto d = dim(25, {0, 0}, {10, 20}, {30, 30}, 4);
+        d->ckCalDimzValueStr(root(), 0);
+        const QString x = d->m_strAttr.m_str, y = d->m_yText;
+        d->m_dimAttr.ckSetDimA_textFlag(fixed ? 1 : 0);
+        const tagDVT2D c{0, 0};
+        d->ckRotate(&c, 1.0, 0.0, root());
+        if (fixed) {
+            EXPECT_EQ(d->m_strAttr.m_str, x);
+            EXPECT_EQ(d->m_yText, y);
+        } else {
+            EXPECT_EQ(d->m_strAttr.m_str, QStringLiteral("-20.00"));
+            EXPECT_EQ(d->m_yText, QStringLiteral("10.00"));
+        }
+    }
+}
+
 // The second value positions stand apart: selector 1 needs both Y positions and ignores the
 // value text's.
 TEST_F(DimzValueTest, SecondValuePositions) {

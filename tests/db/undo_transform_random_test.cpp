@@ -1,5 +1,5 @@
 // Random sequences of move, rotate, scale, mirror and layer edits with undos and redos at
-// sizes from 1e-3 to 1e7: after every undo the drawing matches the copy kept before the step,
+// sizes from 1e-3 to 1e7, coordinate dimensions among the entities: after every undo the drawing matches the copy kept before the step,
 // after every redo the copy after it. A transform's inverse is exact only up to rounding, so
 // geometry is compared within 1e-9 of its size; everything else exactly. The edits whose
 // replay is exact in floating point (scaling by 2 and 0.5 about the origin, no move, layer
@@ -86,12 +86,40 @@ bool randomEdit(CZlEntGrp& g, std::mt19937& rng, double s) {
     }
 }
 
+// Coordinate dimensions (kind 25, both values shown) about the drawing, their texts as
+// computed.
+void addCoordinateDims(CZlEntGrp& g, std::mt19937& rng, double s) {
+    for (int k = 0; k < 3; ++k) {
+        auto* d = new CZlDimz();
+        d->m_dimAttr.m_byKind = 25;
+        d->m_dimAttr.m_byTierNo = 1;
+        d->m_dimAttr.m_byTermStart = d->m_dimAttr.m_byTermEnd = 1;
+        d->m_dimAttr.m_byDecimals = BYTE(k);
+        d->m_dimAttr.ckSetDimA_sw1(1);
+        d->m_dimAttr.ckSetDimA_sw2(1);
+        d->m_strAttr.m_font.m_dHeight = d->m_strAttr.m_font.m_dWidth = 0.1 * s;
+        d->m_strAttr.m_font.m_vtDir = {1.0, 0.0};
+        d->m_wLayer = 1;
+        d->m_mcColor1.setIndex(1);
+        d->m_mcColor2.setIndex(1);
+        d->m_byPen1 = d->m_byPen2 = 1;
+        d->m_pts[0] = {coordAt(rng, s), coordAt(rng, s)};
+        d->m_pts[1] = {coordAt(rng, s), coordAt(rng, s)};
+        d->m_pts[2] = d->m_pts[3] = {coordAt(rng, s), coordAt(rng, s)};
+        d->ckChxEntPnt(&g, nullptr, 1, nullptr);
+        d->ckCalDimzValueStr(&g, 0);
+        d->ckCalReg2D(nullptr, &g);
+        g.ckInc(d, 1, 0, nullptr);
+    }
+}
+
 void runTransformSequence(uint32_t seed, double s, int steps) {
     std::mt19937 rng(seed);
     CZlBase db;
     CZlEntGrp& g = *db.thisEntGrpRoot();
     tvtest::fillMixed(&g, rng, 20, s);
     tvtest::fillTransformDrawing(db, s);
+    addCoordinateDims(g, rng, s);
     const double tol = 1e-9 * s;
     std::vector<tvtest::DrawingShot> history{tvtest::shotOf(g)};
     size_t at = 0;

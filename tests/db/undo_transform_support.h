@@ -14,6 +14,8 @@
 #include "db/core/point.h"
 #include "db/special/block.h"
 #include "db/special/symb.h"
+#include "db/text/dim.h"
+#include "db/text/dimz.h"
 #include "undo_support.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +113,7 @@ struct EntShot {
     std::vector<double> lens;
     std::vector<std::pair<double, double>> angles; // value, period
     std::vector<int> ints;
+    std::vector<QString> texts; // value texts of dimensions
     std::vector<EntShot> members;
 };
 
@@ -177,6 +180,11 @@ inline EntShot shotOf(CZlEnt* e) {
         s.lens.push_back(sy->m_dScale);
         s.angles.push_back({sy->m_dAngle, 2 * pi});
     }
+    if (auto* z = dynamic_cast<CZlDimz*>(e))
+        for (int i = 0; i < 4; ++i) addPt(s, z->m_pts[i]);
+    if (auto* d = dynamic_cast<CZlDim*>(e))
+        for (int which = 0; which < 2; ++which)
+            if (const QString* t = d->ckValueText(which)) s.texts.push_back(*t);
     if (auto* b = CZlBlock::s_ckAsBlock(e)) {
         s.lens.push_back(b->m_dZScale);
         s.ints.push_back(int(b->m_dwMode));
@@ -212,6 +220,7 @@ inline void diffEnt(const EntShot& a, const EntShot& b, double tol, const std::s
     if (a.layer != b.layer) note("layer");
     if (a.symb != b.symb) note("symbol byte");
     if (a.ints != b.ints) note("integer fields");
+    if (a.texts != b.texts) note("dimension texts");
     for (size_t i = 0; i < a.lens.size(); ++i)
         if (!near(a.lens[i], b.lens[i], tol)) {
             out << at << ": length " << i << " " << a.lens[i] << " vs " << b.lens[i] << "\n";

@@ -471,6 +471,10 @@ TEST_F(Loaders, SaveTiffTagsReadBackWithLibtiff) {
         f.Write(lead.data(), 33);
         ASSERT_EQ(img.Save(f, c.compression), 1) << c.bits;
         const Bytes all(f.data(), f.data() + f.GetLength());
+        plat::CMemFile again;
+        again.Write(lead.data(), 33);
+        ASSERT_EQ(img.Save(again, c.compression), 1);
+        EXPECT_TRUE(Bytes(again.data(), again.data() + again.GetLength()) == all) << c.bits;
         ldWithTiff(Bytes(all.begin() + 33, all.end()), [&](TIFF* t) {
             uint16_t comp = 0, photo = 0, spp = 0, orient = 0, unit = 0;
             uint32_t rps = 0;
@@ -486,7 +490,8 @@ TEST_F(Loaders, SaveTiffTagsReadBackWithLibtiff) {
             TIFFGetField(t, TIFFTAG_XRESOLUTION, &xr);
             TIFFGetField(t, TIFFTAG_YRESOLUTION, &yr);
             EXPECT_TRUE(TIFFGetField(t, TIFFTAG_SOFTWARE, &soft));
-            EXPECT_TRUE(TIFFGetField(t, TIFFTAG_DATETIME, &date));
+            // No time stamp: two saves of one picture are the same bytes.
+            EXPECT_FALSE(TIFFGetField(t, TIFFTAG_DATETIME, &date));
             EXPECT_EQ(comp, c.wantCompression) << c.bits << " " << c.compression;
             EXPECT_EQ(photo, c.wantPhotometric);
             EXPECT_EQ(spp, c.wantSpp);
@@ -495,9 +500,6 @@ TEST_F(Loaders, SaveTiffTagsReadBackWithLibtiff) {
             EXPECT_EQ(unit, RESUNIT_INCH);
             EXPECT_NEAR(xr, 300, 1e-3);
             EXPECT_NEAR(yr, 150, 1e-3);
-            if (date) {
-                EXPECT_EQ(std::strlen(date), 19u);
-            }
             if (photo == PHOTOMETRIC_PALETTE) {
                 uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
                 ASSERT_TRUE(TIFFGetField(t, TIFFTAG_COLORMAP, &r, &g, &b));

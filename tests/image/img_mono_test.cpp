@@ -363,6 +363,39 @@ TEST(MonoRlc, ThreeRowStream) {
     EXPECT_NEAR(back.GetDPI_X(), 300 / 2.54, 1e-4);
 }
 
+TEST(MonoRlc, ResolutionsComeBackAsWritten) {
+    // 3,780 dots per metre (96.012 dpi), 300 dpi, and two resolutions that differ: the
+    // whole-number dots per inch stay at offset 6 for other readers, both exact values come back.
+    const Bytes bits = {0xFF, 0xF0, 0x00};
+    for (auto [x, y] : {std::pair{37.8f, 37.8f}, {float(300 / 2.54), float(300 / 2.54)}, {118.11f, 47.24f}}) {
+        SCOPED_TRACE(x);
+        TestMono img(bits, 8, 3);
+        img.SetDPI(x, y);
+        plat::CMemFile f;
+        ASSERT_EQ(img.SaveMonoRLC(f), 1);
+        EXPECT_EQ(plat::getLE16(f.data() + 6), int(x * 2.54 + 0.5));
+        f.SeekToBegin();
+        CqnImgMono back;
+        ASSERT_EQ(back.LoadMonoRLC(f), 1);
+        EXPECT_EQ(back.GetDPI_X(), x);
+        EXPECT_EQ(back.GetDPI_Y(), y);
+        // A stream of another writer (nothing past offset 8) or one whose exact value does not
+        // agree with offset 6 reads the whole-number resolution.
+        for (int damage : {0, 1}) {
+            Bytes raw(f.data(), f.data() + f.GetLength());
+            if (damage == 0) std::fill(raw.begin() + 8, raw.begin() + 20, 0);
+            else plat::putLE16(raw.data() + 6, uint16_t(plat::getLE16(raw.data() + 6) + 5));
+            plat::CMemFile g;
+            g.Write(raw.data(), UINT(raw.size()));
+            g.SeekToBegin();
+            CqnImgMono old;
+            ASSERT_EQ(old.LoadMonoRLC(g), 1);
+            EXPECT_FLOAT_EQ(old.GetDPI_X(), float(plat::getLE16(raw.data() + 6) / 2.54));
+            EXPECT_EQ(old.GetDPI_Y(), old.GetDPI_X());
+        }
+    }
+}
+
 TEST(MonoRlc, RandomImagesRoundTripAtSeveralSizes) {
     std::mt19937 rng(11);
     for (auto [w, h] : {std::pair{1u, 1u}, {17u, 5u}, {640u, 100u}, {5000u, 3u}}) {

@@ -200,3 +200,12 @@ void Zilui_OutputDxfCnvLogReason(const QString& path, const QString& reason) {
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     appendConvLog(*stylePath, path + QStringLiteral(" 理由: ") + line + QLatin1Char('\n'));
 }
+
+void Zilui_OutputDxfCnvLogLine(const QString& line) {
+    plat::RegKey general;
+    if (!general.open(plat::RegRoot::CurrentUser, _ZilGetStyleRegPath())) return;
+    const auto stylePath = general.queryString(QStringLiteral("StylePath"));
+    general.close();
+    if (!stylePath || stylePath->isEmpty() || stylePath->size() >= 1024) return;
+    appendConvLog(*stylePath, line + QLatin1Char('\n'));
+}

@@ -42,6 +42,9 @@ extern "C" int Zilui_DlgDxfParamBuf(QWidget* parent, int direction, char16_t* ou
 // direction and start time), 1 and 2 report a file's success or failure. Other codes, a
 // missing "StylePath" or a log that cannot be opened write nothing.
 void Zilui_OutputDxfCnvLog(int code, const QString& path);
+// Appends one line of its own (a line break follows) to the conversion log, under the same
+// conditions.
+void Zilui_OutputDxfCnvLogLine(const QString& line);
 
 // Appends the reason a file's conversion failed, "path 理由: reason", after its failure report
 // (same conditions as above).

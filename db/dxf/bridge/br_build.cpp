@@ -126,7 +126,8 @@ RecHeader headerOf(const CDXFAttr_t& a) {
     h.lineType = nameText(lineTypes, a.m_strLineType);
     h.color = a.m_nColor;
     h.space = a.m_nSpace;
-    h.lineWeight = a.m_nLineWeight;
+    // A weight outside the format's values (-3 to 211) is no weight: group 370 is left out.
+    h.lineWeight = a.m_nLineWeight >= -3 && a.m_nLineWeight <= 211 ? a.m_nLineWeight : -1;
     return h;
 }
 
@@ -201,7 +202,7 @@ void commonItems(std::vector<WItem>& items, const char* type, const char* subcla
     items.push_back(morrit::wItemInt(62, color));
     items.push_back(morrit::wItemText(8, textOf(layer.isEmpty() ? QStringLiteral("0") : layer)));
     items.push_back(morrit::wItemText(6, textOf(lineType)));
-    items.push_back(morrit::wItemInt(370, lineWeight, morrit::kValInt16, -1));
+    if (lineWeight >= -3 && lineWeight <= 211) items.push_back(morrit::wItemInt(370, lineWeight, morrit::kValInt16, -1));
     items.push_back(morrit::wItemText(100, textOf(QString::fromLatin1(subclass))));
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/codepage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -388,7 +389,11 @@ int brReadDxfTableDimStyle(const QString& name, CDXFTabDimStyleMember_t& rec,
                 dim->setOverride(340, s.m_strDIMTXSTY);
             else if (CDXFDimensionMember_t::isOverrideCode(code))
                 dim->setOverride(code, styleValue(s, code));
-        for (int code : {179, 271, 279, 289}) dim->setOverride(code, styleValue(s, code));
+        // DIMDEC only when the style has it (R12 styles have not): the drawn value text gives
+        // the decimals then.
+        for (int code : {179, 271, 279, 289})
+            if (code != 271 || std::find(present.begin(), present.end(), 271) != present.end())
+                dim->setOverride(code, styleValue(s, code));
     }
     rec = std::move(s);
     return 1;
@@ -738,6 +743,21 @@ int brReadDxfDimension(int index, CDXFDimensionMember_t& rec, const QString* blo
         });
         return true;
     });
+}
+
+int brReadDxfTolerance(int index, CDXFToleranceMember_t& rec, QString* handle, const QString* block) {
+    const Record found = locate(index, morrit::kKindOther, block);
+    if (!found || found.typeName() != "TOLERANCE") return 0;
+    const Rec r(found);
+    CDXFToleranceMember_t t = rec;
+    readAttrBrRead(r, t);
+    if (has(r, 3)) t.m_strStyle = getText(r, 3);
+    t.m_posInsert = getPos(r, 10);
+    t.m_strText = brDecodeDxfText(getText(r, 1));
+    t.m_posXDir = getPos(r, 11, {1.0, 0.0, 0.0});
+    if (handle) *handle = getText(r, 5);
+    rec = std::move(t);
+    return 1;
 }
 
 int brReadDxfLeader(int index, CDXFLeaderMember_t& rec, const QString* block) {

@@ -52,3 +52,5 @@ int brReadDxfEllipse(int index, CDXFEllipseMember_t& rec, const QString* block =
 int brReadDxfSpline(int index, CDXFSplineMember_t& rec, const QString* block = nullptr);
 int brReadDxfDimension(int index, CDXFDimensionMember_t& rec, const QString* block = nullptr);
 int brReadDxfLeader(int index, CDXFLeaderMember_t& rec, const QString* block = nullptr);
+// A TOLERANCE record (a kind the engine keeps by its name) with its handle text.
+int brReadDxfTolerance(int index, CDXFToleranceMember_t& rec, QString* handle, const QString* block = nullptr);

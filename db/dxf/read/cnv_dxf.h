@@ -49,6 +49,7 @@ class _CMtDatum;
 class MCOLOR;
 class _CZlFont;
 struct CDXFMtextMember_t;
+struct CDXFLeaderMember_t;
 struct tagDVT2D;
 struct Pos3D_t;
 struct CDXFAttr_t;
@@ -263,6 +264,13 @@ public:
     // block (numbered by the "LTEXT%d" counter, raised first) of lines or one spline with the
     // arrowhead; 0 when the record cannot be read or has no vertex.
     int _coCDxfReadLeader(int index, const QString* block);
+    // A TOLERANCE record as a tolerance frame (db/dxf/read/read_toler.cpp); 0 when its text
+    // holds no row the frame can take.
+    int _coCDxfReadTolerance(int index, const QString* block);
+    // Gives the leader points to the frame read just before when the LEADER was made with it;
+    // 1 when the frame took them.
+    int _coCDxfTakeTolerLeader(const CDXFLeaderMember_t& rec, const std::vector<tagDVT2D>& pts, int kind,
+                               double size);
     // ---- block references
     // The referenced block read into a block entity and placed once per array cell; 0 only
     // when the INSERT record cannot be read. A reference back into a block being read, a
@@ -584,6 +592,11 @@ public:
     double m_dInsBaseY = 0.0;
     uint8_t m_nTolTextRatio = 100;        // tolerance text ratio, percent
     int m_nSkipped[kSkipKinds] = {};
+    std::map<QString, int> m_mapUnreadKinds; // record kinds no reader builds, by DXF type name
+    int m_nTolerWaiting = -1;                // the frame a TOLERANCE made, waiting for its leader
+    CZlEntGrp* m_pTolerWaitingGrp = nullptr;
+    QString m_strTolerWaitingHandle;
+    tagDVT2D m_vtTolerWaitingIp{0.0, 0.0};
     int64_t m_nLastHatchFill = -1;           // the HATCH whose fill was counted last
     QString m_strReadFailure;                // why reading failed; empty while it goes on
     std::map<QString, QString> m_mapFontIn;
@@ -630,6 +643,7 @@ public:
     double m_dDefOvershoot = 1.0;
     double m_dDefDimSpan = 1.0;
     uint8_t m_nDefDecPlaces = 3;
+    int m_bHeaderDimDec = 1;              // the header has "$DIMDEC"
 
     // ---- write state
     int m_bOpenLibrary = 0;           // library mode at the start of the write

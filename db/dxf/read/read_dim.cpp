@@ -81,6 +81,12 @@ unsigned char CCnvDXF::_coGetDxfInTrmType(const QString& name) {
     if (name.isEmpty()) return 1;
     for (const auto& mark : m_aTermMark)
         if (mark && mark->m_strName.compare(name, Qt::CaseInsensitive) == 0) return mark->m_nKind;
+    // R12 styles name the standard arrows without the leading underscore ("OBLIQUE", "DOT").
+    if (!name.startsWith(u'_')) {
+        const QString standard = QLatin1Char('_') + name;
+        for (const auto& mark : m_aTermMark)
+            if (mark && mark->m_strName.compare(standard, Qt::CaseInsensitive) == 0) return mark->m_nKind;
+    }
     return 1;
 }
 
@@ -144,7 +150,9 @@ int CCnvDXF::_coCDxfReadDimension(int index, const QString* block) {
         fill(rec.m_pExtExt, m_dDefOvershoot);
         fill(rec.m_pArrowSize, m_dDefArrowSize);
         fill(rec.m_pLinFactor, inPrm.m_dInPaperScale > 0.0 ? inPrm.m_dInPaperScale : 1.0);
-        fill(rec.m_pDec, int(m_nDefDecPlaces));
+        // Files before R13 have no DIMDEC: without "$DIMDEC" the drawn value text gives the
+        // decimals.
+        if (m_bHeaderDimDec || m_nAcadVer >= 1012) fill(rec.m_pDec, int(m_nDefDecPlaces));
         fill(rec.m_pDimLineInc, m_dDefDimSpan);
         fill(rec.m_pZeroSupp, 0);
         fill(rec.m_pLinUnit, 0);
@@ -156,6 +164,9 @@ int CCnvDXF::_coCDxfReadDimension(int index, const QString* block) {
     } else {
         CDXFTabDimStyleMember_t style;
         if (_coCDxfReadTabDimStyle(rec.m_strStyle, style, &rec)) m_nDimTad = style.m_nDIMTAD;
+        // A style of R13 or later without DIMDEC has the style's value; before R13 the drawn
+        // value text gives the decimals.
+        if (!rec.m_pDec && m_nAcadVer >= 1012) rec.m_pDec = style.m_nDIMDEC;
     }
     // The texts of the dimension's block, dropped again when this dimension is done.
     struct DimTextsDone {

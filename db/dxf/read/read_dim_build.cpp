@@ -233,6 +233,8 @@ int CCnvDXF::_coInitConvertDxfInDim(CZlDim& dim, const CDXFDimensionMember_t& re
     } else {
         rdimInt(rec.m_pDec, &dec);
     }
+    // Without DIMDEC the header's default stands until the value text is read.
+    if (dec < 0 && !rec.m_pDec) dec = int(m_nDefDecPlaces);
     if (dec >= 0) a.m_byDecimals = BYTE(std::min(dec, 6));
 
     if (column != kDxfDimOrdinate) {

@@ -332,8 +332,12 @@ int CCnvDXF::_coConvertDxfInDimnText(CZlDim* dim, CDXFDimensionMember_t& rec, co
     };
     const bool include = m_prms.m_in.m_nInDimText == 1;
     if (include) {
-        unsigned char decimals = 0;
+        unsigned char decimals = 255;
         const int r = _coSetDxfDTexCommonDifference(&decimals, rec);
+        // Without DIMDEC (R12 files) the decimals are those the value text was drawn with.
+        const bool angular = dim->m_dimAttr.ckIsDimAngle() != 0;
+        if (r == 1 && decimals != 255 && !rec.m_pDec && !(angular && rec.m_pAngDec))
+            dim->m_dimAttr.m_byDecimals = BYTE(std::min<int>(decimals, 6));
         if (r != 0) {
             df.m_dRefOffX = df.m_dRefOffY = 0.0;
             df.m_vtDir = first.m_font.m_vtDir;

@@ -1,5 +1,6 @@
 // The entity walk of reading: every record of the model space (or of a block) goes to the
-// reader of its kind. Kinds without a reader yet are passed over, counted and reported once.
+// reader of its kind. Kinds no reader builds are passed over, counted by name and reported
+// once.
 #include "db/dxf/read/cnv_dxf.h"
 
 #include "db/core/ent_grp.h"
@@ -38,6 +39,9 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
     const bool top = block == nullptr;
     if (top) {
         std::fill(std::begin(m_nSkipped), std::end(m_nSkipped), 0);
+        m_mapUnreadKinds.clear();
+        m_nTolerWaiting = -1;
+        m_pTolerWaitingGrp = nullptr;
         m_nLastHatchFill = -1;
         m_aInsertWalk.clear();
         m_dInsertChain = 1.0;
@@ -114,7 +118,22 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
             m_dOffsetY = -rec.m_posBase.y;
             break;
         }
-        default: break;
+        case morrit::kVertex:
+        case morrit::kSeqend:
+        case morrit::kEndblk:
+        case morrit::kAttdef:
+        case morrit::kViewport:
+        case morrit::kNoRecord:
+            // Parts of other records, templates of attributes and views: nothing to draw.
+            break;
+        default: {
+            QString name = brGetRecordTypeName(i, block);
+            if (name == u"TOLERANCE" && _coCDxfReadTolerance(i, block)) break;
+            // Every other kind makes nothing: counted by its name for the report.
+            if (name.isEmpty()) name = QStringLiteral("?");
+            ++m_mapUnreadKinds[name];
+            break;
+        }
         }
         if (!result) {
             _coSetReadFailure(QStringLiteral("%1 の %2 番目の図形 %3 を読めません。")
@@ -129,6 +148,7 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
         for (int k = 0; k < kSkipKinds; ++k)
             if (m_nSkipped[k])
                 report += QStringLiteral("\n%1: %2").arg(QString::fromUtf16(kSkippedNames[k])).arg(m_nSkipped[k]);
+        for (const auto& [name, count] : m_mapUnreadKinds) report += QStringLiteral("\n%1: %2").arg(name).arg(count);
         if (!report.isEmpty())
             plat::messageBox(QStringLiteral("次の図形は読み込まれませんでした。") + report, MB_OK | MB_ICONINFORMATION);
     }

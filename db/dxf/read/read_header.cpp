@@ -116,6 +116,9 @@ int CCnvDXF::_coCDxfReadHeader() {
     m_nPdMode = (pd == 2 || pd == 3) ? 2 : h.m_nPDMODE >= 64 ? 1 : 0;
     m_dInsBaseX = h.m_posINSBASE.x;
     m_dInsBaseY = h.m_posINSBASE.y;
+    // The drawing's base point.
+    if (base && std::isfinite(m_dInsBaseX) && std::isfinite(m_dInsBaseY))
+        base->m_ref.m_vtBase = {m_dInsBaseX, m_dInsBaseY};
 
     const _CZlDxfInPrmStrs& in = m_prms.m_in;
     const bool user = in.m_nInAnotPropSw == 1;
@@ -130,25 +133,32 @@ int CCnvDXF::_coCDxfReadHeader() {
         if (!user || in.m_nInPaperScaleSrc == 0) env->ckSetPScaleEx(m_dPaperScale);
         const double ratio = h.m_dDIMTFAC * 100.0;
         m_nTolTextRatio = uint8_t(ratio >= 100.0 ? 100 : ratio <= 50.0 || std::isnan(ratio) ? 50 : int(ratio));
+        // The drawing's tolerance text ratio.
+        env->m_byCDiff = m_nTolTextRatio;
     }
 
     if (m_bInitAnnoDefaults && base) {
         CZlDef* def = base->thisDef();
         def->m_mcColor.setIndex(std::abs(kDxfColorToIndex(entityColor(h.m_nCECOLOR))));
+        m_bHeaderDimDec = h.m_nDIMDEC != -1 ? 1 : 0;
         const int dec = h.m_nDIMDEC != -1 ? h.m_nDIMDEC : h.m_nDIMALTD != -1 ? h.m_nDIMALTD : int(m_nDefDecPlaces);
         if (dec >= 0) m_nDefDecPlaces = uint8_t(dec > 6 ? 6 : dec);
+        def->m_dim.m_byV1 = m_nDefDecPlaces;
         def->ckSetDefZeroDisp((h.m_nDIMZIN & 12) ? 0 : 1);
         const int dimIndex = std::abs(kDxfColorToIndex(entityColor(h.m_nDIMCLRD)));
         const int textIndex = std::abs(kDxfColorToIndex(entityColor(h.m_nDIMCLRT)));
         def->m_dim.m_mcColor.setIndex(dimIndex);
         def->m_dimTx.m_mcColor.setIndex(textIndex);
-        if (inRangeReadHeader(h.m_dDIMDLI, 0.0, kHuge)) m_dDefDimSpan = h.m_dDIMDLI;
+        // The drawing's dimension defaults: layer pitch, arrow size, overshoot, extension-line
+        // offset (the converter keeps them for records without a style).
+        tagTvDefDIM& dd = def->m_dim;
+        if (inRangeReadHeader(h.m_dDIMDLI, 0.0, kHuge)) dd.m_dVal[0] = m_dDefDimSpan = h.m_dDIMDLI;
         if (inRangeReadHeader(h.m_dDIMASZ, 0.0, kHuge) && (!user || in.m_nInArrowSizeSrc == 0))
-            m_dDefArrowSize = h.m_dDIMASZ;
+            dd.m_dV3 = m_dDefArrowSize = h.m_dDIMASZ;
         if (inRangeReadHeader(h.m_dDIMEXE, 0.0, kHuge) && (!user || in.m_nInOvershootSrc == 0))
-            m_dDefOvershoot = h.m_dDIMEXE;
+            dd.m_dVal[2] = m_dDefOvershoot = h.m_dDIMEXE;
         if (inRangeReadHeader(h.m_dDIMEXO, 0.0, kHuge) && (!user || in.m_nInDimOffsetSrc == 0))
-            m_dDefExtOffset = h.m_dDIMEXO;
+            dd.m_dVal[1] = m_dDefExtOffset = h.m_dDIMEXO;
         if (inRangeReadHeader(h.m_dDIMTXT, 0.000001, kHuge)) {
             double* v = def->m_dimTx.m_dVal;
             v[0] = h.m_dDIMTXT;

@@ -104,6 +104,8 @@ int CCnvDXF::_coCDxfReadLeader(int index, const QString* block) {
 
     std::vector<tagDVT2D> pts(static_cast<size_t>(n));
     _coSetDxfConvertVector(pts.data(), rec.m_pVertices.data(), n);
+    // The leader of a tolerance frame read just before is that frame's.
+    if (m_nTolerWaiting >= 0 && _coCDxfTakeTolerLeader(rec, pts, kind, size)) return 1;
 
     if (rec.m_nPathType == 0 && n <= 5) {
         LeaderEntPtr<CZlLlin> llin(static_cast<CZlLlin*>(dxfNewEntity(*this, 21, rec)));

@@ -12,7 +12,8 @@ void CDXFInsertMember_t::resetForWrite(const QString& block, double x, double y)
     m_nColor = 0;
     m_strLayer.clear();
     m_strLineType = QStringLiteral("BYLAYER");
-    m_nLineWeight = -255;
+    // No weight of its own: group 370 is left out (BYLAYER).
+    m_nLineWeight = -1;
     m_extrusion = Pos3D_t{};
     m_strBlock = block;
     m_posInsert = Pos3D_t{x, y, 0.0};

@@ -77,8 +77,6 @@ int CCnvDXF::coCDxfWrite(const QString& path) {
         ok = brWriteDxfHeaderIntData(m_hDb, m_hOwner, QStringLiteral("$SPLINESEGS"), 20000) &&
              brAppendRecord(m_hDb, m_hOwner) && _coCDxfSetAllView() && _coCDxfPaperSetting2DXF();
     if (ok) ok = _coCDxfEntGrp2DXF();
-    // Entities of kinds without a writer were left out: no file.
-    if (ok && !kDxfUnwrittenKinds().empty()) ok = 0;
     QString seed;
     brGetHandSeed(seed, m_hDb, m_hOwner);
     if (ok) ok = brWriteDxfHeaderStrData(m_hDb, m_hOwner, QStringLiteral("$HANDSEED"), seed);

@@ -20,6 +20,7 @@
 #include "db/draw/kui.h"
 #include "db/dxf/bridge/br_write.h"
 #include "db/dxf/records/dxf_records.h"
+#include "db/dxf/write/write_pending.h"
 #include "db/geom/mvar.h"
 #include "db/geom/sub_grp.h"
 #include "db/geom/sub_marks.h"
@@ -239,12 +240,15 @@ int CCnvDXF::_coCDxfEntity2DXF(CZlEnt* ent, const QString* block) {
         }
         return 1;
     default:
-        return 1;
+        // No DXF record stands for the kind: left out and counted.
+        return _coCDxfCZlPendingKind2DXF(ent, block);
     }
-    // Kinds without a writer yet are counted as they stand, copy or not.
     if (!hasDxfWriter(type)) return _coCDxfCZlPendingKind2DXF(ent, block);
     auto* dup = static_cast<CZlEnt*>(ent->ckDup(m_pEntGrp));
-    if (!dup) return 0;
+    if (!dup) {
+        kDxfSetFailedKind(type);
+        return 0;
+    }
     DupGuard guard{dup};
     dup->ckCalReg2D(nullptr, m_pEntGrp);
     // Dimension texts of STD output and of versions before R13 use the stroke font.
@@ -296,6 +300,7 @@ int CCnvDXF::_coCDxfEntity2DXF(CZlEnt* ent, const QString* block) {
     default: r = _coCDxfCZlPendingKind2DXF(dup, block); break;
     }
     m_prms.m_out.m_nOutBlockSw = savedBlockSw;
+    if (!r) kDxfSetFailedKind(type);
     return r ? 1 : 0;
 }
 

@@ -91,7 +91,9 @@ int CCnvDXF::_coCDxfLayer2DXF() {
         const QString own = QString::fromUtf16(layer->m_szName);
         QString name = out.m_nOutDataType < 2 || own.isEmpty() ? QString::number(l) : kDxfTableName(own);
         // Names differing only in ASCII case are one layer to a reader.
-        for (int k = 0; taken.contains(nameKey(name)); ++k) name += QStringLiteral("_%1").arg(k);
+        // The first free number after the name (one suffix, never a pile of them).
+        const QString stem = name;
+        for (int k = 0; taken.contains(nameKey(name)); ++k) name = stem + QStringLiteral("_%1").arg(k);
         if (pdf && name.compare(QLatin1String("DEFPOINTS"), Qt::CaseInsensitive) == 0) name += u'_';
         taken.insert(nameKey(name));
         m_astrLayerName[l - 1] = name;

@@ -325,7 +325,11 @@ int CCnvDXF::_coCDxfCZlToler2DXF(CZlEnt* ent, const QString* block) {
     const tagDVT2D up{-u.y, u.x};
 
     tagDVT2D TL;
-    if (!frame->coGetFrameTopLeftVt(base, &TL)) return 0;
+    if (!frame->coGetFrameTopLeftVt(base, &TL)) {
+        // Without a leader offset the frame has no place: the drawing shows its leader only.
+        if (!figure) return 1;
+        return tlrLeaderLines(*this, frame, frame->m_pts, frame->m_byTermKind, s * frame->m_dTermSize, block);
+    }
     const bool firstDbl = frame->coIsDblVal() != 0;
     const tagDVT2D IP = tlrUD(TL, u, 0.0, firstDbl ? H : H / 2);
 

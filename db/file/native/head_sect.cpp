@@ -100,8 +100,8 @@ void ckWrite_ZilEnv(CZlBase& base, plat::CFile* file) {
     o.u32(env.m_dwSnapSw);
     o.i32(env.m_iSnapDigits);
     if (flag & ZE_PRNORG) {
-        o.f64(env.m_vtPrnOrg.x);
-        o.f64(env.m_vtPrnOrg.y);
+        o.f64(std::isfinite(env.m_vtPrnOrg.x) ? env.m_vtPrnOrg.x : 0.0);
+        o.f64(std::isfinite(env.m_vtPrnOrg.y) ? env.m_vtPrnOrg.y : 0.0);
     }
     o.u32(env.m_dwPrnFlag & (CZlEnv::PRN_ORGSET | CZlEnv::PRN_SHEETDISP));
     o.u8(env.m_byPoinTx);
@@ -147,8 +147,8 @@ int ckRead_ZilEnv(CZlBase& base, plat::CFile* file, int envMode, int keepLayers)
     tagDVT2D org = env.m_vtPrnOrg;
     BYTE pointTx = env.m_byPoinTx;
     if (flag & ZE_PRNORG) {
-        org.x = in.f64();
-        org.y = in.f64();
+        org.x = in.f64Or(env.m_vtPrnOrg.x);
+        org.y = in.f64Or(env.m_vtPrnOrg.y);
         prn |= CZlEnv::PRN_ORGSET;
     }
     if (flag & ZE_PRNFLAG) prn = in.u32();
