@@ -1,0 +1,210 @@
+// The main window through real input: the help keys from the coordinate entry, keys with no
+// drawing open, cascaded drawing windows, settings items whose sheets are not there, the
+// window titles and the window list.
+
+#include "input_support.h"
+
+#include "cmd/app/cmd_ids.h"
+#include "cmd/app/doc.h"
+#include "cmd/app/status_bar.h"
+#include "ui/frame/ex_group_bar.h"
+#include "ui/frame/ex_toolbar.h"
+#include "ui/kit/or_edit.h"
+
+#include <QPointer>
+#include <QToolButton>
+
+#include <utility>
+
+namespace {
+
+using tvtest::InputTest;
+
+class InputFrameTest : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        tvui::SetHelpTopicHook([this](DWORD data, UINT command) {
+            topics.emplace_back(data, command);
+            return TRUE;
+        });
+    }
+    void TearDown() override {
+        if (frame() && frame()->HelpMode() != 0) frame()->ExitHelpMode();
+        tvui::SetHelpTopicHook({});
+        InputTest::TearDown();
+    }
+    CorEditXY* entry() const {
+        auto* bar = dynamic_cast<CorStatusBar*>(frame()->statusBar());
+        return bar ? dynamic_cast<CorEditXY*>(bar->ckGetItem(CorStatusBar::kIdEditXY)) : nullptr;
+    }
+    // A key typed where the focus is (the window system's own input on xcb).
+    void typeAtFocus(int k, Qt::KeyboardModifiers mods, unsigned long keysym, unsigned long modKeysym) {
+        if (realInput().ok()) {
+            if (modKeysym) realInput().modKey(modKeysym, keysym);
+            else realInput().key(keysym);
+        } else {
+            QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : frame();
+            QTest::keyClick(at, Qt::Key(k), mods);
+        }
+        spin(50);
+    }
+    QList<QMdiSubWindow*> windows() const { return frame()->MDIClient()->subWindowList(); }
+    std::vector<std::pair<DWORD, UINT>> topics;
+};
+
+// F1 and Shift+F1 typed while the coordinate entry holds the focus: the help's contents once;
+// help mode, in which a click on a tool button asks that button's topic and runs nothing.
+TEST_F(InputFrameTest, HelpKeysWorkFromTheCoordinateEntry) {
+    CorEditXY* e = entry();
+    ASSERT_NE(e, nullptr);
+    QTest::mouseClick(e->GetEditX(), Qt::LeftButton, {}, e->GetEditX()->rect().center());
+    spin();
+    ASSERT_EQ(QApplication::focusWidget(), e->GetEditX());
+    typeAtFocus(Qt::Key_F1, Qt::NoModifier, 0xffbe, 0);
+    ASSERT_EQ(topics.size(), 1u);
+    EXPECT_EQ(topics[0].first, 0u);
+    topics.clear();
+
+    // A tool button of a shown bar (not a group's), with its command.
+    QToolButton* button = nullptr;
+    UINT command = 0;
+    for (auto* bar : frame()->findChildren<CkExMFCToolBar*>()) {
+        if (!bar->isVisible() || button) continue;
+        for (int i = 0; bar->GetButton(i) && !button; ++i) {
+            CMFCToolBarButton* b = bar->GetButton(i);
+            if (b->IsSeparator() || !b->Action() || !b->Action()->isEnabled() ||
+                dynamic_cast<CToolBarPopupGroupButton*>(b))
+                continue;
+            auto* w = qobject_cast<QToolButton*>(bar->widgetForAction(b->Action()));
+            if (!w || !w->isVisible() || b->m_nID == 0) continue;
+            button = w;
+            command = b->m_nID;
+        }
+    }
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(e->GetEditX(), Qt::LeftButton, {}, e->GetEditX()->rect().center());
+    spin();
+    ASSERT_EQ(QApplication::focusWidget(), e->GetEditX());
+    // Help mode runs a loop of its own: the checks and the click run from its timers.
+    bool inHelpMode = false, done = false;
+    QWidget* focusInHelpMode = nullptr;
+    auto* check = new QTimer(frame());
+    check->setSingleShot(true);
+    QObject::connect(check, &QTimer::timeout, frame(), [&, check] {
+        check->deleteLater();
+        done = true;
+        inHelpMode = frame()->HelpMode() == 1;
+        focusInHelpMode = QApplication::focusWidget();
+        if (!inHelpMode) return;
+        clickAt(button, button->rect().center());
+        spin();
+        if (frame()->HelpMode() != 0) frame()->ExitHelpMode();
+    });
+    check->start(100);
+    typeAtFocus(Qt::Key_F1, Qt::ShiftModifier, 0xffbe, 0xffe1);
+    QTest::qWaitFor([&] { return done && frame()->HelpMode() == 0; }, 2000);
+    spin();
+    EXPECT_TRUE(inHelpMode);
+    EXPECT_EQ(focusInHelpMode, e->GetEditX()) << "the caret stays in the X field";
+    ASSERT_EQ(topics.size(), 1u);
+    EXPECT_EQ(topics[0].first, 0x10000u + command);
+    EXPECT_NE(activeDoc()->ckGetCurrCmdID(), command) << "the button's command did not start";
+}
+
+// With every drawing closed, Ctrl+N makes a drawing and Ctrl+O asks for a file.
+TEST_F(InputFrameTest, KeysWorkWithNoDrawingOpen) {
+    // The last drawing window closed by its key, as a person closes it.
+    typeAtFocus(Qt::Key_F4, Qt::ControlModifier, 0xffc1, 0xffe3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    spin();
+    ASSERT_EQ(docs(*m_app).size(), 0u);
+    typeAtFocus(Qt::Key_O, Qt::ControlModifier, 'o', 0xffe3);
+    EXPECT_EQ(fileRequests.size(), 1u);
+    typeAtFocus(Qt::Key_N, Qt::ControlModifier, 'n', 0xffe3);
+    EXPECT_EQ(docs(*m_app).size(), 1u);
+}
+
+// Cascaded drawing windows keep a useful size: about two thirds of the area each, and a
+// two-way division after it makes no stub either.
+TEST_F(InputFrameTest, CascadedWindowsKeepAUsefulSize) {
+    ASSERT_TRUE(clickMenu(ID_WINDOW_NEW));
+    ASSERT_TRUE(clickMenu(ID_WINDOW_NEW));
+    ASSERT_EQ(windows().size(), 3);
+    const QSize area = frame()->MDIClient()->viewport()->size();
+    ASSERT_TRUE(clickMenu(ID_WINDOW_CASCADE));
+    QList<QPoint> corners;
+    for (QMdiSubWindow* s : windows()) {
+        EXPECT_GE(s->width(), area.width() * 6 / 10) << s->width();
+        EXPECT_GE(s->height(), area.height() * 6 / 10) << s->height();
+        EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(s->geometry())) << s->x() << "," << s->y();
+        EXPECT_FALSE(corners.contains(s->pos()));
+        corners << s->pos();
+    }
+    // The active window on top, last in the cascade.
+    EXPECT_EQ(frame()->MDIClient()->activeSubWindow()->pos(), corners.back());
+    tvtest::keepPicture(frame(), QStringLiteral("input_frame_cascade.png"));
+    ASSERT_TRUE(clickMenu(ID_WINDOW_2DIV));
+    for (QMdiSubWindow* s : windows()) {
+        if (s->isMinimized()) continue;
+        EXPECT_GE(s->width(), 200) << s->windowTitle().toStdString();
+        EXPECT_GE(s->height(), 150) << s->windowTitle().toStdString();
+    }
+}
+
+// The settings items whose sheets are not there are grey: customise, menu settings and the
+// environment settings.
+TEST_F(InputFrameTest, SettingsItemsWithoutASheetAreGrey) {
+    ASSERT_NE(activeDoc(), nullptr);
+    const CMainFrame::CustomizeRunner customize = CMainFrame::s_customizeRunner;
+    const CMainFrame::MenuSettingsRunner menu = CMainFrame::s_menuSettingsRunner;
+    const CZilDoc::EnvSheetRunner env = CZilDoc::s_envSheetRunner;
+    CMainFrame::s_customizeRunner = nullptr;
+    CMainFrame::s_menuSettingsRunner = nullptr;
+    CZilDoc::s_envSheetRunner = nullptr;
+    for (UINT id : {ID_SET_CUSTMIZE, ID_SET_OPTION, ID_SET_ENV}) {
+        QAction* item = openMenuTo(id);
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_FALSE(item->isEnabled()) << id;
+        closeMenus();
+    }
+    // With their sheets they are enabled.
+    CMainFrame::s_customizeRunner = [](BOOL, CMainFrame::CustomizeResult&) { return IDCANCEL; };
+    CMainFrame::s_menuSettingsRunner = [](CDlgCustomize&, CMainFrame::MenuSettingsResult&) { return IDCANCEL; };
+    CZilDoc::s_envSheetRunner = [](CZlEnv&, int) { return IDCANCEL; };
+    for (UINT id : {ID_SET_CUSTMIZE, ID_SET_OPTION, ID_SET_ENV}) {
+        QAction* item = openMenuTo(id);
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_TRUE(item->isEnabled()) << id;
+        closeMenus();
+    }
+    CMainFrame::s_customizeRunner = customize;
+    CMainFrame::s_menuSettingsRunner = menu;
+    CZilDoc::s_envSheetRunner = env;
+}
+
+// Two windows of one drawing are told apart in their titles and in the window list; the main
+// window's title follows the active window.
+TEST_F(InputFrameTest, WindowsOfOneDrawingHaveTitlesOfTheirOwn) {
+    CZilDoc* doc = activeDoc();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(clickMenu(ID_WINDOW_NEW));
+    ASSERT_EQ(windows().size(), 2);
+    const QString title = doc->GetTitle();
+    EXPECT_EQ(windows()[0]->windowTitle(), title + QStringLiteral(":1"));
+    EXPECT_EQ(windows()[1]->windowTitle(), title + QStringLiteral(":2"));
+    EXPECT_TRUE(frame()->windowTitle().startsWith(title + QStringLiteral(":2"))) << frame()->windowTitle().toStdString();
+    QAction* first = openMenuTo(CMainFrame::kFirstWindowItem);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text(), QStringLiteral("&1 ") + title + QStringLiteral(":1"));
+    closeMenus();
+    // Back to one window: the plain title.
+    windows()[1]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    spin();
+    ASSERT_EQ(windows().size(), 1);
+    EXPECT_EQ(windows()[0]->windowTitle(), title);
+    EXPECT_TRUE(frame()->windowTitle().startsWith(title + QStringLiteral(" - "))) << frame()->windowTitle().toStdString();
+}
+
+} // namespace
