@@ -7,11 +7,13 @@
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/status_bar.h"
+#include "cmd/ops/core/operate.h"
 #include "ui/frame/ex_group_bar.h"
 #include "ui/frame/ex_toolbar.h"
 #include "ui/kit/or_edit.h"
 
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <utility>
@@ -206,5 +208,60 @@ TEST_F(InputFrameTest, WindowsOfOneDrawingHaveTitlesOfTheirOwn) {
     EXPECT_EQ(windows()[0]->windowTitle(), title);
     EXPECT_TRUE(frame()->windowTitle().startsWith(title + QStringLiteral(" - "))) << frame()->windowTitle().toStdString();
 }
+
+} // namespace
+
+namespace {
+
+#ifdef TVAN_SAMPLE_DRAWING
+// Save As, native and DXF: the main window's title names the new file each time.
+TEST_F(InputFrameTest, SaveAsRenamesTheMainWindow) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_NE(openSample(), nullptr);
+    // Save as takes the reference point by a click in the drawing first.
+    QTimer clicker;
+    clicker.setInterval(20);
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        CZilDoc* doc = activeDoc();
+        CKOperate* op = doc ? doc->ckGetOperate() : nullptr;
+        if (!op || op->ckGetCmdID() != 57604) return;
+        clicker.stop();
+        QTest::mouseClick(activeView(), Qt::LeftButton, {}, QPoint(60, 60));
+    });
+    struct Case {
+        const char* name;
+        int filter;
+    };
+    for (const Case& c : {Case{"first.tvg", 0}, Case{"second.dxf", -1}}) {
+        const size_t asked = fileRequests.size();
+        fileAnswer = plat::FileChooseAnswer{{dir.filePath(QString::fromLatin1(c.name))}, std::max(0, c.filter)};
+        clicker.start();
+        ASSERT_TRUE(clickMenu(ID_FILE_SAVE_AS));
+        for (int i = 0; i < 100 && fileRequests.size() == asked; ++i) spin();
+        spin();
+        ASSERT_GT(fileRequests.size(), asked) << c.name;
+        if (c.filter < 0) {
+            // The DXF kind of the chooser: asked again with it.
+            const QStringList& filters = fileRequests.back().filters;
+            int dxf = -1;
+            for (int i = 0; i < filters.size() && dxf < 0; ++i)
+                if (filters[i].contains(QStringLiteral("*.dxf"))) dxf = i;
+            ASSERT_GE(dxf, 0);
+            if (!QFileInfo::exists(dir.filePath(QString::fromLatin1(c.name)))) {
+                fileAnswer = plat::FileChooseAnswer{{dir.filePath(QString::fromLatin1(c.name))}, dxf};
+                clicker.start();
+                ASSERT_TRUE(clickMenu(ID_FILE_SAVE_AS));
+                for (int i = 0; i < 100 && fileRequests.size() == asked + 1; ++i) spin();
+                spin();
+            }
+        }
+        ASSERT_TRUE(QFileInfo::exists(dir.filePath(QString::fromLatin1(c.name)))) << c.name;
+        const QString base = QFileInfo(QString::fromLatin1(c.name)).completeBaseName();
+        EXPECT_TRUE(frame()->windowTitle().startsWith(base)) << frame()->windowTitle().toStdString();
+        EXPECT_TRUE(frame()->MDIGetActive()->windowTitle().startsWith(base)) << c.name;
+    }
+}
+#endif
 
 } // namespace
