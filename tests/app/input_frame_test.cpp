@@ -8,14 +8,19 @@
 #include "cmd/app/doc.h"
 #include "cmd/app/status_bar.h"
 #include "cmd/ops/core/operate.h"
+#include "ui/dialogs/ed_datum_dialog.h"
+#include "ui/dialogs/sel_attr_dialog.h"
 #include "ui/frame/ex_group_bar.h"
 #include "ui/frame/ex_toolbar.h"
 #include "ui/kit/or_edit.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -263,5 +268,48 @@ TEST_F(InputFrameTest, SaveAsRenamesTheMainWindow) {
     }
 }
 #endif
+
+} // namespace
+
+namespace {
+
+// The control characters of a dialog's labels, buttons and check boxes (none is shown).
+QStringList controlCharacterTexts(QObject* dialog) {
+    QStringList out;
+    auto* root = qobject_cast<QWidget*>(dialog);
+    if (!root) return {QStringLiteral("(no dialog)")};
+    QStringList texts;
+    for (QLabel* l : root->findChildren<QLabel*>()) texts << l->text();
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) texts << b->text();
+    for (const QString& t : texts)
+        if (std::any_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x20; })) out << t;
+    return out;
+}
+
+// 設定 > 表示・非表示... and the dialogs sharing its labels show each mnemonic as one: "図形要素(&F)".
+TEST_F(InputFrameTest, DialogLabelsShowNoControlCharacters) {
+    QStringList bad, seen;
+    plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
+        bad << controlCharacterTexts(r.dialog);
+        if (auto* w = qobject_cast<QWidget*>(r.dialog)) {
+            for (QLabel* l : w->findChildren<QLabel*>()) seen << l->text();
+            for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) seen << b->text();
+        }
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(clickMenu(ID_SET_SHOWFILT));
+    EXPECT_TRUE(seen.contains(QStringLiteral(u"図形要素(&F)："))) << seen.join(u'|').toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral(u"全表示(&D)"))) << seen.join(u'|').toStdString();
+    {
+        CDlgEdDatum datum(frame());
+        datum.DoModal();
+    }
+    {
+        CPdlgSelAttr attr(frame());
+        attr.DoModal();
+    }
+    EXPECT_TRUE(bad.isEmpty()) << bad.join(u'|').toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral(u"ｼﾝﾎﾞﾙ構成要素(&S)"))) << seen.join(u'|').toStdString();
+}
 
 } // namespace
