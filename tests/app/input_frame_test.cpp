@@ -8,6 +8,10 @@
 #include "cmd/app/doc.h"
 #include "cmd/app/status_bar.h"
 #include "cmd/ops/core/operate.h"
+#include "cmd/pages/prop_sheet.h"
+#include "cmd/pages/sheet_frame.h"
+#include "db/core/ent_grp.h"
+#include "ui/kit/prop_sheet.h"
 #include "ui/dialogs/ed_datum_dialog.h"
 #include "ui/dialogs/sel_attr_dialog.h"
 #include "ui/frame/ex_group_bar.h"
@@ -310,6 +314,74 @@ TEST_F(InputFrameTest, DialogLabelsShowNoControlCharacters) {
     }
     EXPECT_TRUE(bad.isEmpty()) << bad.join(u'|').toStdString();
     EXPECT_TRUE(seen.contains(QStringLiteral(u"ｼﾝﾎﾞﾙ構成要素(&S)"))) << seen.join(u'|').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The property sheet opens with the pages of the selection every time, on the page last used,
+// also after it was closed on its style page.
+TEST_F(InputFrameTest, PropertySheetOpensWithItsPagesAfterClosingOnTheStylePage) {
+    CZilDoc* doc = activeDoc();
+    CZilView* v = activeView();
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
+    for (QPoint p : {QPoint(60, 200), QPoint(300, 200)}) {
+        clickAt(v, p);
+        spin();
+    }
+    escape();
+    escape();
+    ASSERT_EQ(doc->thisEntGrp()->ckGetEntCn(), 1);
+    clickAt(v, QPoint(180, 200));
+    spin();
+    ASSERT_EQ(doc->thisEntGrp()->ckGetSelCn(), 1);
+    typeAtFocus(Qt::Key_Return, Qt::AltModifier, 0xff0d, 0xffe9);
+    CKSheetFrame* sheet = doc->ckGetSheetFrame();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->isVisible());
+    CKPropSheet* pages = sheet->ckGetPropSheet();
+    ASSERT_NE(pages, nullptr);
+    CTabCtrl* tabs = pages->GetTabControl();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_GE(tabs->GetItemCount(), 2);
+    QStringList names;
+    for (int i = 0; i < tabs->GetItemCount(); ++i) names << tabs->GetItemText(i);
+    const int style = int(names.indexOf(QStringLiteral(u"ｽﾀｲﾙ")) >= 0 ? names.indexOf(QStringLiteral(u"ｽﾀｲﾙ"))
+                                                                          : tabs->GetItemCount() - 1);
+    // The tab under the pointer, found as the control finds it.
+    QPoint at(-1, -1);
+    for (int y = 2; y < tabs->RowBottom() && at.x() < 0; y += 2)
+        for (int x = 0; x < tabs->width() && at.x() < 0; x += 2)
+            if (tabs->HitTest(CPoint(x, y)) == style) at = QPoint(x + 4, y + 2);
+    ASSERT_GE(at.x(), 0);
+    clickAt(tabs, at);
+    spin();
+    ASSERT_EQ(pages->GetActiveIndex(), style);
+    // Escape in the sheet closes it; the line is picked again and the sheet asked for again.
+    sheet->activateWindow();
+    QTest::keyClick(sheet->focusWidget() ? sheet->focusWidget() : sheet, Qt::Key_Escape);
+    spin();
+    ASSERT_FALSE(sheet->isVisible());
+    frame()->activateWindow();
+    clickAt(v, QPoint(180, 200));
+    spin();
+    typeAtFocus(Qt::Key_Return, Qt::AltModifier, 0xff0d, 0xffe9);
+    sheet = doc->ckGetSheetFrame();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->isVisible());
+    pages = sheet->ckGetPropSheet();
+    ASSERT_NE(pages, nullptr);
+    QStringList again;
+    for (int i = 0; i < pages->GetTabControl()->GetItemCount(); ++i) again << pages->GetTabControl()->GetItemText(i);
+    EXPECT_EQ(again, names);
+    EXPECT_TRUE(pages->isVisible());
+    EXPECT_EQ(pages->GetActiveIndex(), style);
+    QWidget* page = pages->GetActivePage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    tvtest::keepPicture(sheet, QStringLiteral("input_frame_sheet_again.png"));
 }
 
 } // namespace
