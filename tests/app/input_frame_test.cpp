@@ -11,20 +11,24 @@
 #include "cmd/pages/prop_sheet.h"
 #include "cmd/pages/sheet_frame.h"
 #include "db/core/ent_grp.h"
-#include "ui/kit/prop_sheet.h"
 #include "ui/dialogs/ed_datum_dialog.h"
 #include "ui/dialogs/sel_attr_dialog.h"
 #include "ui/frame/ex_group_bar.h"
 #include "ui/frame/ex_toolbar.h"
 #include "ui/kit/or_edit.h"
+#include "ui/kit/prop_sheet.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QToolButton>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <string>
 #include <utility>
 
 namespace {
@@ -382,6 +386,46 @@ TEST_F(InputFrameTest, PropertySheetOpensWithItsPagesAfterClosingOnTheStylePage)
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
     tvtest::keepPicture(sheet, QStringLiteral("input_frame_sheet_again.png"));
+}
+
+} // namespace
+
+namespace {
+
+// The program started under a locale with a decimal comma (Qt's guess from the environment,
+// and the C library's where such a locale is installed).
+class CommaLocaleTest : public InputFrameTest {
+protected:
+    void SetUp() override {
+        m_savedNumeric = std::setlocale(LC_NUMERIC, nullptr);
+        m_savedDefault = QLocale();
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
+            if (std::setlocale(LC_NUMERIC, name)) {
+                m_cComma = true;
+                break;
+            }
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        InputFrameTest::SetUp();
+    }
+    void TearDown() override {
+        InputFrameTest::TearDown();
+        std::setlocale(LC_NUMERIC, m_savedNumeric.c_str());
+        QLocale::setDefault(m_savedDefault);
+    }
+    std::string m_savedNumeric;
+    QLocale m_savedDefault;
+    bool m_cComma = false;
+};
+
+TEST_F(CommaLocaleTest, NumbersShowADecimalPoint) {
+    EXPECT_EQ(QLocale().toString(15.66046, 'f', 5), QStringLiteral("15.66046"));
+    EXPECT_EQ(QLocale().toString(4.5), QStringLiteral("4.5"));
+    bool ok = false;
+    EXPECT_EQ(QLocale().toDouble(QStringLiteral("4.5"), &ok), 4.5);
+    EXPECT_TRUE(ok);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", -4.489);
+    EXPECT_STREQ(buf, "-4.489") << (m_cComma ? "with a comma locale installed" : "no comma locale installed");
 }
 
 } // namespace
