@@ -4,13 +4,16 @@
 
 #include "input_support.h"
 
+#include "cmd/app/app.h"
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/status_bar.h"
 #include "cmd/ops/core/operate.h"
 #include "cmd/pages/prop_sheet.h"
 #include "cmd/pages/sheet_frame.h"
+#include "db/core/base.h"
 #include "db/core/ent_grp.h"
+#include "db/core/env.h"
 #include "ui/dialogs/ed_datum_dialog.h"
 #include "ui/dialogs/sel_attr_dialog.h"
 #include "ui/frame/ex_group_bar.h"
@@ -426,6 +429,49 @@ TEST_F(CommaLocaleTest, NumbersShowADecimalPoint) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.3f", -4.489);
     EXPECT_STREQ(buf, "-4.489") << (m_cComma ? "with a comma locale installed" : "no comma locale installed");
+}
+
+} // namespace
+
+namespace {
+
+// The status bar's quick buttons of the lock colours, the layer confirmation colour and the
+// hidden markups toggle the drawing's switches they name, show them pressed and redraw.
+TEST_F(InputFrameTest, QuickButtonsToggleTheLayerDisplaySwitches) {
+    CZilDoc* doc = activeDoc();
+    ASSERT_NE(doc, nullptr);
+    auto* info = const_cast<QBtnInfo*>(m_app->ckGetQBtnInfo(0));
+    ASSERT_NE(info, nullptr);
+    const QBtnInfo saved = *info;
+    auto* bar = dynamic_cast<CorStatusBar*>(frame()->statusBar());
+    ASSERT_NE(bar, nullptr);
+    QWidget* button = bar->ckGetItem(CorStatusBar::kIdFirstQBtn);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    CZlEnv* env = doc->ckGetDBase()->ckGetCZlEnv();
+    struct Case {
+        int id;
+        BYTE CZlEnv::*field;
+    } const cases[] = {{3012, &CZlEnv::m_byBackSSw},
+                       {3013, &CZlEnv::m_byOnlySSw},
+                       {3014, &CZlEnv::m_byConfCSw},
+                       {3016, &CZlEnv::m_byMarkupSw}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        info->commandId = c.id;
+        const BYTE before = env->*c.field;
+        doc->SetModifiedFlag(FALSE);
+        clickAt(button, button->rect().center());
+        spin(50);
+        EXPECT_EQ(env->*c.field, before ? 0 : 1);
+        EXPECT_EQ(doc->ckGetQBtnState(0), before ? 0 : 1);
+        EXPECT_TRUE(doc->IsModified());
+        clickAt(button, button->rect().center());
+        spin(50);
+        EXPECT_EQ(env->*c.field, before);
+        EXPECT_EQ(doc->ckGetQBtnState(0), before ? 1 : 0);
+    }
+    *info = saved;
 }
 
 } // namespace
