@@ -16,17 +16,23 @@
 #include "db/core/env.h"
 #include "ui/dialogs/ed_datum_dialog.h"
 #include "ui/dialogs/sel_attr_dialog.h"
+#include "ui/files/file_chooser_gui.h"
 #include "ui/frame/ex_group_bar.h"
 #include "ui/frame/ex_toolbar.h"
 #include "ui/kit/or_edit.h"
 #include "ui/kit/prop_sheet.h"
+#include "ui/settings/message_box_gui.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPointer>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <algorithm>
 #include <clocale>
@@ -472,6 +478,85 @@ TEST_F(InputFrameTest, QuickButtonsToggleTheLayerDisplaySwitches) {
         EXPECT_EQ(doc->ckGetQBtnState(0), before ? 1 : 0);
     }
     *info = saved;
+}
+
+} // namespace
+
+namespace {
+
+// What a window offers in its title bar: no minimise or maximise button.
+void expectNoMinMax(const QWidget* w, const char* what) {
+    ASSERT_NE(w, nullptr) << what;
+    const Qt::WindowFlags f = w->windowFlags();
+    EXPECT_TRUE(f & Qt::CustomizeWindowHint) << what;
+    EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint) << what;
+    EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint) << what;
+    EXPECT_TRUE(f & Qt::WindowCloseButtonHint) << what;
+    EXPECT_NE(w->parentWidget(), nullptr) << what << ": kept over the main window";
+}
+
+// The file chooser (Ctrl+O) shows its columns whole and, like the message boxes (F1 without a
+// help file), no minimise or maximise button.
+TEST_F(InputFrameTest, FileChooserAndMessageBoxesLookLikeDialogs) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        QFile f(dir.filePath(QStringLiteral("plate.tvg")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(51234, 'x'));
+    }
+    plat::setFileChooseHandler({});
+    tvui::installFileChooseGuiHandler();
+    QString sizeText;
+    int sizeWidth = 0, sizeNeeded = 0;
+    bool seen = false;
+    auto* look = new QTimer(frame());
+    QObject::connect(look, &QTimer::timeout, frame(), [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        look->stop();
+        dialog->setDirectory(dir.path());
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (view && QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; }, 3000)) {
+            const QModelIndex row = view->model()->index(0, 1, view->rootIndex());
+            sizeText = row.data().toString();
+            sizeWidth = view->columnWidth(1);
+            // The item's text and the delegate's margins on either side.
+            const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+            sizeNeeded = view->fontMetrics().horizontalAdvance(sizeText) + 2 * margin;
+        }
+        seen = true;
+        expectNoMinMax(dialog, "file chooser");
+        tvtest::keepPicture(dialog, QStringLiteral("input_frame_file_chooser.png"));
+        dialog->reject();
+    });
+    look->start(20);
+    typeAtFocus(Qt::Key_O, Qt::ControlModifier, 'o', 0xffe3);
+    look->stop();
+    delete look;
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(sizeText.isEmpty());
+    EXPECT_GE(sizeWidth, sizeNeeded) << sizeText.toStdString();
+
+    // A message box: F1 with no help to show.
+    tvui::SetHelpTopicHook({});
+    plat::MessageBoxHandler previous = plat::setMessageBoxHandler(tvui::showMessageBoxGui);
+    bool boxSeen = false;
+    auto* boxLook = new QTimer(frame());
+    QObject::connect(boxLook, &QTimer::timeout, frame(), [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        boxLook->stop();
+        boxSeen = true;
+        expectNoMinMax(box, "message box");
+        box->done(0);
+    });
+    boxLook->start(20);
+    typeAtFocus(Qt::Key_F1, Qt::NoModifier, 0xffbe, 0);
+    boxLook->stop();
+    delete boxLook;
+    plat::setMessageBoxHandler(previous);
+    EXPECT_TRUE(boxSeen);
 }
 
 } // namespace
