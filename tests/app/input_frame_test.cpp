@@ -44,6 +44,17 @@ namespace {
 
 using tvtest::InputTest;
 
+// What a window offers in its title bar: no minimise or maximise button.
+void expectNoMinMax(const QWidget* w, const char* what) {
+    ASSERT_NE(w, nullptr) << what;
+    const Qt::WindowFlags f = w->windowFlags();
+    EXPECT_TRUE(f & Qt::CustomizeWindowHint) << what;
+    EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint) << what;
+    EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint) << what;
+    EXPECT_TRUE(f & Qt::WindowCloseButtonHint) << what;
+    EXPECT_NE(w->parentWidget(), nullptr) << what << ": kept over the main window";
+}
+
 class InputFrameTest : public InputTest {
 protected:
     void SetUp() override {
@@ -336,6 +347,10 @@ namespace {
 // The property sheet opens with the pages of the selection every time, on the page last used,
 // also after it was closed on its style page.
 TEST_F(InputFrameTest, PropertySheetOpensWithItsPagesAfterClosingOnTheStylePage) {
+    // The main window as wide as the screen: the sheet first opens over the drawing area, below
+    // the bars.
+    frame()->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(0, 30, 0, 0));
+    spin();
     CZilDoc* doc = activeDoc();
     CZilView* v = activeView();
     ASSERT_NE(v, nullptr);
@@ -354,6 +369,8 @@ TEST_F(InputFrameTest, PropertySheetOpensWithItsPagesAfterClosingOnTheStylePage)
     CKSheetFrame* sheet = doc->ckGetSheetFrame();
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(sheet->isVisible());
+    expectNoMinMax(sheet, "property sheet");
+    EXPECT_GE(sheet->y(), frame()->MDIClient()->mapToGlobal(QPoint(0, 0)).y());
     CKPropSheet* pages = sheet->ckGetPropSheet();
     ASSERT_NE(pages, nullptr);
     CTabCtrl* tabs = pages->GetTabControl();
@@ -483,17 +500,6 @@ TEST_F(InputFrameTest, QuickButtonsToggleTheLayerDisplaySwitches) {
 } // namespace
 
 namespace {
-
-// What a window offers in its title bar: no minimise or maximise button.
-void expectNoMinMax(const QWidget* w, const char* what) {
-    ASSERT_NE(w, nullptr) << what;
-    const Qt::WindowFlags f = w->windowFlags();
-    EXPECT_TRUE(f & Qt::CustomizeWindowHint) << what;
-    EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint) << what;
-    EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint) << what;
-    EXPECT_TRUE(f & Qt::WindowCloseButtonHint) << what;
-    EXPECT_NE(w->parentWidget(), nullptr) << what << ": kept over the main window";
-}
 
 // The file chooser (Ctrl+O) shows its columns whole and, like the message boxes (F1 without a
 // help file), no minimise or maximise button.
