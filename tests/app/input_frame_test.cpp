@@ -19,6 +19,7 @@
 #include "ui/files/file_chooser_gui.h"
 #include "ui/frame/ex_group_bar.h"
 #include "ui/frame/ex_toolbar.h"
+#include "ui/kit/or_btn_family.h"
 #include "ui/kit/or_edit.h"
 #include "ui/kit/prop_sheet.h"
 #include "ui/settings/message_box_gui.h"
@@ -563,6 +564,35 @@ TEST_F(InputFrameTest, FileChooserAndMessageBoxesLookLikeDialogs) {
     delete boxLook;
     plat::setMessageBoxHandler(previous);
     EXPECT_TRUE(boxSeen);
+}
+
+} // namespace
+
+namespace {
+
+// The opened colour list stands on the current colour: Down goes to the one after it.
+TEST_F(InputFrameTest, OpenedColourListStandsOnTheCurrentColour) {
+    CorBtnColor* colour = nullptr;
+    for (QWidget* w : frame()->findChildren<QWidget*>())
+        if (auto* c = dynamic_cast<CorBtnColor*>(w); c && c->isVisible() && !colour) colour = c;
+    ASSERT_NE(colour, nullptr);
+    for (const int start : {3, 5}) {
+        SCOPED_TRACE(start);
+        tvui::SendMessage(colour, CB_SETCURSEL, WPARAM(start - 1), 0);
+        const int before = colour->GetMColor(-1).Index(0);
+        ASSERT_EQ(before, start);
+        QString active;
+        QTimer::singleShot(50, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            active = menu->activeAction() ? menu->activeAction()->text() : QStringLiteral("(none)");
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QTest::mouseClick(colour, Qt::LeftButton, {}, QPoint(colour->width() - 3, colour->height() / 2));
+        spin(50);
+        EXPECT_EQ(colour->GetMColor(-1).Index(0), start + 1) << active.toStdString();
+    }
 }
 
 } // namespace

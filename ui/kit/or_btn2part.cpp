@@ -16,8 +16,10 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPolygon>
 #include <QRegion>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -349,7 +351,19 @@ void CorBtn2Part::DoCommand(int part) {
             m_wState |= ORBS_MENULOCK;
             const QList<QAction*> items = m_pMenu->actions();
             const int firstId = items.isEmpty() ? 0 : tvui::GetDlgCtrlID(items.first());
+            // The list opens standing on the current item: the arrow keys go on from there.
+            QMetaObject::Connection standOnCurrent;
+            if (m_nCurSel >= 0 && m_nCurSel < items.size() && !items[m_nCurSel]->isSeparator()) {
+                QMenu* menu = m_pMenu;
+                const QPointer<QAction> current = items[m_nCurSel];
+                standOnCurrent = QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, current] {
+                    QTimer::singleShot(0, menu, [menu, current] {
+                        if (current && menu->isVisible()) menu->setActiveAction(current);
+                    });
+                });
+            }
             const UINT chosen = tvui::TrackPopupMenu(m_pMenu, mapToGlobal(QPoint(0, height())), TPM_RETURNCMD, this);
+            QObject::disconnect(standOnCurrent);
             if (chosen != 0 && int(chosen) >= firstId) {
                 // A bit of its own: the transparent bit stays the caller's.
                 m_wState |= ORBS_CHOSEN;
