@@ -14,6 +14,7 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
+#include "db/core/line.h"
 #include "ui/dialogs/ed_datum_dialog.h"
 #include "ui/dialogs/sel_attr_dialog.h"
 #include "ui/files/file_chooser_gui.h"
@@ -593,6 +594,44 @@ TEST_F(InputFrameTest, OpenedColourListStandsOnTheCurrentColour) {
         spin(50);
         EXPECT_EQ(colour->GetMColor(-1).Index(0), start + 1) << active.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// After a polar entry the coordinate entry shows the polar mode it keeps ("P>"): a plain "x,y"
+// typed next is taken as polar, as the entry says.
+TEST_F(InputFrameTest, CoordinateEntryShowsTheModeItKeeps) {
+    CorEditXY* e = entry();
+    ASSERT_NE(e, nullptr);
+    CZilDoc* doc = activeDoc();
+    ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
+    auto typePoint = [&](const QString& x, const QString& y) {
+        QTest::mouseClick(e->GetEditX(), Qt::LeftButton, {}, e->GetEditX()->rect().center());
+        spin();
+        QTest::keyClicks(QApplication::focusWidget(), x);
+        QTest::keyClick(QApplication::focusWidget(), x.front().isLetter() ? Qt::Key_Return : Qt::Key_Comma);
+        spin();
+        QTest::keyClicks(QApplication::focusWidget(), y);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        spin();
+    };
+    typePoint(QStringLiteral("100"), QStringLiteral("50"));
+    EXPECT_EQ(e->GetMode(), 0);
+    typePoint(QStringLiteral("P50"), QStringLiteral("90"));
+    EXPECT_EQ(e->GetMode(), 3);
+    EXPECT_EQ(CorEditXY::ModeLabel(e->GetMode()), QStringLiteral("P>"));
+    tvtest::keepPicture(e, QStringLiteral("input_frame_entry_mode.png"));
+    typePoint(QStringLiteral("10"), QStringLiteral("0"));
+    CZlEntGrp* grp = doc->thisEntGrp();
+    ASSERT_EQ(grp->ckGetEntCn(), 2);
+    const auto* line = dynamic_cast<const CZlLine*>(grp->ckGetEntAt(1));
+    ASSERT_NE(line, nullptr);
+    EXPECT_NEAR(line->vs().x, 100.0, 1e-9);
+    EXPECT_NEAR(line->vs().y, 100.0, 1e-9);
+    EXPECT_NEAR(line->ve().x, 110.0, 1e-9);
+    EXPECT_NEAR(line->ve().y, 100.0, 1e-9);
 }
 
 } // namespace
