@@ -27,10 +27,12 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -632,6 +634,51 @@ TEST_F(InputFrameTest, CoordinateEntryShowsTheModeItKeeps) {
     EXPECT_NEAR(line->vs().y, 100.0, 1e-9);
     EXPECT_NEAR(line->ve().x, 110.0, 1e-9);
     EXPECT_NEAR(line->ve().y, 100.0, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+// What the view shows on the screen (the window's backing store), not a fresh paint of it.
+QImage frameShownView(CZilView* v) {
+    const QPoint g = v->mapToGlobal(QPoint(0, 0));
+    return QGuiApplication::primaryScreen()->grabWindow(0, g.x(), g.y(), v->width(), v->height()).toImage();
+}
+
+int framePixelsDiffering(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+    return n;
+}
+
+// Escape after the line command's first point leaves no stale mark: around the point the
+// screen shows what a fresh paint of the view shows (the drawing's current point, which the
+// click set, keeps its cross).
+TEST_F(InputFrameTest, EscapeAfterTheFirstPointLeavesNoStaleMark) {
+    CZilDoc* doc = activeDoc();
+    CZilView* v = activeView();
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(clickMenu(ID_LINE));
+    clickAt(v, QPoint(120, 120));
+    spin();
+    ASSERT_EQ(doc->ckGetOperate()->ckGetPoint(), 1);
+    pointAt(v, QPoint(200, 160));
+    spin();
+    escape();
+    spin(20);
+    ASSERT_EQ(doc->ckGetOperate()->ckGetPoint(), 0);
+    pointAt(v, QPoint(300, 250));
+    spin();
+    const QImage shown = frameShownView(v);
+    shown.save(tvtest::artifactPath(QStringLiteral("input_frame_first_point_escaped.png")));
+    const QImage fresh = v->grab().toImage();
+    // Around the first point the screen shows what a fresh paint shows.
+    const QRect around(100, 100, 41, 41);
+    EXPECT_EQ(framePixelsDiffering(shown.copy(around), fresh.copy(around)), 0);
 }
 
 } // namespace
