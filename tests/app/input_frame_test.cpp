@@ -682,3 +682,35 @@ TEST_F(InputFrameTest, EscapeAfterTheFirstPointLeavesNoStaleMark) {
 }
 
 } // namespace
+
+namespace {
+
+// 編集 > すべて解除 takes the grips of the selection off the screen at once: the screen shows
+// what a fresh paint of the view shows.
+TEST_F(InputFrameTest, ClearingTheSelectionTakesItsGripsOff) {
+    CZilDoc* doc = activeDoc();
+    CZilView* v = activeView();
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
+    for (QPoint p : {QPoint(60, 200), QPoint(300, 200), QPoint(300, 80)}) {
+        clickAt(v, p);
+        spin();
+    }
+    escape();
+    escape();
+    ASSERT_EQ(doc->thisEntGrp()->ckGetEntCn(), 2);
+    clickAt(v, QPoint(180, 200));
+    spin();
+    pointAt(v, QPoint(400, 300));
+    spin();
+    ASSERT_EQ(doc->thisEntGrp()->ckGetSelCn(), 1);
+    ASSERT_NE(framePixelsDiffering(frameShownView(v), v->grab().toImage()), -1);
+    ASSERT_TRUE(clickMenu(ID_SELECT_CLEAR));
+    spin(20);
+    ASSERT_EQ(doc->thisEntGrp()->ckGetSelCn(), 0);
+    const QImage shown = frameShownView(v);
+    shown.save(tvtest::artifactPath(QStringLiteral("input_frame_select_cleared.png")));
+    EXPECT_EQ(framePixelsDiffering(shown, v->grab().toImage()), 0);
+}
+
+} // namespace
