@@ -15,11 +15,14 @@
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
 #include "db/core/line.h"
+#include "db/core/prop.h"
+#include "db/select/filter.h"
 #include "ui/dialogs/ed_datum_dialog.h"
 #include "ui/dialogs/sel_attr_dialog.h"
 #include "ui/files/file_chooser_gui.h"
 #include "ui/frame/ex_group_bar.h"
 #include "ui/frame/ex_toolbar.h"
+#include "ui/kit/edit_list.h"
 #include "ui/kit/or_btn_family.h"
 #include "ui/kit/or_edit.h"
 #include "ui/kit/prop_sheet.h"
@@ -711,6 +714,66 @@ TEST_F(InputFrameTest, ClearingTheSelectionTakesItsGripsOff) {
     const QImage shown = frameShownView(v);
     shown.save(tvtest::artifactPath(QStringLiteral("input_frame_select_cleared.png")));
     EXPECT_EQ(framePixelsDiffering(shown, v->grab().toImage()), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The selection page's attribute filter button opens the property filter dialog with the
+// drawing's name and value pairs; a checked pair turns the selection filter on.
+TEST_F(InputFrameTest, AttributeFilterButtonOpensThePropertyFilter) {
+    CZilDoc* doc = activeDoc();
+    CZilView* v = activeView();
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
+    for (QPoint p : {QPoint(60, 200), QPoint(300, 200)}) {
+        clickAt(v, p);
+        spin();
+    }
+    escape();
+    escape();
+    CZlEntGrp* grp = doc->thisEntGrp();
+    ASSERT_EQ(grp->ckGetEntCn(), 1);
+    CZlEnt* line = grp->ckGetEntAt(0);
+    line->m_pProp = std::make_unique<CZlProp>();
+    line->m_pProp->ckAddItem(u"部品", u"A");
+    line->m_byOpt |= CZlEnt::OPT_PROP;
+    // As a property edit does: the pairs are gathered again.
+    doc->ckGetDBase()->ckInvalidFilterSel();
+    clickAt(v, QPoint(180, 200));
+    spin();
+    ASSERT_EQ(grp->ckGetSelCn(), 1);
+    typeAtFocus(Qt::Key_Return, Qt::AltModifier, 0xff0d, 0xffe9);
+    CKSheetFrame* sheet = doc->ckGetSheetFrame();
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    CKPropSheet* pages = sheet->ckGetPropSheet();
+    pages->SetActivePage(0);
+    spin();
+    QAbstractButton* button = nullptr;
+    for (QAbstractButton* b : pages->findChildren<QAbstractButton*>())
+        if (b->text() == QStringLiteral(u"属性ﾌｨﾙﾀｰ(&A)...")) button = b;
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    ASSERT_TRUE(button->isEnabled());
+    QStringList rows;
+    UINT opened = 0;
+    plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
+        opened = r.templateId;
+        auto* w = qobject_cast<QWidget*>(r.dialog);
+        auto* list = w ? w->findChild<CkEditListCtrlJ*>() : nullptr;
+        if (!list) return IDCANCEL;
+        for (int i = 0; i < list->GetItemCount(); ++i) rows << list->GetItemText(i, 0) + u'=' + list->GetItemText(i, 1);
+        for (int i = 0; i < list->GetItemCount(); ++i)
+            if (list->GetItemText(i, 1) == QStringLiteral("A")) list->SetCheck(i, TRUE);
+        return IDOK;
+    });
+    clickAt(button, button->rect().center());
+    spin();
+    EXPECT_EQ(opened, 6102u);
+    EXPECT_TRUE(rows.contains(QStringLiteral(u"部品=A"))) << rows.join(u'|').toStdString();
+    EXPECT_EQ(doc->ckGetDBase()->ckGetFilterPropSel()->ckGetChkedPropCn(), 1);
+    EXPECT_EQ(doc->m_bSelFilter, 1);
 }
 
 } // namespace
