@@ -14,14 +14,15 @@
 #include <QCursor>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QPolygon>
 #include <QRegion>
-#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -345,6 +346,38 @@ void CorBtn2Part::CheckRaiseState(BOOL redraw) {
     if (old != m_wState || system != (m_wState & 0xFu)) Redraw();
 }
 
+namespace {
+
+// Makes an opening list stand on its current item: shown with it active, and the first arrow
+// key going on from it (not from the item active when the list last closed).
+class StandOnCurrent : public QObject {
+public:
+    explicit StandOnCurrent(QAction* current) : m_current(current) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (!menu || !m_current) return false;
+        if (event->type() == QEvent::Show) {
+            m_moved = false;
+            menu->setActiveAction(m_current);
+        } else if (event->type() == QEvent::MouseMove) {
+            m_moved = true;
+        } else if (event->type() == QEvent::KeyPress && !m_moved) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Down || key == Qt::Key_Up) && menu->activeAction() != m_current) {
+                menu->setActiveAction(m_current);
+            }
+            m_moved = true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QAction> m_current;
+    bool m_moved = false;
+};
+
+} // namespace
+
 void CorBtn2Part::DoCommand(int part) {
     if (part > 0 && OnMenuBegin(m_nCurSel)) {
         if (m_wState & ORBS_SELECT) {
@@ -352,18 +385,13 @@ void CorBtn2Part::DoCommand(int part) {
             const QList<QAction*> items = m_pMenu->actions();
             const int firstId = items.isEmpty() ? 0 : tvui::GetDlgCtrlID(items.first());
             // The list opens standing on the current item: the arrow keys go on from there.
-            QMetaObject::Connection standOnCurrent;
+            std::unique_ptr<StandOnCurrent> standOnCurrent;
             if (m_nCurSel >= 0 && m_nCurSel < items.size() && !items[m_nCurSel]->isSeparator()) {
-                QMenu* menu = m_pMenu;
-                const QPointer<QAction> current = items[m_nCurSel];
-                standOnCurrent = QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, current] {
-                    QTimer::singleShot(0, menu, [menu, current] {
-                        if (current && menu->isVisible()) menu->setActiveAction(current);
-                    });
-                });
+                standOnCurrent = std::make_unique<StandOnCurrent>(items[m_nCurSel]);
+                m_pMenu->installEventFilter(standOnCurrent.get());
             }
             const UINT chosen = tvui::TrackPopupMenu(m_pMenu, mapToGlobal(QPoint(0, height())), TPM_RETURNCMD, this);
-            QObject::disconnect(standOnCurrent);
+            if (standOnCurrent && m_pMenu) m_pMenu->removeEventFilter(standOnCurrent.get());
             if (chosen != 0 && int(chosen) >= firstId) {
                 // A bit of its own: the transparent bit stays the caller's.
                 m_wState |= ORBS_CHOSEN;
