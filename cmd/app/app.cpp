@@ -37,6 +37,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
@@ -327,8 +328,14 @@ BOOL CZilApp::InitInstance() {
     // A file-size limit makes a write fail with EFBIG instead of killing the program.
     plat::ignoreFileSizeSignal();
     CkExWinApp::InitInstance();
-    // 1. Character classes of the Japanese locale when the system has it.
+    // 1. Character classes of the Japanese locale when the system has it. Numbers are the
+    // program's: a point before the decimals, whatever locale the system has or guesses (the
+    // C library's formatting and Qt's default locale alike).
     std::setlocale(LC_CTYPE, "ja_JP.UTF-8");
+    std::setlocale(LC_NUMERIC, "C");
+    QLocale numbers(QLocale::Japanese, QLocale::Japan);
+    numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+    QLocale::setDefault(numbers);
     // 2, 5. The registry root of the profile.
     ckSetAndCheckRegistryProfile();
     if (m_strRegistryKey.isEmpty()) m_strRegistryKey = QStringLiteral("Vorne\\TvaneLT\\2013");

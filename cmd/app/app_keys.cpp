@@ -318,8 +318,9 @@ BOOL CZilApp::PreTranslateMessage(QObject* target, QEvent* event) {
     }
     case QEvent::ShortcutOverride: {
         auto* key = static_cast<QKeyEvent*>(event);
-        // An open menu runs its own loop and keeps every key.
-        if (isOpenMenu(widget)) return FALSE;
+        // An open menu runs its own loop and keeps every key; help mode translates the keys
+        // itself.
+        if (isOpenMenu(widget) || (ckGetMainFrame() && ckGetMainFrame()->HelpMode() == 1)) return FALSE;
         if (!isFirstKeyReceiver(widget)) {
             // The main window itself: a key sent to it directly, or one its focus widget passed
             // on after deciding nothing (translating it again then finds nothing again).
@@ -349,7 +350,7 @@ BOOL CZilApp::PreTranslateMessage(QObject* target, QEvent* event) {
         if (vk == VK_SHIFT && !key->isAutoRepeat())
             if (CZilView* view = CZilView::s_ckGetActiveView())
                 tvui::PostMessage(view, WMK_KEYPRESS, VK_SHIFT, down ? 1 : 0);
-        if (!down || !vk) return FALSE;
+        if (!down || !vk || (ckGetMainFrame() && ckGetMainFrame()->HelpMode() == 1)) return FALSE;
         KeyRoute route;
         if (g_pending.valid && g_pending.timestamp == key->timestamp() && g_pending.key == key->key() &&
             g_pending.modifiers == key->modifiers()) {

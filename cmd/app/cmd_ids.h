@@ -369,7 +369,11 @@ inline constexpr int ID_QBTN_DIMUNITDISP = 3008;
 inline constexpr int ID_QBTN_GRID = 3009;
 inline constexpr int ID_QBTN_PMODEREG = 3010;
 inline constexpr int ID_QBTN_NAVI = 3011;
+inline constexpr int ID_QBTN_BACKLOCKCOLOR = 3012; // readable layers in the lock colour
+inline constexpr int ID_QBTN_ONLYLOCKCOLOR = 3013; // display-only layers in the lock colour
+inline constexpr int ID_QBTN_CONFCOLOR = 3014;     // layers in their confirmation colours
 inline constexpr int ID_QBTN_DYNAMICDRAG = 3015;
+inline constexpr int ID_QBTN_MARKUPHIDE = 3016;    // markups hidden
 inline constexpr int ID_QBTN_PRNSHEETDISP = 3017;
 
 // The ranges handled by one handler each: the operations' commands, and the point-input and

@@ -479,9 +479,10 @@ const CKCmdMap& CZilDoc::cmdMap() {
 // ---- window titles ----
 
 void CZilDoc::updateWindowTitles() {
-    for (CZilViewBase* view : ckGetViews()) {
-        if (auto* w = dynamic_cast<QWidget*>(view)) {
-            if (QWidget* frame = w->parentWidget()) frame->setWindowTitle(m_strTitle);
-        }
-    }
+    std::vector<QWidget*> frames;
+    for (CZilViewBase* view : ckGetViews())
+        if (auto* w = dynamic_cast<QWidget*>(view); w && w->parentWidget()) frames.push_back(w->parentWidget());
+    for (size_t i = 0; i < frames.size(); ++i)
+        frames[i]->setWindowTitle(frames.size() > 1 ? m_strTitle + QStringLiteral(":%1").arg(i + 1) : m_strTitle);
+    if (auto* main = dynamic_cast<CMainFrame*>(ckGetMainFrameWnd())) main->ckUpdateTitle();
 }

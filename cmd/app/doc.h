@@ -678,11 +678,13 @@ public:
     static AppendWorkDB s_appendWorkDB;
     int cmdAppendWorkDB(CZlBase* work, int mode, double value1, double value2, const QString& name, int asCommand);
 
+    // The windows of the document's views get the title, numbered ":1", ":2", ... while there
+    // are several; the main window's title follows.
+    void updateWindowTitles();
+
 private:
     // The handler table of OnCmdMsg.
     const CKCmdMap& cmdMap();
-    // The windows of the document's views get the title.
-    void updateWindowTitles();
     // The enabling and point-mode handlers of the command map.
     void ckAddEnableHandlers(CKCmdMap& m);
     void ckAddPmodeHandlers(CKCmdMap& m);

@@ -163,6 +163,10 @@ int CZilDoc::ckGetQBtnState(int index) {
     case ID_QBTN_NAVI: return _CKMVar::sm_bNavi;
     case ID_QBTN_DYNAMICDRAG: return _CKMVar::sm_bEnDynamicDrag;
     case ID_QBTN_PRNSHEETDISP: return env ? env->kIsEnvPrnSheetDisp() : 0;
+    case ID_QBTN_BACKLOCKCOLOR: return env && env->m_byBackSSw ? 1 : 0;
+    case ID_QBTN_ONLYLOCKCOLOR: return env && env->m_byOnlySSw ? 1 : 0;
+    case ID_QBTN_CONFCOLOR: return env && env->m_byConfCSw ? 1 : 0;
+    case ID_QBTN_MARKUPHIDE: return env && env->m_byMarkupSw ? 1 : 0;
     default: return 0;
     }
 }

@@ -56,9 +56,15 @@ void CZilDoc::ckOnQBtnExec(int index) {
         redraw = false;
         break;
     case ID_QBTN_PRNSHEETDISP: env->kSetEnvPrnSheetDisp(!env->kIsEnvPrnSheetDisp()); break;
+    case ID_QBTN_BACKLOCKCOLOR: env->m_byBackSSw = env->m_byBackSSw ? 0 : 1; break;
+    case ID_QBTN_ONLYLOCKCOLOR: env->m_byOnlySSw = env->m_byOnlySSw ? 0 : 1; break;
+    case ID_QBTN_CONFCOLOR: env->m_byConfCSw = env->m_byConfCSw ? 0 : 1; break;
+    case ID_QBTN_MARKUPHIDE:
+        env->m_byMarkupSw = env->m_byMarkupSw ? 0 : 1;
+        base->ckSetFilterDisp();
+        break;
     default:
-        // 3012-3014 and 3016 toggle environment switches the drawing environment does not
-        // hold yet; 3018 and others do nothing.
+        // 3018 and others do nothing.
         redraw = false;
         break;
     }

@@ -185,16 +185,15 @@ void CZilDoc::OnSelectClear() {
     CZlEntGrp* grp = thisEntGrp();
     if (!grp || grp->ckGetSelCn() == 0) return;
     ckDisableEditTextAll();
-    if (grp->ckGetSelCn() >= grp->ckGetEntCn()) {
-        grp->ckSelectAll(0, clineOption(this), 0, filterOption(this), 0, 1);
-        UpdateAllViews(nullptr, kHintAll);
-    } else {
-        const CKDReg2D reg = selectionRegion(this, grp);
-        grp->ckSelectAll(0, clineOption(this), 0, filterOption(this), 0, 1);
-        redrawRegion(this, reg);
-    }
+    const bool all = grp->ckGetSelCn() >= grp->ckGetEntCn();
+    const CKDReg2D reg = all ? CKDReg2D() : selectionRegion(this, grp);
+    grp->ckSelectAll(0, clineOption(this), 0, filterOption(this), 0, 1);
+    // The selection command's grips go before the views are redrawn, so that none is left.
+    if (switchOp)
+        if (CKOpSelK* op = selectionOp(this)) op->ckRebuildDragNodes(1, 0);
+    if (all) UpdateAllViews(nullptr, kHintAll);
+    else redrawRegion(this, reg);
     if (!switchOp) return;
-    if (CKOpSelK* op = selectionOp(this)) op->ckRebuildDragNodes(1, 0);
     if (CZlBase* base = ckGetDBase()) base->ckClearAllSelMaskBit(1);
     ckChxSelOperate();
 }

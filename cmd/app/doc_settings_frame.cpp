@@ -128,11 +128,15 @@ void CMainFrame::OnExecUrl() {
 }
 
 void CMainFrame::ckAddSettingsCommands(CKCmdMap& map) {
+    // Both sheets are grey until a sheet is there to run.
     map.OnCommand(ID_SET_CUSTMIZE, [this] { OnSetCustmize(); })
         .OnUpdate(ID_SET_CUSTMIZE,
-                  [this](CCmdUI* ui) { ui->Enable(!ckIsCmdLocked() && ckGetActiveDocument() != nullptr); })
+                  [this](CCmdUI* ui) {
+                      ui->Enable(s_customizeRunner && !ckIsCmdLocked() && ckGetActiveDocument() != nullptr);
+                  })
         .OnCommand(ID_SET_OPTION, [this] { OnSetOption(); })
-        .OnUpdate(ID_SET_OPTION, [this](CCmdUI* ui) { ui->Enable(ckGetActiveDocument() != nullptr); })
+        .OnUpdate(ID_SET_OPTION,
+                  [this](CCmdUI* ui) { ui->Enable(s_menuSettingsRunner && ckGetActiveDocument() != nullptr); })
         .OnCommand(ID_URL_HOME, [this] { OnExecUrl(); })
         .OnUpdate(ID_URL_HOME, [](CCmdUI* ui) { ui->Enable(TRUE); });
 }

@@ -61,14 +61,17 @@ CZilChildFrame* CZilDocTemplate::showViewFrame(CkExMDIFrameWnd* frame, CZilDoc* 
     if (!child->Create(frame, view)) return nullptr;
     child->setWindowTitle(doc->GetTitle());
     child->setWindowIcon(frame->windowIcon());
-    // The document goes with its last window.
+    // The document goes with its last window; the windows left are numbered again.
     QObject::connect(child, &QObject::destroyed, frame, [this, doc, frame] {
         QTimer::singleShot(0, frame, [this, doc] {
-            if (HasDocument(doc) && doc->ckGetViews().empty()) removeDocument(doc);
+            if (!HasDocument(doc)) return;
+            if (doc->ckGetViews().empty()) removeDocument(doc);
+            else doc->updateWindowTitles();
         });
     });
     child->show();
     child->MDIActivate();
+    doc->updateWindowTitles();
     // The first zoom sizes the shown window from the drawing's window information.
     view->OnInitialUpdate();
     return child;

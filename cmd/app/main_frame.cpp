@@ -306,8 +306,12 @@ void CMainFrame::OnWindowDivide(int count) {
 void CMainFrame::OnMDIActivateChange(CkExMDIChildWnd* activated, CkExMDIChildWnd* deactivated) {
     CkExMDIFrameWnd::OnMDIActivateChange(activated, deactivated);
     showMenuFor(activated != nullptr);
-    CZilDoc* doc = ckGetActiveDocument();
-    setWindowTitle(doc ? doc->GetTitle() + QStringLiteral(" - ") + _ZilGetAppName() : _ZilGetAppName());
+    ckUpdateTitle();
+}
+
+void CMainFrame::ckUpdateTitle() {
+    const CkExMDIChildWnd* child = ckGetActiveDocument() ? MDIGetActive() : nullptr;
+    setWindowTitle(child ? child->windowTitle() + QStringLiteral(" - ") + _ZilGetAppName() : _ZilGetAppName());
 }
 
 void CMainFrame::InitialShowWindow(UINT showCmd) {
@@ -419,7 +423,7 @@ void CMainFrame::buildCmdMap() {
     const auto anyWindow = [this](CCmdUI* ui) { ui->Enable(!MDIClient()->subWindowList().isEmpty()); };
     map.OnCommand(ID_WINDOW_NEW, [this] { OnWindowNew(); })
         .OnUpdate(ID_WINDOW_NEW, [this](CCmdUI* ui) { ui->Enable(ckGetActiveDocument() != nullptr && !ckIsCmdLocked()); })
-        .OnCommand(ID_WINDOW_CASCADE, [this] { MDIClient()->cascadeSubWindows(); })
+        .OnCommand(ID_WINDOW_CASCADE, [this] { MDICascade(MDIClient()); })
         .OnUpdate(ID_WINDOW_CASCADE, anyWindow)
         .OnCommand(ID_WINDOW_TILE_VERT, [this] { MDIClient()->tileSubWindows(); })
         .OnUpdate(ID_WINDOW_TILE_VERT, anyWindow)
@@ -587,6 +591,8 @@ QString CMainFrame::OnToolTipText(UINT id) {
 BOOL CMainFrame::ckEditTakesKey(QWidget* focus, int key, Qt::KeyboardModifiers modifiers) const {
     (void)modifiers;
     if (key == Qt::Key_Escape || key == Qt::Key_Up || key == Qt::Key_Down) return FALSE;
+    // Function keys type nothing: F1 and Shift+F1 ask for help from a box as from anywhere.
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35) return FALSE;
     auto* edit = qobject_cast<QLineEdit*>(focus);
     const bool rich = qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus);
     if (!edit && !rich) return FALSE;

@@ -61,6 +61,8 @@ public:
     BOOL OnFrameCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
     BOOL OnCommand(UINT id, UINT code, QWidget* control) override;
     void OnMDIActivateChange(CkExMDIChildWnd* activated, CkExMDIChildWnd* deactivated) override;
+    // The title: the active drawing window's and the program's name.
+    void ckUpdateTitle();
 
     // Files dropped at a screen point: drawing files outside the drawing views are opened.
     void OnDropFiles(const QStringList& files, QPoint screenPoint);

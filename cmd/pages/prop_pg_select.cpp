@@ -9,6 +9,7 @@
 #include "db/select/filter.h"
 #include "res/zil_res.h"
 #include "ui/dialogs/filter_sheet.h"
+#include "ui/dialogs/sel_prop_filter_dialog.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/qn_combo.h"
 #include "ui/kit/qn_edit.h"
@@ -74,10 +75,10 @@ void CKPropPgSelect::BuildTemplate() {
     place(addButton(this, IDC_RESTORE, u"復帰(&R)"), 94, 36, 36, 12);
     place(addCheck(this, IDC_FILTER_ON, u""), 4, 56, 10, 10);
     place(addButton(this, IDC_FILTER, u"ﾌｨﾙﾀｰ(&F)..."), 16, 54, 50, 12);
+    // The property filter of the drawing's name and value pairs (enabled while there are any).
     QPushButton* attr = addButton(this, IDC_ATTR_FILTER, u"属性ﾌｨﾙﾀｰ(&A)...");
     place(attr, 16, 66, 50, 10);
     attr->setEnabled(false);
-    attr->hide();
     place(new QLabel(QStringLiteral(u"選択要素数："), this), 70, 56, 44, 10);
     m_edCount = new CqnEditP(this);
     m_edCount->setReadOnly(true);
@@ -209,6 +210,8 @@ void CKPropPgSelect::ckUpdatePage(int mode) {
     EnableDlgItem(UINT(IDC_RESTORE), base && base->ckOnUpdateSelRestore());
     updateEndButtons();
     EnableDlgItem(UINT(IDC_FILTER_ON), !op->ckIsSymbolSelMode());
+    const _CZlFilterProp* pairs = base ? base->ckGetFilterPropSel() : nullptr;
+    EnableDlgItem(UINT(IDC_ATTR_FILTER), pairs && !pairs->m_keys.isEmpty());
     m_pDoc->m_bSelFilter = filterStatus(FALSE) ? 1 : 0;
     ckExchange(mode < 0 ? mode : 0, -1);
 }
@@ -322,6 +325,20 @@ void CKPropPgSelect::OnFilter() {
     OnCheckFilter();
 }
 
+void CKPropPgSelect::OnAttrFilter() {
+    CKOpSelK* op = selOp();
+    CZlBase* base = op ? op->ckGetBase() : nullptr;
+    _CZlFilterProp* pairs = base ? base->ckGetFilterPropSel() : nullptr;
+    if (!pairs || !m_pDoc) return;
+    CPdlgSelPropFilter dialog(m_pDoc->ckGetMainFrameWnd());
+    dialog.m_pPropFilter = pairs;
+    if (dialog.DoModal() != IDOK) return;
+    base->ckSetFilterSel();
+    m_pDoc->m_bSelFilter = 1;
+    ckExchange(0, -1);
+    OnCheckFilter();
+}
+
 BOOL CKPropPgSelect::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
     if (!cmdUI) {
         const bool click = code == int(BN_CLICKED);
@@ -365,7 +382,9 @@ BOOL CKPropPgSelect::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
             OnFilter();
             return TRUE;
         case IDC_ATTR_FILTER:
-            return click ? TRUE : FALSE;
+            if (!click) break;
+            OnAttrFilter();
+            return TRUE;
         default:
             break;
         }

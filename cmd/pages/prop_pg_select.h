@@ -40,6 +40,8 @@ public:
     void OnEnd();
     void OnPolyEnd();
     void OnFilter();
+    // The attribute filter button: the property filter dialog over the drawing's pairs.
+    void OnAttrFilter();
 
     // The combo item of a mode and single switch, and back (items 0 "通常", 1 "単選択",
     // 2 "クロス", 3 "多点", 4 "シンボル").

@@ -335,6 +335,12 @@ void CKPropSheet::ckStopTimer() {
     m_nTimer = 0;
 }
 
+void CKPropSheet::OnCancel() {
+    CkPropertySheet::OnCancel();
+    show();
+    if (m_pFrame) m_pFrame->ckShow(0);
+}
+
 void CKPropSheet::OnTimer(UINT id) {
     if (id != m_nTimer || m_nTimer == 0) {
         CkPropertySheet::OnTimer(id);

@@ -66,6 +66,9 @@ public:
     LRESULT OnKwmPropSheet(WPARAM wParam, LPARAM lParam);
     // The deferred refresh: the active page refreshes itself with ckUpdatePage(-1).
     void OnTimer(UINT id) override;
+    // Cancel (Escape in a page): the pages reset and the frame closes; the sheet stays shown
+    // inside its frame for the next time the frame opens.
+    void OnCancel() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     UINT ckGetTitleID() const { return m_nTitleID; }

@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMdiArea>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -112,7 +113,13 @@ void CKSheetFrame::placeBesideMain() {
     const CRect desk = tvui::desktopRect(this);
     const QRect outer = main->frameGeometry();
     const int left = std::max(desk.left, std::min(outer.right() + 1, desk.right - width()));
-    const int top = std::max(desk.top, std::min(main->geometry().top(), desk.bottom - height()));
+    int top = main->geometry().top();
+    // Without room beside the main window the sheet goes over its drawing area, below the
+    // menu and tool bars.
+    if (outer.right() + 1 > desk.right - width())
+        if (auto* frame = dynamic_cast<CkExMDIFrameWnd*>(main); frame && frame->MDIClient())
+            top = std::max(top, frame->MDIClient()->mapToGlobal(QPoint(0, 0)).y());
+    top = std::max(desk.top, std::min(top, desk.bottom - height()));
     move(left, top);
 }
 

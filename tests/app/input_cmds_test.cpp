@@ -286,10 +286,13 @@ TEST_F(InputTest, PropertySheetIsAToolWindowWithThePagesThatExist) {
     EXPECT_TRUE(flags & Qt::WindowTitleHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(sheet->windowTitle().isEmpty());
-    // Beside the main window (or as far right as the screen lets it), not over its menu bar.
+    // Beside the main window (or as far right as the screen lets it, then over the drawing
+    // area), not over its menu or tool bars.
     const QRect main = frame()->frameGeometry(), desk = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_GE(sheet->x(), std::min(main.right() + 1, desk.right() + 1 - sheet->width()));
-    EXPECT_EQ(sheet->y(), std::max(desk.top(), std::min(frame()->geometry().top(), desk.bottom() + 1 - sheet->height())));
+    const bool beside = main.right() + 1 <= desk.right() + 1 - sheet->width();
+    const int top = beside ? frame()->geometry().top() : frame()->MDIClient()->mapToGlobal(QPoint(0, 0)).y();
+    EXPECT_EQ(sheet->y(), std::max(desk.top(), std::min(top, desk.bottom() + 1 - sheet->height())));
     CKPropSheet* pages = sheet->ckGetPropSheet();
     ASSERT_NE(pages, nullptr);
     ASSERT_GE(pages->GetPageCount(), 1);

@@ -28,6 +28,10 @@ struct FrameRunnersScope {
 
 TEST_F(LevelTest, CustomizeTakesOverSettingsAndAsksForARestartOnlyWhenNeeded) {
     FrameRunnersScope scope;
+    // Grey until a sheet is there to run.
+    CMainFrame::s_customizeRunner = nullptr;
+    ASSERT_FALSE(frameUpdate(ID_SET_CUSTMIZE).m_bEnabled);
+    CMainFrame::s_customizeRunner = [](BOOL, CMainFrame::CustomizeResult&) { return IDCANCEL; };
     ASSERT_TRUE(frameUpdate(ID_SET_CUSTMIZE).m_bEnabled);
     struct Row {
         int button, fonts, autosave, menu;
@@ -64,7 +68,8 @@ TEST_F(LevelTest, CustomizeTakesOverSettingsAndAsksForARestartOnlyWhenNeeded) {
 
 TEST_F(LevelTest, MenuSettingsTakeOverTheActiveAngleOnlyOnOk) {
     FrameRunnersScope scope;
-    ASSERT_TRUE(frameUpdate(ID_SET_OPTION).m_bEnabled);
+    CMainFrame::s_menuSettingsRunner = nullptr;
+    ASSERT_FALSE(frameUpdate(ID_SET_OPTION).m_bEnabled);
     _CKMVar::sm_dAngleOctalJudge = 10.0;
     QString caption;
     CMainFrame::s_menuSettingsRunner = [&](CDlgCustomize& dialog, CMainFrame::MenuSettingsResult& res) {
@@ -73,6 +78,7 @@ TEST_F(LevelTest, MenuSettingsTakeOverTheActiveAngleOnlyOnOk) {
         res.keysChanged = 1;
         return IDCANCEL;
     };
+    ASSERT_TRUE(frameUpdate(ID_SET_OPTION).m_bEnabled);
     fire(ID_SET_OPTION);
     EXPECT_EQ(_CKMVar::sm_dAngleOctalJudge, 10.0);
     EXPECT_TRUE(boxes().empty());

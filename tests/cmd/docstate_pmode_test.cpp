@@ -116,7 +116,8 @@ TEST_F(DocStateTest, QuickButtonsToggleAndReportTheirSwitch) {
     } const cases[] = {{ID_QBTN_REFDISP, true},   {ID_QBTN_EXPTDISP, true},    {ID_QBTN_SYMBOLDISP, true},
                        {ID_QBTN_PARAMDISP, true}, {ID_QBTN_ANTDOSCV, true},    {ID_QBTN_PENON, true},
                        {ID_QBTN_DISPPENSW, true}, {ID_QBTN_DIMUNITDISP, false}, {ID_QBTN_GRID, true},
-                       {ID_QBTN_PMODEREG, false}, {ID_QBTN_PRNSHEETDISP, true}};
+                       {ID_QBTN_PMODEREG, false}, {ID_QBTN_PRNSHEETDISP, true},  {ID_QBTN_BACKLOCKCOLOR, true},
+                       {ID_QBTN_ONLYLOCKCOLOR, true}, {ID_QBTN_CONFCOLOR, true},  {ID_QBTN_MARKUPHIDE, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         info->commandId = c.id;

@@ -7,6 +7,7 @@
 #include "cmd/ops/bars/rbar_item_def.h"
 #include "cmd/ops/bars/rubber_bar.h"
 #include "tests/support/test_env.h"
+#include "ui/frame/ex_frame.h"
 #include "ui/frame/placement.h"
 #include "ui/kit/kit_wnd.h"
 #include "ui/settings/app_profile.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QImage>
+#include <QMdiArea>
 #include <QTest>
 
 #include <memory>
@@ -57,7 +59,12 @@ TEST_F(SheetFrame, PlaceFromPropertyPos) {
         if (r.at == QPoint(-1, -1)) {
             const QRect main = frame->frameGeometry();
             EXPECT_EQ(g.x(), std::max(desk.left, std::min(main.right() + 1, desk.right - g.width())));
-            EXPECT_EQ(g.y(), std::max(desk.top, std::min(frame->geometry().top(), desk.bottom - g.height())));
+            // Without room beside the main window: over its drawing area, below the bars.
+            const bool beside = main.right() + 1 <= desk.right - g.width();
+            auto* mdi = dynamic_cast<CkExMDIFrameWnd*>(frame);
+            const int top = beside || !mdi ? frame->geometry().top()
+                                           : std::max(frame->geometry().top(), mdi->MDIClient()->mapToGlobal(QPoint(0, 0)).y());
+            EXPECT_EQ(g.y(), std::max(desk.top, std::min(top, desk.bottom - g.height())));
             f.reset();
             continue;
         }

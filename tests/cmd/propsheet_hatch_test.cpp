@@ -336,3 +336,29 @@ TEST_F(HatchDialog, TheListChoosesAPatternAndEndsTheUndefinedState) {
 }
 
 } // namespace
+
+namespace {
+
+// An interval out of its range: the message names the field and gives the range as a person
+// writes it; the old value comes back.
+TEST_F(HatchDialog, IntervalOutOfRangeNamesTheField) {
+    tvtest::MessageBoxRecorder boxes(IDOK);
+    CPdlgHatchPtn d;
+    d.m_pZlBase = base();
+    run(d, [&](CPdlgHatchPtn& dlg) -> int {
+        dlg.show();
+        dlg.SetCurSel(5, 0); // クロス 任意
+        EXPECT_EQ(shownLabels(dlg).value(1), u"間隔(&D)："_s);
+        CqnEdit* interval = edit(dlg, 1);
+        const QString old = interval->text();
+        type(interval, QStringLiteral("0"));
+        EXPECT_FALSE(interval->VerifyValue(1));
+        EXPECT_EQ(interval->text(), old);
+        return IDCANCEL;
+    });
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    const QString text = boxes.requests()[0].text;
+    EXPECT_TRUE(text.contains(u"間隔の入力範囲は 0.000001 から 1e+15 まで。"_s)) << text.toStdString();
+}
+
+} // namespace

@@ -53,12 +53,14 @@ public:
         m_flush(m_dpy);
     }
     // An X keysym with Control held.
-    void ctrlKey(unsigned long keysym) {
-        const unsigned ctrl = m_keycode(m_dpy, 0xffe3), k = m_keycode(m_dpy, keysym);
-        m_key(m_dpy, ctrl, 1, 0);
+    void ctrlKey(unsigned long keysym) { modKey(0xffe3, keysym); }
+    // An X keysym with a modifier key held (0xffe3 Control, 0xffe1 Shift).
+    void modKey(unsigned long modKeysym, unsigned long keysym) {
+        const unsigned mod = m_keycode(m_dpy, modKeysym), k = m_keycode(m_dpy, keysym);
+        m_key(m_dpy, mod, 1, 0);
         m_key(m_dpy, k, 1, 0);
         m_key(m_dpy, k, 0, 0);
-        m_key(m_dpy, ctrl, 0, 0);
+        m_key(m_dpy, mod, 0, 0);
         m_flush(m_dpy);
     }
 

@@ -432,3 +432,26 @@ TEST_F(ToolbarPagesTest, CreateNewToolBarWithoutTitleAsksForIt) {
 }
 
 } // namespace
+
+namespace {
+
+// A group button in the command list shows its group's name and the sub-menu arrow.
+TEST_F(ToolbarPagesTest, GroupButtonsListWithTheirGroupNameAndAnArrow) {
+    CkExToolBarsCommandsPPage* page = sheet->CommandsPage();
+    auto* tree = item<QTreeWidget>(page, CkExToolBarsCommandsPPage::kTreeId);
+    auto* list = item<CMFCToolBarsCommandsListBox>(page, CkExToolBarsCommandsPPage::kListId);
+    ASSERT_TRUE(tree && list);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(1)).center());
+    int groups = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        const auto* group = dynamic_cast<const CToolBarPopupGroupButton*>(list->Button(i));
+        EXPECT_EQ(list->item(i)->data(CMFCToolBarsCommandsListBox::kSubMenuRole).toBool(), group != nullptr) << i;
+        if (!group) continue;
+        ++groups;
+        EXPECT_EQ(list->item(i)->text(), group->GetGroupName()) << i;
+    }
+    EXPECT_GE(groups, 1);
+    keepPicture(sheet.get(), QStringLiteral("toolbar_commands_groups.png"));
+}
+
+} // namespace

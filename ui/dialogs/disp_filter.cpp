@@ -26,22 +26,22 @@ void CDlgDispFilter::BuildTemplate() {
     auto addList = [&](int col, UINT labelId, const char16_t* label, UINT listId, DWORD style, int width) {
         return tvfilt::addListColumn(this, lists, col, labelId, QString::fromUtf16(label), listId, style, {width, 220});
     };
-    m_lstKind = addList(0, IDC_KIND_LABEL, u"図形要素(\u001eF\u001fﾖ)：", IDC_KIND, LBS_HASSTRINGS, 130);
-    m_lstColor = addList(1, IDC_COLOR_LABEL, u"色(\u001eI\u001fｲ)：", IDC_COLOR, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 110);
-    m_lstPen = addList(2, IDC_PEN_LABEL, u"ﾍﾟﾝ番号(\u001eP\u001fﾝ)：", IDC_PEN, LBS_HASSTRINGS, 80);
-    m_lstLType = addList(3, IDC_LTYPE_LABEL, u"線種(\u001eY\u001fｾ)：", IDC_LTYPE, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 190);
+    m_lstKind = addList(0, IDC_KIND_LABEL, u"図形要素(&F)：", IDC_KIND, LBS_HASSTRINGS, 130);
+    m_lstColor = addList(1, IDC_COLOR_LABEL, u"色(&I)：", IDC_COLOR, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 110);
+    m_lstPen = addList(2, IDC_PEN_LABEL, u"ﾍﾟﾝ番号(&P)：", IDC_PEN, LBS_HASSTRINGS, 80);
+    m_lstLType = addList(3, IDC_LTYPE_LABEL, u"線種(&Y)：", IDC_LTYPE, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 190);
 
     auto* row = new QHBoxLayout;
     top->addLayout(row);
-    auto* virt = new QCheckBox(QStringLiteral(u"仮想要素(\u001eM\u001fﾖ)"), this);
+    auto* virt = new QCheckBox(QStringLiteral(u"仮想要素(&M)"), this);
     tvui::SetDlgCtrlID(virt, IDC_VIRTUAL);
     row->addWidget(virt);
     row->addStretch(1);
-    const std::pair<UINT, const char16_t*> buttons[] = {{IDC_ALL, u"全表示(\u001eD\u001fﾖ)"},
-                                                        {IDC_NONE, u"全非表示(\u001eB\u001fﾖ)"},
+    const std::pair<UINT, const char16_t*> buttons[] = {{IDC_ALL, u"全表示(&D)"},
+                                                        {IDC_NONE, u"全非表示(&B)"},
                                                         {IDOK, u"OK"},
                                                         {IDCANCEL, u"ｷｬﾝｾﾙ"},
-                                                        {IDHELP, u"ﾍﾙﾌﾟ(\u001eH\u001fﾍ)"}};
+                                                        {IDHELP, u"ﾍﾙﾌﾟ(&H)"}};
     for (const auto& [id, text] : buttons) {
         auto* b = new QPushButton(QString::fromUtf16(text), this);
         tvui::SetDlgCtrlID(b, int(id));

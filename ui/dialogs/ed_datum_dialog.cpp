@@ -45,7 +45,7 @@ void CDlgEdDatum::BuildTemplate() {
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     const std::pair<int, const char16_t*> buttons[] = {
-        {IDOK, u"ＯＫ"}, {IDCANCEL, u"ｷｬﾝｾﾙ"}, {IDHELP, u"ﾍﾙﾌﾟ(\u001eH\u001fﾍ)"}};
+        {IDOK, u"ＯＫ"}, {IDCANCEL, u"ｷｬﾝｾﾙ"}, {IDHELP, u"ﾍﾙﾌﾟ(&H)"}};
     for (const auto& [id, caption] : buttons) {
         auto* b = new QPushButton(QString::fromUtf16(caption), this);
         b->setAutoDefault(false);

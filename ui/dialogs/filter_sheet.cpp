@@ -326,7 +326,7 @@ QHBoxLayout* CFiltAttrForm::buildForm(QWidget* owner, QBoxLayout* column) {
     m_lstPen = addList(2, IDC_PEN_LABEL, u"ﾍﾟﾝ(&P)：", IDC_PEN, LBS_HASSTRINGS, 80);
     m_lstLType = addList(3, IDC_LTYPE_LABEL, u"線種(&Y)：", IDC_LTYPE, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 190);
 
-    auto* symb = new QCheckBox(QStringLiteral(u"ｼﾝﾎﾞﾙ構成要素(\u001eS\u001fｼ)"), owner);
+    auto* symb = new QCheckBox(QStringLiteral(u"ｼﾝﾎﾞﾙ構成要素(&S)"), owner);
     tvui::SetDlgCtrlID(symb, IDC_SYMB_MEMBER);
     symb->hide();
 

@@ -22,11 +22,39 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr double kHatchRadToDeg = 57.29577951308232;
 constexpr double kHatchDegToRad = 0.017453292519943295;
+
+// A range end as a person writes it: plain decimals from 0.000001 below 1e9, else a short
+// exponent ("1e+15").
+QString rangeEndText(double v) {
+    const double a = std::fabs(v);
+    if (a == 0.0 || (a >= 1e-6 && a < 1e9)) {
+        QString t = QString::number(v, 'f', 6);
+        while (t.endsWith(u'0')) t.chop(1);
+        if (t.endsWith(u'.')) t.chop(1);
+        return t;
+    }
+    QString t = QString::number(v, 'g', 9);
+    t.replace(QStringLiteral("e+0"), QStringLiteral("e+"));
+    t.replace(QStringLiteral("e-0"), QStringLiteral("e-"));
+    return t;
+}
+
+// The out-of-range message of a parameter: its name (the label without its mnemonic and colon)
+// and its range.
+std::u16string rangeMessage(const HatchParamSlot& slot) {
+    QString name = QString::fromUtf16(slot.label);
+    if (const qsizetype at = name.indexOf(QStringLiteral("(&")); at >= 0) name.truncate(at);
+    name.remove(u'：');
+    const QString text = name + QStringLiteral("の入力範囲は ") + rangeEndText(slot.min) + QStringLiteral(" から ") +
+                         rangeEndText(slot.max) + QStringLiteral(" まで。");
+    return text.toStdU16String();
+}
 
 const HatchParamSlot kHatchSlots[10] = {
     {u"角度(&A)：", -180.0, 180.0, HatchParamSlot::kAngle},
@@ -350,6 +378,8 @@ void CPdlgHatchPtn::UpdateParams(int store, int pattern) {
             if (auto* label = dynamic_cast<QLabel*>(GetDlgItem(IDC_LABEL0 + int(j))))
                 label->setText(QString::fromUtf16(slot.label));
             m_pEdit[j]->SetRange(QNEDIT_KIND_DOUBLE, slot.min, slot.max);
+            m_strRangeMsg[j] = rangeMessage(slot);
+            m_pEdit[j]->SetMessage(m_strRangeMsg[j].c_str());
             m_nSlot[j] = order[j];
             if (entity) {
                 m_dValue[j] = m_dEntValue[j];

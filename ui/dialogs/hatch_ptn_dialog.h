@@ -16,6 +16,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <vector>
 
 class CZlBase;
@@ -120,6 +121,8 @@ private:
     bool comboUndefined() const;
     CBtnHatchView* m_pView[8] = {};
     CqnEdit* m_pEdit[6] = {};
+    // The edits' out-of-range messages (the edits keep pointers to them).
+    std::u16string m_strRangeMsg[6];
     CqnComboBox* m_pCombo = nullptr;
     QScrollBar* m_pBar = nullptr;
     int m_nSlot[6] = {-1, -1, -1, -1, -1, -1};

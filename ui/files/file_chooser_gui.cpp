@@ -7,8 +7,11 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTreeView>
 #include <QWidget>
 
 #include <algorithm>
@@ -48,6 +51,17 @@ public:
     }
 };
 
+// The window a dialog stays over: the given one, else the active window, else the shown main
+// window.
+QWidget* dialogOwner(QWidget* given) {
+    if (given) return given;
+    if (QWidget* active = QApplication::activeModalWidget()) return active;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible()) return w;
+    return nullptr;
+}
+
 // The extension of a name filter's first pattern ("desc (*.tvg *.x)": "tvg"); empty for "*.*".
 QString filterSuffix(const QString& filter) {
     static const QRegularExpression first(QStringLiteral("\\(\\*\\.([A-Za-z0-9_]+)[ )]"));
@@ -74,7 +88,10 @@ void addOptionButtons(QFileDialog& dialog, const plat::FileChooseRequest& reques
 
 std::optional<plat::FileChooseAnswer> showFileDialog(const plat::FileChooseRequest& request) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return plat::defaultFileChooseAnswer(request);
-    CheckedFileDialog dialog(qobject_cast<QWidget*>(request.owner), request.title, request.initialPath);
+    CheckedFileDialog dialog(dialogOwner(qobject_cast<QWidget*>(request.owner)), request.title, request.initialPath);
+    // A dialog's title bar: close only, no minimise or maximise.
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint);
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(request.open ? (request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile)
                                     : QFileDialog::AnyFile);
@@ -84,8 +101,16 @@ std::optional<plat::FileChooseAnswer> showFileDialog(const plat::FileChooseReque
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
-    // Wide enough for the name, size, type and date columns.
+    // Wide enough for the name, size, type and date columns; the last three as wide as what
+    // they show, the name taking the rest.
     dialog.resize(std::max(dialog.width(), 820), std::max(dialog.height(), 520));
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     if (!request.filters.isEmpty()) {
         dialog.setNameFilters(request.filters);
         dialog.selectNameFilter(request.filters.value(request.filterIndex, request.filters.first()));

@@ -24,10 +24,13 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -213,6 +216,32 @@ int CkExMDIFrameWnd::OnCreate() {
     m_wndMenuBar->SetPermament(TRUE);
     setMenuBar(m_wndMenuBar);
     return 0;
+}
+
+void CkExMDIFrameWnd::MDICascade(QMdiArea* area) {
+    if (!area) return;
+    QMdiSubWindow* active = area->currentSubWindow();
+    QList<QMdiSubWindow*> order;
+    for (QMdiSubWindow* w : area->subWindowList(QMdiArea::CreationOrder))
+        if (!w->isHidden() && !w->isMinimized() && w != active) order.append(w);
+    if (active && !active->isHidden() && !active->isMinimized()) order.append(active);
+    if (order.isEmpty()) return;
+    const QSize room = area->viewport()->size();
+    QStyleOptionTitleBar bar;
+    bar.initFrom(order.front());
+    const int step = std::max(8, order.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, order.front()));
+    for (int i = 0, at = 0; i < order.size(); ++i, ++at) {
+        QMdiSubWindow* w = order[i];
+        if (w->isMaximized()) w->showNormal();
+        const QSize min = w->minimumSizeHint().expandedTo(w->minimumSize());
+        const int width = std::min(room.width(), std::max(room.width() * 2 / 3, min.width()));
+        const int height = std::min(room.height(), std::max(room.height() * 2 / 3, min.height()));
+        // Back to the corner when the next step would leave the area.
+        if (at > 0 && (at * step + width > room.width() || at * step + height > room.height())) at = 0;
+        w->setGeometry(at * step, at * step, width, height);
+        w->raise();
+    }
+    if (active && order.back() == active) area->setActiveSubWindow(active);
 }
 
 CkExMDIChildWnd* CkExMDIFrameWnd::MDIGetActive() const {

@@ -68,6 +68,10 @@ public:
     virtual int OnCreate();
     // The MDI client area (exists after construction).
     QMdiArea* MDIClient() const { return m_mdiArea; }
+    // Cascades the shown drawing windows of an MDI area: each two thirds of the area (never
+    // less than the window's minimum), one title bar's step down and right of the one before,
+    // the active one last and on top; minimised windows stay where they are.
+    static void MDICascade(QMdiArea* area);
     // The active drawing window, null when there is none.
     CkExMDIChildWnd* MDIGetActive() const;
     // The active drawing window's view widget and its document (null when missing).

@@ -23,11 +23,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -179,7 +184,32 @@ BOOL CMFCToolBarsListCheckBox::IsCheckEnabled(int index) const {
 
 // ---- command list ----
 
+namespace {
+
+// The command list's items; a group button's item carries the sub-menu arrow at its right end.
+class CommandItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!index.data(CMFCToolBarsCommandsListBox::kSubMenuRole).toBool()) return;
+        QStyleOption arrow;
+        arrow.initFrom(option.widget);
+        const int side = std::max(6, option.rect.height() / 2);
+        arrow.rect = QRect(option.rect.right() - side - 2, option.rect.center().y() - side / 2, side, side);
+        arrow.state = option.state;
+        arrow.palette = option.palette;
+        if (option.state & QStyle::State_Selected)
+            arrow.palette.setColor(QPalette::ButtonText, option.palette.color(QPalette::HighlightedText));
+        QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_IndicatorArrowRight, &arrow, painter, option.widget);
+    }
+};
+
+} // namespace
+
 CMFCToolBarsCommandsListBox::CMFCToolBarsCommandsListBox(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new CommandItemDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
@@ -326,12 +356,15 @@ void CkExToolBarsCommandsPPage::OnSelchangedCategory(QTreeWidgetItem* item) {
     const bool sorted = !m_strAllCommands.isEmpty() && cat.name == m_strAllCommands;
     for (const auto& b : cat.buttons) {
         b->m_bUserButton = (b->m_nID != UINT(-1) && CkExMFCToolBar::CommandImage(int(b->m_nID)) < 0) ? TRUE : FALSE;
-        QString label = b->m_strText;
+        // A group button shows its group's name and the sub-menu arrow.
+        const auto* group = dynamic_cast<const CToolBarPopupGroupButton*>(b.get());
+        QString label = group ? group->GetGroupName() : b->m_strText;
         if (label.isEmpty()) {
             tvui::LoadResString(b->m_nID, label);
             label = label.section(u'\n', 0, 0);
         }
         auto* item = new QListWidgetItem(label);
+        if (group) item->setData(CMFCToolBarsCommandsListBox::kSubMenuRole, true);
         item->setData(Qt::UserRole, QVariant::fromValue(quintptr(b.get())));
         const QImage picture = CkExMFCToolBar::GetCmdIcon(b->m_nID, FALSE);
         if (!picture.isNull()) item->setIcon(QIcon(QPixmap::fromImage(picture)));

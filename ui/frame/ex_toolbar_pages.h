@@ -60,6 +60,8 @@ public:
 // The command list; a command is dragged from it.
 class CMFCToolBarsCommandsListBox : public QListWidget {
 public:
+    // Set on a group button's item: drawn with the sub-menu arrow.
+    static constexpr int kSubMenuRole = Qt::UserRole + 1;
     explicit CMFCToolBarsCommandsListBox(QWidget* parent = nullptr);
     CMFCToolBarButton* Button(int index) const;
 

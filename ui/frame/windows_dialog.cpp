@@ -68,7 +68,7 @@ int ShowWindowsDialog(CkExMDIFrameWnd* frame) {
              for (QMdiSubWindow* w : chosen(list, windows)) w->close();
              refill();
          }},
-        {kWinDlgCascade, u"重ねて表示(&S)", [&] { area->cascadeSubWindows(); }},
+        {kWinDlgCascade, u"重ねて表示(&S)", [&] { CkExMDIFrameWnd::MDICascade(area); }},
         {kWinDlgTileH, u"上下に並べて表示(&H)", [&] { area->tileSubWindows(); }},
         {kWinDlgTileV, u"左右に並べて表示(&V)", [&] { area->tileSubWindows(); }},
         {kWinDlgMinimize, u"最小化(&Z)",

@@ -14,12 +14,15 @@
 #include <QCursor>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPolygon>
 #include <QRegion>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -343,13 +346,52 @@ void CorBtn2Part::CheckRaiseState(BOOL redraw) {
     if (old != m_wState || system != (m_wState & 0xFu)) Redraw();
 }
 
+namespace {
+
+// Makes an opening list stand on its current item: shown with it active, and the first arrow
+// key going on from it (not from the item active when the list last closed).
+class StandOnCurrent : public QObject {
+public:
+    explicit StandOnCurrent(QAction* current) : m_current(current) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (!menu || !m_current) return false;
+        if (event->type() == QEvent::Show) {
+            m_moved = false;
+            menu->setActiveAction(m_current);
+        } else if (event->type() == QEvent::MouseMove) {
+            m_moved = true;
+        } else if (event->type() == QEvent::KeyPress && !m_moved) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Down || key == Qt::Key_Up) && menu->activeAction() != m_current) {
+                menu->setActiveAction(m_current);
+            }
+            m_moved = true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QAction> m_current;
+    bool m_moved = false;
+};
+
+} // namespace
+
 void CorBtn2Part::DoCommand(int part) {
     if (part > 0 && OnMenuBegin(m_nCurSel)) {
         if (m_wState & ORBS_SELECT) {
             m_wState |= ORBS_MENULOCK;
             const QList<QAction*> items = m_pMenu->actions();
             const int firstId = items.isEmpty() ? 0 : tvui::GetDlgCtrlID(items.first());
+            // The list opens standing on the current item: the arrow keys go on from there.
+            std::unique_ptr<StandOnCurrent> standOnCurrent;
+            if (m_nCurSel >= 0 && m_nCurSel < items.size() && !items[m_nCurSel]->isSeparator()) {
+                standOnCurrent = std::make_unique<StandOnCurrent>(items[m_nCurSel]);
+                m_pMenu->installEventFilter(standOnCurrent.get());
+            }
             const UINT chosen = tvui::TrackPopupMenu(m_pMenu, mapToGlobal(QPoint(0, height())), TPM_RETURNCMD, this);
+            if (standOnCurrent && m_pMenu) m_pMenu->removeEventFilter(standOnCurrent.get());
             if (chosen != 0 && int(chosen) >= firstId) {
                 // A bit of its own: the transparent bit stays the caller's.
                 m_wState |= ORBS_CHOSEN;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -87,7 +88,12 @@ int showMessageBoxGui(const plat::MessageBoxRequest& request) {
     const int escapeId = plat::messageBoxEscapeAnswer(request.type);
     QWidget* owner = QApplication::activeModalWidget();
     if (!owner) owner = QApplication::activeWindow();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!owner && qobject_cast<QMainWindow*>(w) && w->isVisible()) owner = w;
     WinMessageBox box(owner, escapeId != 0);
+    // A dialog's title bar: close only (when Escape answers), no minimise or maximise.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowCloseButtonHint);
     box.setWindowTitle(request.caption.isEmpty() ? QGuiApplication::applicationDisplayName() : request.caption);
     box.setTextFormat(Qt::PlainText);
     box.setText(request.text);
