@@ -614,7 +614,7 @@ TEST_F(InputTest, NoPromptStaysWhenEveryDrawingIsClosed) {
 TEST_F(InputTest, CommandBarIsWholeAfterClosingASecondDrawing) {
     ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
     spin();
-    key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(clickMenu(ID_FILE_NEW));
     spin(100);
     ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
     key(Qt::Key_F4, Qt::ControlModifier);

@@ -43,9 +43,11 @@ TEST_F(DocSaveTest, AFailedCopyLeavesTheDrawingModifiedAndClosingAsks) {
         EXPECT_FALSE(A->OnSaveDocument(path));
         EXPECT_TRUE(A->IsModified());
         EXPECT_TRUE(workFiles().isEmpty());
-        // The copy's box is the system's reason for the failure.
+        // The copy's box names the file and gives the system's reason in Japanese.
         ASSERT_GE(boxes.size(), 2u);
-        EXPECT_EQ(boxes[boxes.size() - 2].text, reason(ENOENT));
+        const QString copyBox = boxes[boxes.size() - 2].text;
+        EXPECT_TRUE(copyBox.contains(QString::fromLatin1(name))) << copyBox.toStdString();
+        EXPECT_TRUE(copyBox.endsWith(QStringLiteral("フォルダーまたはファイルがありません。"))) << copyBox.toStdString();
     }
 
     // Closing the drawing's window asks before the edits could go; Cancel keeps it open.

@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QTimer>
 #include <QTest>
 
@@ -81,6 +82,10 @@ TEST(StyFileDialog, QtDialogRefusesAnotherExtensionAndStays) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
         if (!dialog) return;
+        // Wait until the dialog's model lists the folder: before that a selected name may not
+        // resolve and Qt's own "file not found" box would wait for an answer.
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        if (!model || model->rowCount(model->index(home.path())) < 1) return;
         poll.stop();
         preselected = dialog->selectedNameFilter().startsWith(QStringLiteral("環境")) ? 1 : 0;
         dialog->selectFile(QStringLiteral("Line.St13"));
