@@ -9,7 +9,7 @@
 #include "cmd/ops/bars/rbar_item_def.h"
 #include "cmd/ops/core/op_msg_map.h"
 #include "cmd/ops/core/rbar_exchange.h"
-#include "cmd/ops/param/param_name_check.h"
+#include "cmd/ops/param/param_common.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"

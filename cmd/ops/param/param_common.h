@@ -1,6 +1,8 @@
 #pragma once
-// The check of a typed variable name (or expression) shared by the parameter commands.
+// Small pieces shared by the parameter commands.
 
+#include "cmd/app/doc.h"
+#include "db/core/env.h"
 #include "db/special/param_data.h"
 #include "res/zil_res.h"
 
@@ -21,4 +23,12 @@ inline bool ckCheckParamNameText(const QString& text) {
         return false;
     }
     return true;
+}
+
+// Parameters are shown while a parameter command works: the display is turned on and the
+// views redrawn when it was off.
+inline void ckShowParamDisp(CZlEnv* env, CZilDoc* doc) {
+    if (!env || env->kIsEnvParamDisp()) return;
+    env->kSetEnvParamDisp(1);
+    if (doc) doc->UpdateAllViews(nullptr, 0);
 }
