@@ -434,19 +434,6 @@ namespace {
 const CKOpMakerRegistration kRegInParamR("CKOpInParamR",
                                          [](const std::vector<int>&) -> CKOperate* { return new CKOpInParamR; });
 
-const CKRBarItemDef kInParamRBar[] = {
-    {RBC_LABEL, 0, 0, 0, rbText(u"変数名(式):"), nullptr},
-    {CKOpInParamNm::kBarText, 60, 0, 0, {}, nullptr},
-    {RBC_SPACER, 8, 0, 0, {}, nullptr},
-    {RBC_LABEL, 0, 0, 0, rbText(u"実行順番:"), nullptr},
-    {CKOpInParamNm::kBarOrder, 30, 0, 0, {}, nullptr},
-    {RBC_SPACER, 8, 0, 0, {}, nullptr},
-    {CKOpInParamNm::kBarEntSel, 44, 0, 0, rbText(u"要素選択"), nullptr},
-    {CKOpInParamNm::kBarMode, 100, 0, 0, rbText(u"影響点選択\n影響点選択(ブロック除外)\n影響点解除"), nullptr},
-    {CKOpInParamNm::kBarEndSel, 36, 0, 0, rbText(u"選択終了"), nullptr},
-    {CKOpInParamNm::kBarConfirm, 36, 0, 0, rbText(u"確定"), nullptr},
-    {0, 0, 0, 0, {}, nullptr}};
-
 const CKRBarItemDef kInParamFilletBar[] = {
     {RBC_LABEL, 0, 0, 0, rbText(u"変数名(式):"), nullptr},
     {CKOpInParamNm::kBarText, 60, 0, 0, {}, nullptr},
@@ -506,7 +493,10 @@ BOOL CKOpInParamR::ckGetOpeReg2D(CKDReg2D& region) {
     return 0;
 }
 
-const CKRBarItemDef* CKOpInParamR::ckGetRBarDef() { return ckIsFillet() ? kInParamFilletBar : kInParamRBar; }
+const CKRBarItemDef* CKOpInParamR::ckGetRBarDef() {
+    // Past the measuring direction the length bar serves.
+    return ckIsFillet() ? kInParamFilletBar : kInParamBar + 3;
+}
 
 void CKOpInParamR::ckDropFilletPoints() {
     CZlEntGrp* grp = ckThisEntGrp();

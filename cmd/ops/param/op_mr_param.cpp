@@ -375,17 +375,6 @@ namespace {
 const CKOpMakerRegistration kRegMrParamR("CKOpMrParamR",
                                          [](const std::vector<int>&) -> CKOperate* { return new CKOpMrParamR; });
 
-const CKRBarItemDef kMrParamRBar[] = {
-    {RBC_LABEL, 0, 0, 0, rbText(u"変更値:"), nullptr},
-    {CKOpMrParamR::kBarValue, 40, 0, 0, {}, nullptr},
-    {112, 0, 0, 0, {}, nullptr},
-    {RBC_SPACER, 8, 0, 0, {}, nullptr},
-    {CKOpInParamNm::kBarEntSel, 44, 0, 0, rbText(u"要素選択"), nullptr},
-    {CKOpInParamNm::kBarMode, 100, 0, 0, rbText(u"影響点選択\n影響点選択(ブロック除外)\n影響点解除"), nullptr},
-    {CKOpInParamNm::kBarEndSel, 36, 0, 0, rbText(u"選択終了"), nullptr},
-    {CKOpInParamNm::kBarConfirm, 36, 0, 0, rbText(u"実行"), nullptr},
-    {0, 0, 0, 0, {}, nullptr}};
-
 const CKRBarItemDef kMrParamFilletBar[] = {
     {RBC_LABEL, 0, 0, 0, rbText(u"変更値:"), nullptr},
     {CKOpMrParamR::kBarValue, 40, 0, 0, {}, nullptr},
@@ -544,7 +533,11 @@ int CKOpMrParamR::ckOnCmdParam(CKCmdPack* pack) {
     return 1;
 }
 
-const CKRBarItemDef* CKOpMrParamR::ckGetRBarDef() { return ckIsFillet() ? kMrParamFilletBar : kMrParamRBar; }
+const CKRBarItemDef* CKOpMrParamR::ckGetRBarDef() {
+    // Past the two directions the length bar serves.
+    static_assert(int(kBarValue) == int(CKOpMrParamL::kBarValue));
+    return ckIsFillet() ? kMrParamFilletBar : kMrParamLBar + 6;
+}
 
 void CKOpMrParamR::ckDoRBarExchange(CKRBarExchange* ex) {
     CKOperate::ckDoRBarExchange(ex);
