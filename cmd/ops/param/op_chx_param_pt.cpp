@@ -8,6 +8,7 @@
 #include "cmd/ops/bars/rbar_item_def.h"
 #include "cmd/ops/core/op_msg_map.h"
 #include "cmd/ops/core/rbar_exchange.h"
+#include "cmd/ops/param/param_common.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
@@ -64,13 +65,7 @@ BOOL CKOpChxParamPt::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, 
     m_nInfMode = 0;
     m_bChanged = 0;
     m_iFillet1 = m_iFillet2 = -1;
-    if (base && base->ckGetParamCn() > 0) {
-        CZlEnv* env = base->ckGetCZlEnv();
-        if (!env->kIsEnvParamDisp()) {
-            env->kSetEnvParamDisp(1);
-            if (doc) doc->UpdateAllViews(nullptr, 0);
-        }
-    }
+    if (base && base->ckGetParamCn() > 0) ckShowParamDisp(base->ckGetCZlEnv(), doc);
     return 1;
 }
 

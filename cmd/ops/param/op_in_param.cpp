@@ -9,6 +9,7 @@
 #include "cmd/ops/bars/rbar_item_def.h"
 #include "cmd/ops/core/op_msg_map.h"
 #include "cmd/ops/core/rbar_exchange.h"
+#include "cmd/ops/param/param_common.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
@@ -67,13 +68,7 @@ BOOL CKOpInParamNm::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, i
     ckNewWork();
     m_iNew = -1;
     m_nInfMode = 0;
-    if (base && base->ckGetParamCn() > 0) {
-        CZlEnv* env = base->ckGetCZlEnv();
-        if (!env->kIsEnvParamDisp()) {
-            env->kSetEnvParamDisp(1);
-            if (doc) doc->UpdateAllViews(nullptr, 0);
-        }
-    }
+    if (base && base->ckGetParamCn() > 0) ckShowParamDisp(base->ckGetCZlEnv(), doc);
     return 1;
 }
 
@@ -400,18 +395,7 @@ void CKOpInParamNm::OnBarText() {
     QString text;
     ckExText(this, 1, kBarText, text);
     m_strText.clear();
-    if (text.isEmpty()) {
-        _ZilMessageBox(3007, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    if (text.size() > PA_VD::kNameMax - 1) {
-        _ZilMessageBox(3008, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    if (!_kCheckParamText(text)) {
-        _ZilMessageBoxEx(3009, MB_OK | MB_ICONEXCLAMATION, reinterpret_cast<const char16_t*>(text.utf16()));
-        return;
-    }
+    if (!ckCheckParamNameText(text)) return;
     m_strText = text;
     if (m_nPoint == ckPointCount()) {
         ckEraseRubber();
@@ -449,19 +433,6 @@ namespace {
 
 const CKOpMakerRegistration kRegInParamR("CKOpInParamR",
                                          [](const std::vector<int>&) -> CKOperate* { return new CKOpInParamR; });
-
-const CKRBarItemDef kInParamRBar[] = {
-    {RBC_LABEL, 0, 0, 0, rbText(u"変数名(式):"), nullptr},
-    {CKOpInParamNm::kBarText, 60, 0, 0, {}, nullptr},
-    {RBC_SPACER, 8, 0, 0, {}, nullptr},
-    {RBC_LABEL, 0, 0, 0, rbText(u"実行順番:"), nullptr},
-    {CKOpInParamNm::kBarOrder, 30, 0, 0, {}, nullptr},
-    {RBC_SPACER, 8, 0, 0, {}, nullptr},
-    {CKOpInParamNm::kBarEntSel, 44, 0, 0, rbText(u"要素選択"), nullptr},
-    {CKOpInParamNm::kBarMode, 100, 0, 0, rbText(u"影響点選択\n影響点選択(ブロック除外)\n影響点解除"), nullptr},
-    {CKOpInParamNm::kBarEndSel, 36, 0, 0, rbText(u"選択終了"), nullptr},
-    {CKOpInParamNm::kBarConfirm, 36, 0, 0, rbText(u"確定"), nullptr},
-    {0, 0, 0, 0, {}, nullptr}};
 
 const CKRBarItemDef kInParamFilletBar[] = {
     {RBC_LABEL, 0, 0, 0, rbText(u"変数名(式):"), nullptr},
@@ -522,7 +493,10 @@ BOOL CKOpInParamR::ckGetOpeReg2D(CKDReg2D& region) {
     return 0;
 }
 
-const CKRBarItemDef* CKOpInParamR::ckGetRBarDef() { return ckIsFillet() ? kInParamFilletBar : kInParamRBar; }
+const CKRBarItemDef* CKOpInParamR::ckGetRBarDef() {
+    // Past the measuring direction the length bar serves.
+    return ckIsFillet() ? kInParamFilletBar : kInParamBar + 3;
+}
 
 void CKOpInParamR::ckDropFilletPoints() {
     CZlEntGrp* grp = ckThisEntGrp();

@@ -49,6 +49,80 @@ const CKRBarItemDef kMrParamLBar[] = {
     {CKOpInParamNm::kBarConfirm, 36, 0, 0, rbText(u"実行"), nullptr},
     {0, 0, 0, 0, {}, nullptr}};
 
+// The termpoint of both measured changes: enabled in the influence step with fence points or
+// highlighted points.
+BOOL mrEnableTermpoint(CKOpInParamNm& op) {
+    CZlEntGrp* grp = op.ckThisEntGrp();
+    return op.ckInInfluence() && (op.ckHasFencePoints() || (grp && !grp->theExPppTblAr().empty())) ? 1 : 0;
+}
+
+// The termpoint of the influence step: fence points select their region; true when the change
+// is to be executed instead.
+bool mrTermpointExecutes(CKOpInParamNm& op) {
+    if (!op.ckInInfluence()) return false;
+    if (op.ckHasFencePoints()) {
+        op.ckSelectPolyRegion();
+        op.ckRefreshPropSheet(0, 0);
+        op.ckShowStatus();
+        return false;
+    }
+    return true;
+}
+
+// After an undo in the influence step the executed points are highlighted again.
+void mrRestoreBackup(CKOpInParamNm& op, const CZlExPppTblAr& backup) {
+    if (CZlEntGrp* grp = op.ckThisEntGrp(); grp && !backup.empty() && op.ckInInfluence()) {
+        grp->ckRestorePppTblAr(backup);
+        CKDReg2D region;
+        region.kPreReg();
+        if (grp->ckGetParamPntsReg2D(grp->theExPppTblAr(), &region)) op.ckUpdateDrawHint4(&region);
+    }
+}
+
+// Moves the highlighted points of grp from cur to change as one parent undo step (dir 1 or -1);
+// regetFirst refreshes the group's extent before the step.
+void mrExecute(CKOpInParamNm& op, CZlEntGrp* grp, CZlParamEnt* w, double cur, double change, int dir,
+               bool regetFirst) {
+    op.ckClearOpeDraw(nullptr);
+    op.m_nSelPoint = 0;
+    CKDReg2D region;
+    region.kPreReg();
+    if (!grp->ckGetParamPntsReg2D(grp->theExPppTblAr(), &region)) return;
+    _CKParamExe rec;
+    rec.m_iEnt = 0;
+    rec.m_iID = 0;
+    rec.m_nParam = 0;
+    rec.m_dCurVal = cur;
+    rec.m_dNewVal = change;
+    rec.m_wKind = w->m_wKind;
+    if (regetFirst) grp->ckReGetReg2D(nullptr, 0);
+    if (!grp->ckCmdParent(kMrParent)) return;
+    grp->ckCmdExecuteMrParam(w, rec, grp->theExPppTblAr(), dir, 1);
+    op.ckSetModifiedFlag(1);
+    op.ckUpdateDrawHint4(&region);
+    grp->ckEmptySelParamPntsAr();
+    grp->ckReGetReg2D(nullptr, 0);
+    if (CZilDoc* doc = op.ckGetDoc()) doc->UpdateAllViews(nullptr, 0);
+    op.ckShowStatus();
+}
+
+// The influence-step controls of both bars, after the command's own.
+void mrMapInfluenceBar(CKOpInParamNm& op, CKOpMsgMap& map) {
+    CKOpInParamNm* p = &op;
+    map.On(CKOpInParamNm::kBarMode, kMrNotifyChange, [p](UINT) { p->OnBarMode(); })
+        .OnUpdate(CKOpInParamNm::kBarMode, [p](CCmdUI* ui) { ui->Enable(p->ckInInfluence()); })
+        .On(CKOpInParamNm::kBarEntSel, CN_COMMAND, [p](UINT) { p->OnBarEntSel(); })
+        .OnUpdate(CKOpInParamNm::kBarEntSel, [p](CCmdUI* ui) { ui->Enable(p->ckInInfluence()); })
+        .On(CKOpInParamNm::kBarEndSel, CN_COMMAND, [p](UINT) { p->OnBarExec(); })
+        .OnUpdate(CKOpInParamNm::kBarEndSel,
+                  [p](CCmdUI* ui) { ui->Enable(p->ckInInfluence() && p->ckHasFencePoints()); })
+        .On(CKOpInParamNm::kBarConfirm, CN_COMMAND, [p](UINT) { p->OnBarExec(); })
+        .OnUpdate(CKOpInParamNm::kBarConfirm, [p](CCmdUI* ui) {
+            CZlEntGrp* grp = p->ckThisEntGrp();
+            ui->Enable(p->ckInInfluence() && grp && !grp->theExPppTblAr().empty());
+        });
+}
+
 } // namespace
 
 BOOL CKOpMrParamL::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
@@ -216,21 +290,11 @@ void CKOpMrParamL::OnBarChxDir() {
     if (ckExComboIndex(this, 1, kBarChxDir, index) && index >= 0 && index <= 1) m_nChxDir = index;
 }
 
-BOOL CKOpMrParamL::ckIsEnableTermpoint() {
-    CZlEntGrp* grp = ckThisEntGrp();
-    return ckInInfluence() && (ckHasFencePoints() || (grp && !grp->theExPppTblAr().empty())) ? 1 : 0;
-}
+BOOL CKOpMrParamL::ckIsEnableTermpoint() { return mrEnableTermpoint(*this); }
 
 void CKOpMrParamL::ckOnInputTermpoint(int how) {
     (void)how;
-    if (!ckInInfluence()) return;
-    if (ckHasFencePoints()) {
-        ckSelectPolyRegion();
-        ckRefreshPropSheet(0, 0);
-        ckShowStatus();
-        return;
-    }
-    ckExecuteChange();
+    if (mrTermpointExecutes(*this)) ckExecuteChange();
 }
 
 void CKOpMrParamL::ckExecuteChange() {
@@ -238,38 +302,13 @@ void CKOpMrParamL::ckExecuteChange() {
     auto* w = m_pWork.get();
     if (!grp || !w) return;
     grp->ckBackupPppTblAr(m_backup);
-    ckClearOpeDraw(nullptr);
-    m_nSelPoint = 0;
-    CKDReg2D region;
-    region.kPreReg();
-    if (!grp->ckGetParamPntsReg2D(grp->theExPppTblAr(), &region)) return;
-    _CKParamExe rec;
-    rec.m_iEnt = 0;
-    rec.m_iID = 0;
-    rec.m_nParam = 0;
-    rec.m_dCurVal = ckMeasured();
-    rec.m_dNewVal = m_dChange;
-    rec.m_wKind = w->m_wKind;
-    grp->ckReGetReg2D(nullptr, 0);
-    if (!grp->ckCmdParent(kMrParent)) return;
-    grp->ckCmdExecuteMrParam(w, rec, grp->theExPppTblAr(), m_nChxDir ? -1 : 1, 1);
-    ckSetModifiedFlag(1);
-    ckUpdateDrawHint4(&region);
-    grp->ckEmptySelParamPntsAr();
-    grp->ckReGetReg2D(nullptr, 0);
-    if (m_pDoc) m_pDoc->UpdateAllViews(nullptr, 0);
-    ckShowStatus();
+    mrExecute(*this, grp, w, ckMeasured(), m_dChange, m_nChxDir ? -1 : 1, true);
 }
 
 void CKOpMrParamL::ckOnEditUndo() {
     CKOperate::ckOnEditUndo();
     // The executed points are highlighted again.
-    if (CZlEntGrp* grp = ckThisEntGrp(); grp && !m_backup.empty() && ckInInfluence()) {
-        grp->ckRestorePppTblAr(m_backup);
-        CKDReg2D region;
-        region.kPreReg();
-        if (grp->ckGetParamPntsReg2D(grp->theExPppTblAr(), &region)) ckUpdateDrawHint4(&region);
-    }
+    mrRestoreBackup(*this, m_backup);
 }
 
 int CKOpMrParamL::ckBackStep(int n) {
@@ -324,18 +363,8 @@ void CKOpMrParamL::ckBuildMsgMap(CKOpMsgMap& map) {
         .OnUpdate(kBarDir, [this](CCmdUI* ui) { ui->Enable(m_nPoint < 2); })
         .On(kBarChxDir, kMrNotifyChange, [this](UINT) { OnBarChxDir(); })
         .On(kBarValue, kMrNotifyEnter, [this](UINT) { OnBarValue(); })
-        .OnUpdate(kBarValue, [this, n](CCmdUI* ui) { ui->Enable(m_nPoint >= n); })
-        .On(kBarMode, kMrNotifyChange, [this](UINT) { OnBarMode(); })
-        .OnUpdate(kBarMode, [this](CCmdUI* ui) { ui->Enable(ckInInfluence()); })
-        .On(kBarEntSel, CN_COMMAND, [this](UINT) { OnBarEntSel(); })
-        .OnUpdate(kBarEntSel, [this](CCmdUI* ui) { ui->Enable(ckInInfluence()); })
-        .On(kBarEndSel, CN_COMMAND, [this](UINT) { OnBarExec(); })
-        .OnUpdate(kBarEndSel, [this](CCmdUI* ui) { ui->Enable(ckInInfluence() && ckHasFencePoints()); })
-        .On(kBarConfirm, CN_COMMAND, [this](UINT) { OnBarExec(); })
-        .OnUpdate(kBarConfirm, [this](CCmdUI* ui) {
-            CZlEntGrp* grp = ckThisEntGrp();
-            ui->Enable(ckInInfluence() && grp && !grp->theExPppTblAr().empty());
-        });
+        .OnUpdate(kBarValue, [this, n](CCmdUI* ui) { ui->Enable(m_nPoint >= n); });
+    mrMapInfluenceBar(*this, map);
     CKOperate::ckBuildMsgMap(map);
 }
 
@@ -345,17 +374,6 @@ namespace {
 
 const CKOpMakerRegistration kRegMrParamR("CKOpMrParamR",
                                          [](const std::vector<int>&) -> CKOperate* { return new CKOpMrParamR; });
-
-const CKRBarItemDef kMrParamRBar[] = {
-    {RBC_LABEL, 0, 0, 0, rbText(u"変更値:"), nullptr},
-    {CKOpMrParamR::kBarValue, 40, 0, 0, {}, nullptr},
-    {112, 0, 0, 0, {}, nullptr},
-    {RBC_SPACER, 8, 0, 0, {}, nullptr},
-    {CKOpInParamNm::kBarEntSel, 44, 0, 0, rbText(u"要素選択"), nullptr},
-    {CKOpInParamNm::kBarMode, 100, 0, 0, rbText(u"影響点選択\n影響点選択(ブロック除外)\n影響点解除"), nullptr},
-    {CKOpInParamNm::kBarEndSel, 36, 0, 0, rbText(u"選択終了"), nullptr},
-    {CKOpInParamNm::kBarConfirm, 36, 0, 0, rbText(u"実行"), nullptr},
-    {0, 0, 0, 0, {}, nullptr}};
 
 const CKRBarItemDef kMrParamFilletBar[] = {
     {RBC_LABEL, 0, 0, 0, rbText(u"変更値:"), nullptr},
@@ -450,21 +468,11 @@ void CKOpMrParamR::OnBarValue() {
     }
 }
 
-BOOL CKOpMrParamR::ckIsEnableTermpoint() {
-    CZlEntGrp* grp = ckThisEntGrp();
-    return ckInInfluence() && (ckHasFencePoints() || (grp && !grp->theExPppTblAr().empty())) ? 1 : 0;
-}
+BOOL CKOpMrParamR::ckIsEnableTermpoint() { return mrEnableTermpoint(*this); }
 
 void CKOpMrParamR::ckOnInputTermpoint(int how) {
     (void)how;
-    if (!ckInInfluence()) return;
-    if (ckHasFencePoints()) {
-        ckSelectPolyRegion();
-        ckRefreshPropSheet(0, 0);
-        ckShowStatus();
-        return;
-    }
-    ckExecuteChange();
+    if (mrTermpointExecutes(*this)) ckExecuteChange();
 }
 
 void CKOpMrParamR::ckExecuteChange() {
@@ -477,37 +485,13 @@ void CKOpMrParamR::ckExecuteChange() {
         return;
     }
     if (!ckIsFillet()) grp->ckBackupPppTblAr(m_backup);
-    ckClearOpeDraw(nullptr);
-    m_nSelPoint = 0;
-    CKDReg2D region;
-    region.kPreReg();
-    if (!grp->ckGetParamPntsReg2D(grp->theExPppTblAr(), &region)) return;
-    _CKParamExe rec;
-    rec.m_iEnt = 0;
-    rec.m_iID = 0;
-    rec.m_nParam = 0;
-    rec.m_dCurVal = ckMeasured();
-    rec.m_dNewVal = m_dChange;
-    rec.m_wKind = w->m_wKind;
-    if (!grp->ckCmdParent(kMrParent)) return;
-    grp->ckCmdExecuteMrParam(w, rec, grp->theExPppTblAr(), 1, 1);
-    ckSetModifiedFlag(1);
-    ckUpdateDrawHint4(&region);
-    grp->ckEmptySelParamPntsAr();
-    grp->ckReGetReg2D(nullptr, 0);
-    if (m_pDoc) m_pDoc->UpdateAllViews(nullptr, 0);
-    ckShowStatus();
+    mrExecute(*this, grp, w, ckMeasured(), m_dChange, 1, false);
 }
 
 void CKOpMrParamR::ckOnEditUndo() {
     CKOperate::ckOnEditUndo();
     if (ckIsFillet()) return;
-    if (CZlEntGrp* grp = ckThisEntGrp(); grp && !m_backup.empty() && ckInInfluence()) {
-        grp->ckRestorePppTblAr(m_backup);
-        CKDReg2D region;
-        region.kPreReg();
-        if (grp->ckGetParamPntsReg2D(grp->theExPppTblAr(), &region)) ckUpdateDrawHint4(&region);
-    }
+    mrRestoreBackup(*this, m_backup);
 }
 
 int CKOpMrParamR::ckBackStep(int n) {
@@ -549,7 +533,11 @@ int CKOpMrParamR::ckOnCmdParam(CKCmdPack* pack) {
     return 1;
 }
 
-const CKRBarItemDef* CKOpMrParamR::ckGetRBarDef() { return ckIsFillet() ? kMrParamFilletBar : kMrParamRBar; }
+const CKRBarItemDef* CKOpMrParamR::ckGetRBarDef() {
+    // Past the two directions the length bar serves.
+    static_assert(int(kBarValue) == int(CKOpMrParamL::kBarValue));
+    return ckIsFillet() ? kMrParamFilletBar : kMrParamLBar + 6;
+}
 
 void CKOpMrParamR::ckDoRBarExchange(CKRBarExchange* ex) {
     CKOperate::ckDoRBarExchange(ex);
@@ -562,17 +550,7 @@ void CKOpMrParamR::ckDoRBarExchange(CKRBarExchange* ex) {
 
 void CKOpMrParamR::ckBuildMsgMap(CKOpMsgMap& map) {
     map.On(kBarValue, kMrNotifyEnter, [this](UINT) { OnBarValue(); })
-        .OnUpdate(kBarValue, [this](CCmdUI* ui) { ui->Enable(m_nPoint >= 1); })
-        .On(kBarMode, kMrNotifyChange, [this](UINT) { OnBarMode(); })
-        .OnUpdate(kBarMode, [this](CCmdUI* ui) { ui->Enable(ckInInfluence()); })
-        .On(kBarEntSel, CN_COMMAND, [this](UINT) { OnBarEntSel(); })
-        .OnUpdate(kBarEntSel, [this](CCmdUI* ui) { ui->Enable(ckInInfluence()); })
-        .On(kBarEndSel, CN_COMMAND, [this](UINT) { OnBarExec(); })
-        .OnUpdate(kBarEndSel, [this](CCmdUI* ui) { ui->Enable(ckInInfluence() && ckHasFencePoints()); })
-        .On(kBarConfirm, CN_COMMAND, [this](UINT) { OnBarExec(); })
-        .OnUpdate(kBarConfirm, [this](CCmdUI* ui) {
-            CZlEntGrp* grp = ckThisEntGrp();
-            ui->Enable(ckInInfluence() && grp && !grp->theExPppTblAr().empty());
-        });
+        .OnUpdate(kBarValue, [this](CCmdUI* ui) { ui->Enable(m_nPoint >= 1); });
+    mrMapInfluenceBar(*this, map);
     CKOperate::ckBuildMsgMap(map);
 }

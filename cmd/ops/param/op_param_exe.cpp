@@ -8,6 +8,7 @@
 #include "cmd/app/doc.h"
 #include "cmd/ops/core/rbar_exchange.h"
 #include "cmd/ops/edit/op_add_pa_file.h"
+#include "cmd/ops/param/param_common.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
@@ -108,10 +109,7 @@ BOOL CKOpParamExe::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, in
         m_nFirst = 1;
         m_nLast = int(m_params.size());
         m_iSelEnt = -1;
-        if (!env->kIsEnvParamDisp()) {
-            env->kSetEnvParamDisp(1);
-            if (doc) doc->UpdateAllViews(nullptr, 0);
-        }
+        ckShowParamDisp(env, doc);
         grp->ckClearFailArray();
     }
     if (cmdId == kCmdExe && !m_pDlg) {

@@ -9,6 +9,7 @@
 #include "cmd/ops/bars/rbar_item_def.h"
 #include "cmd/ops/core/op_msg_map.h"
 #include "cmd/ops/core/rbar_exchange.h"
+#include "cmd/ops/param/param_common.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
@@ -490,18 +491,7 @@ void CKOpParamExeSS::OnBarOrder() {
 void CKOpParamExeSS::OnBarText() {
     QString text;
     ckExText(this, 1, kBarText, text);
-    if (text.isEmpty()) {
-        _ZilMessageBox(3007, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    if (text.size() > PA_VD::kNameMax - 1) {
-        _ZilMessageBox(3008, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    if (!_kCheckParamText(text)) {
-        _ZilMessageBoxEx(3009, MB_OK | MB_ICONEXCLAMATION, reinterpret_cast<const char16_t*>(text.utf16()));
-        return;
-    }
+    if (!ckCheckParamNameText(text)) return;
     ckSetParamName(m_nCurPos, text);
     ckResetSelection();
     ckAdvance();
