@@ -4,6 +4,7 @@
 #include "db/core/head.h"
 #include "db/core/prop.h"
 #include "db/core/str_field.h"
+#include "db/file/native/bytes_file.h"
 #include "db/file/native/record_walk.h"
 #include "db/file/records/rec_io.h"
 #include "platform/file.h"
@@ -19,6 +20,9 @@ namespace tvgfilt {
 
 namespace {
 
+using zlnative::BytesFile;
+using zlnative::skipBytes;
+
 std::atomic<LONG> g_objects{0};
 
 constexpr int kTypeSymbol = 27;
@@ -27,45 +31,6 @@ constexpr int kTypeBlock = 99;
 bool emitsRecord(int t) {
     return (t >= 1 && t <= 29) || (t >= 43 && t <= 49) || (t >= 53 && t <= 58) || (t >= 60 && t <= 62) ||
            t == kTypeBlock;
-}
-
-// A read-only file over a record's bytes.
-class RecordFile : public plat::CFile {
-public:
-    RecordFile(const BYTE* data, uint64_t size) : m_data(data), m_size(size) {}
-    bool Open(const QString&, UINT, plat::CFileException* = nullptr) override { return false; }
-    void Close() override {}
-    void Abort() override {}
-    UINT Read(void* buffer, UINT count) override {
-        if (m_pos >= m_size) return 0;
-        const UINT n = UINT(std::min<uint64_t>(count, m_size - m_pos));
-        std::memcpy(buffer, m_data + m_pos, n);
-        m_pos += n;
-        return n;
-    }
-    void Write(const void*, UINT) override { throw plat::CFileException(plat::CFileException::accessDenied); }
-    uint64_t Seek(int64_t offset, UINT from) override {
-        const int64_t base = from == begin ? 0 : from == current ? int64_t(m_pos) : int64_t(m_size);
-        const int64_t to = base + offset;
-        if (to < 0 || (offset > 0 && to < base)) throw plat::CFileException(plat::CFileException::badSeek);
-        m_pos = uint64_t(to);
-        return m_pos;
-    }
-    uint64_t GetPosition() const override { return m_pos; }
-    uint64_t GetLength() const override { return m_size; }
-    void SetLength(uint64_t) override { throw plat::CFileException(plat::CFileException::accessDenied); }
-    void Flush() override {}
-
-private:
-    const BYTE* m_data;
-    uint64_t m_size;
-    uint64_t m_pos = 0;
-};
-
-bool skipBytes(plat::CFile* f, uint64_t n) {
-    if (n > zlrec::bytesLeft(f)) return false;
-    f->Seek(int64_t(n), plat::CFile::current);
-    return true;
 }
 
 void appendProps(const CZlProp& prop, CKeyStrArray& out) {
@@ -79,7 +44,7 @@ void appendProps(const CZlProp& prop, CKeyStrArray& out) {
 
 // One entity record's texts.
 void recordTexts(const BYTE* body, uint32_t len, int type, int rev, bool commonOnly, CKeyStrArray& out) {
-    RecordFile f(body, len);
+    BytesFile f(body, len);
     BYTE flag = 0;
     if (!skipBytes(&f, uint64_t(_CZlEntAttr::coSize(rev)) + 1) || !zlrec::readU8(&f, flag)) return;
     if (flag & 0x1) {

@@ -9,6 +9,7 @@
 #include "db/text/atext.h"
 #include "platform/file.h"
 #include "platform/registry.h"
+#include "tests/support/native_bytes.h"
 
 #include <QFile>
 #include <QString>
@@ -31,14 +32,7 @@ inline QByteArray readBytes(const QString& path) {
 inline bool writeDrawing(const QString& path, const std::function<void(CZlBase&)>& fill, int revision = 20) {
     CZlBase db(1);
     fill(db);
-    db.m_iRevTarget = revision;
-    plat::CMemFile f;
-    db.ckWrite(&f);
-    const uint64_t n = f.GetLength();
-    QByteArray out(qsizetype(n), '\0');
-    f.Seek(0, plat::CFile::begin);
-    f.Read(out.data(), UINT(n));
-    return writeBytes(path, out);
+    return writeBytes(path, tvtest::nativeBytes(db, revision));
 }
 
 // A text and a block of two texts.

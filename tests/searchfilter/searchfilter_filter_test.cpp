@@ -247,21 +247,8 @@ TEST_F(FilterTest, DamagedRecordsAndChunksEndTheWalk) {
         for (int i = 0; i < 5; ++i) symbol(db.thisEntGrpRoot(), QStringLiteral("S%1").arg(i));
     };
     const QByteArray plain = drawing(fill, 19), packed = drawing(fill, 20);
-    const uint32_t p0 = entitySection(plain) + 4, c0 = entitySection(packed) + 4;
-    auto patched = [](QByteArray b, uint32_t at, uint32_t v) {
-        qToLittleEndian<uint32_t>(v, b.data() + at);
-        return b;
-    };
-    const struct { const char* what; QByteArray bytes; } cases[] = {
-        {"zero record length", patched(plain, p0 + 1, 0)},
-        {"negative record length", patched(plain, p0 + 1, 0xFFFFFFF0u)},
-        {"huge record length", patched(plain, p0 + 1, 0x7FFFFFFFu)},
-        {"huge raw chunk size", patched(packed, c0, 0xFFFFFFFFu)},
-        {"huge packed chunk size", patched(packed, c0 + 4, 0x7FFFFFFFu)},
-        {"cut chunk", packed.left(packed.size() - 9)},
-        {"cut records", plain.left(qsizetype(p0) + 12)},
-        {"cut count", plain.left(qsizetype(p0) - 2)},
-    };
+    std::vector<tvtest::DamagedFile> cases = tvtest::damagedWalks(plain, packed, 9);
+    cases.push_back({"cut count", plain.left(qsizetype(entitySection(plain)) + 2)});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::u16string t;

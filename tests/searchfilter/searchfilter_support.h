@@ -7,6 +7,7 @@
 #include "db/special/symb.h"
 #include "db/text/atext.h"
 #include "platform/file.h"
+#include "tests/support/native_bytes.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -29,14 +30,7 @@ inline void setText(char16_t* field, const QString& s) {
 inline QByteArray drawing(const std::function<void(CZlBase&)>& fill, int revision = 20) {
     CZlBase db(1);
     fill(db);
-    db.m_iRevTarget = revision;
-    plat::CMemFile f;
-    db.ckWrite(&f);
-    const uint64_t n = f.GetLength();
-    QByteArray out(qsizetype(n), '\0');
-    f.Seek(0, plat::CFile::begin);
-    f.Read(out.data(), UINT(n));
-    return out;
+    return tvtest::nativeBytes(db, revision);
 }
 
 inline CZlSymb* symbol(CZlEntGrp* g, const QString& name, const std::vector<std::pair<QString, QString>>& props = {}) {
@@ -61,14 +55,6 @@ inline bool writeFile(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-// Where the entity section of a native file starts (from its tag directory); 0 when none.
-inline uint32_t entitySection(const QByteArray& b) {
-    const int n = uint8_t(b[0]) | (uint8_t(b[1]) << 8);
-    for (int i = 0; i < n && 2 + 10 * i + 10 <= b.size(); ++i) {
-        const auto* e = reinterpret_cast<const uint8_t*>(b.constData()) + 2 + 10 * i;
-        if ((e[0] | (e[1] << 8)) == 3) return uint32_t(e[2] | (e[3] << 8) | (e[4] << 16) | (uint32_t(e[5]) << 24));
-    }
-    return 0;
-}
+using tvtest::entitySection;
 
 } // namespace filttest

@@ -8,6 +8,7 @@
 #include "db/text/atext.h"
 #include "db/text/dim.h"
 #include "platform/file.h"
+#include "tests/support/native_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -65,14 +66,7 @@ QByteArray drawingBytes(const Fixture& fx) {
     att.m_iCreated = fx.created;
     for (int i = 0; i < fx.project.size() && i < CZlFileAtt::kTextMax; ++i) att.m_szProject[i] = fx.project[i].unicode();
     if (fx.more) fx.more(db);
-    db.m_iRevTarget = fx.revision;
-    plat::CMemFile f;
-    db.ckWrite(&f);
-    const uint64_t n = f.GetLength();
-    QByteArray out(qsizetype(n), '\0');
-    f.Seek(0, plat::CFile::begin);
-    f.Read(out.data(), UINT(n));
-    return out;
+    return tvtest::nativeBytes(db, fx.revision);
 }
 
 class FileSearchTest : public testing::Test {
@@ -285,37 +279,14 @@ TEST_F(FileSearchTest, DimensionDigitsMatchInHalfWidth) {
     }
 }
 
-// Where the entity section of a native file starts (from its tag directory).
-uint32_t entitySection(const QByteArray& b) {
-    const int n = qFromLittleEndian<uint16_t>(b.constData());
-    for (int i = 0; i < n; ++i) {
-        const char* e = b.constData() + 2 + 10 * i;
-        if (qFromLittleEndian<uint16_t>(e) == 3) return qFromLittleEndian<uint32_t>(e + 2);
-    }
-    return 0;
-}
-
 TEST_F(FileSearchTest, DamagedLengthsEndTheWalk) {
     Fixture fx{.texts = {"a", "b", "needle"}, .revision = 19};
     const QByteArray plain = drawingBytes(fx);
     fx.revision = 20;
     const QByteArray packed = drawingBytes(fx);
-    const uint32_t p0 = entitySection(plain) + 4, c0 = entitySection(packed) + 4;
-    ASSERT_GT(p0, 4u);
-    ASSERT_GT(c0, 4u);
-    auto patched = [](QByteArray b, uint32_t at, uint32_t v) {
-        qToLittleEndian<uint32_t>(v, b.data() + at);
-        return b;
-    };
-    const struct { const char* what; QByteArray bytes; } cases[] = {
-        {"zero record length", patched(plain, p0 + 1, 0)},
-        {"negative record length", patched(plain, p0 + 1, 0xFFFFFFF0u)},
-        {"huge record length", patched(plain, p0 + 1, 0x7FFFFFFFu)},
-        {"huge raw chunk size", patched(packed, c0, 0xFFFFFFFFu)},
-        {"huge packed chunk size", patched(packed, c0 + 4, 0x7FFFFFFFu)},
-        {"cut chunk", packed.left(packed.size() - 20)},
-        {"cut records", plain.left(qsizetype(p0) + 12)},
-    };
+    ASSERT_GT(tvtest::entitySection(plain), 0u);
+    ASSERT_GT(tvtest::entitySection(packed), 0u);
+    const std::vector<tvtest::DamagedFile> cases = tvtest::damagedWalks(plain, packed, 20);
     CorFileSearch s;
     const QString word = QStringLiteral("needle");
     s.SetEntString(0x100, &word);

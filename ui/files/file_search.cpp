@@ -5,6 +5,7 @@
 #include "db/core/prop.h"
 #include "db/core/str_field.h"
 #include "db/core/str_util.h"
+#include "db/file/native/bytes_file.h"
 #include "db/file/native/record_walk.h"
 #include "db/file/records/rec_io.h"
 #include "platform/file.h"
@@ -20,52 +21,14 @@
 
 namespace {
 
+using zlnative::BytesFile;
 using zlnative::EntRecordWalk;
+using zlnative::skipBytes;
 
 // Blocks nest no deeper than this in the search (the database reader refuses deeper ones).
 constexpr int kBlockDepthMax = 64;
 // Entity kinds.
 constexpr int kTypeSymbol = 27, kTypePartsList = 46, kTypeCoordDim = 71, kTypeBlock = 99;
-
-// A read-only file over bytes that someone else keeps.
-class ViewFile : public plat::CFile {
-public:
-    ViewFile(const BYTE* data, uint64_t size) : m_data(data), m_size(size) {}
-    bool Open(const QString&, UINT, plat::CFileException* = nullptr) override { return false; }
-    void Close() override {}
-    void Abort() override {}
-    UINT Read(void* buffer, UINT count) override {
-        if (m_pos >= m_size) return 0;
-        const UINT n = UINT(std::min<uint64_t>(count, m_size - m_pos));
-        std::memcpy(buffer, m_data + m_pos, n);
-        m_pos += n;
-        return n;
-    }
-    void Write(const void*, UINT) override { throw plat::CFileException(plat::CFileException::accessDenied); }
-    uint64_t Seek(int64_t offset, UINT from) override {
-        const int64_t base = from == begin ? 0 : from == current ? int64_t(m_pos) : int64_t(m_size);
-        const int64_t to = base + offset;
-        if (to < 0 || (offset > 0 && to < base)) throw plat::CFileException(plat::CFileException::badSeek);
-        m_pos = uint64_t(to);
-        return m_pos;
-    }
-    uint64_t GetPosition() const override { return m_pos; }
-    uint64_t GetLength() const override { return m_size; }
-    void SetLength(uint64_t) override { throw plat::CFileException(plat::CFileException::accessDenied); }
-    void Flush() override {}
-    const BYTE* data() const { return m_data; }
-
-private:
-    const BYTE* m_data;
-    uint64_t m_size;
-    uint64_t m_pos = 0;
-};
-
-bool skip(plat::CFile* f, uint64_t n) {
-    if (n > zlrec::bytesLeft(f)) return false;
-    f->Seek(int64_t(n), plat::CFile::current);
-    return true;
-}
 
 QString halfWidth(const QString& s) {
     QString out;
@@ -343,26 +306,26 @@ int CorFileSearch::ReadEntStr(plat::CFile* file, BYTE type, QString& text, int r
     if (!(m_bits & bit)) return 1;
     if (type == kTypePartsList) {
         uint16_t a = 0;
-        if (!skip(file, 34) || !zlrec::readU16(file, a)) return 0;
+        if (!skipBytes(file, 34) || !zlrec::readU16(file, a)) return 0;
         if (r >= 4) {
             const int K = r <= 13 ? 172 : r == 14 ? 180 : r <= 16 ? 200 : 204;
-            if (!skip(file, 10ull * a + K)) return 0;
+            if (!skipBytes(file, 10ull * a + K)) return 0;
         } else {
             uint16_t c = 0;
-            if (!skip(file, 8ull * a + 4) || !zlrec::readU16(file, c)) return 0;
+            if (!skipBytes(file, 8ull * a + 4) || !zlrec::readU16(file, c)) return 0;
             const int64_t more = 8ll * a + 4ll * c - 40 - (8ll * a + 4 + 2);
             if (more < 0) file->Seek(more, plat::CFile::current);
-            else if (!skip(file, uint64_t(more))) return 0;
+            else if (!skipBytes(file, uint64_t(more))) return 0;
         }
         return muReadStr(file, text, r, 0) ? 1 : 0;
     }
     if (type == kTypeCoordDim) {
         if (r < 17) return 1;
         BYTE attr[16];
-        if (!skip(file, 104) || !zlrec::readExact(file, attr, sizeof attr)) return 0;
+        if (!skipBytes(file, 104) || !zlrec::readExact(file, attr, sizeof attr)) return 0;
         if (attr[1] == 24 && (attr[0] & 0x6) != 0x6) return 1;
         QString a, b;
-        if (!skip(file, 88) || !muReadStr(file, a, r, 0) || !muReadStr(file, b, r, 0)) return 0;
+        if (!skipBytes(file, 88) || !muReadStr(file, a, r, 0) || !muReadStr(file, b, r, 0)) return 0;
         text = a + b;
         switch (attr[7]) {
         case 0:
@@ -377,8 +340,8 @@ int CorFileSearch::ReadEntStr(plat::CFile* file, BYTE type, QString& text, int r
     if (r <= 3 && countBase >= 0) {
         uint16_t n = 0;
         if (!zlrec::readU16(file, n)) return 0;
-        if (!skip(file, uint64_t(countBase) + 16ull * n)) return 0;
-    } else if (!skip(file, uint64_t(before))) {
+        if (!skipBytes(file, uint64_t(countBase) + 16ull * n)) return 0;
+    } else if (!skipBytes(file, uint64_t(before))) {
         return 0;
     }
     if (!muReadStr(file, text, r, 0)) return 0;
@@ -399,9 +362,9 @@ struct CorFileSearch::WalkState {
 };
 
 int CorFileSearch::testRecord(WalkState& st, int type, const BYTE* body, uint32_t len, int revision, bool skipText) {
-    ViewFile mem(body, len);
+    BytesFile mem(body, len);
     BYTE flag = 0;
-    if (!skip(&mem, uint64_t(_CZlEntAttr::coSize(revision)) + 1) || !zlrec::readU8(&mem, flag)) return -1;
+    if (!skipBytes(&mem, uint64_t(_CZlEntAttr::coSize(revision)) + 1) || !zlrec::readU8(&mem, flag)) return -1;
     if (flag & 0x1) {
         if (st.propCond && !st.propHit) {
             CZlProp prop;
@@ -425,7 +388,7 @@ int CorFileSearch::testRecord(WalkState& st, int type, const BYTE* body, uint32_
     }
     if (flag & 0x2) {
         uint16_t n = 0;
-        if (!zlrec::readU16(&mem, n) || !skip(&mem, 8ull * n)) return -1;
+        if (!zlrec::readU16(&mem, n) || !skipBytes(&mem, 8ull * n)) return -1;
     }
     if (st.wordCond && !st.allFound && !skipText) {
         QString text;
@@ -438,7 +401,7 @@ int CorFileSearch::testRecord(WalkState& st, int type, const BYTE* body, uint32_
         if (type == kTypeBlock && !st.allFound && (m_bits & kOptIntoBlk)) {
             if (!(m_bits & kBlockNames)) {
                 QString name;
-                if (!skip(&mem, 36) || !muReadStr(&mem, name, revision, 0)) return -1;
+                if (!skipBytes(&mem, 36) || !muReadStr(&mem, name, revision, 0)) return -1;
             }
             const int r = blockAt(&mem, flag, revision, st.depth + 1);
             if (r & 1) st.propHit = true;
@@ -478,8 +441,8 @@ int CorFileSearch::blockAt(plat::CFile* file, BYTE flag, int revision, int depth
             case 58: {
                 uint16_t word = 0;
                 uint32_t a = 0, b = 0, c = 0;
-                if (!skip(file, 4) || !zlrec::readU16(file, word) || !skip(file, 2) || !zlrec::readU32(file, a) ||
-                    !zlrec::readU32(file, b) || !zlrec::readU32(file, c) || !skip(file, 60))
+                if (!skipBytes(file, 4) || !zlrec::readU16(file, word) || !skipBytes(file, 2) || !zlrec::readU32(file, a) ||
+                    !zlrec::readU32(file, b) || !zlrec::readU32(file, c) || !skipBytes(file, 60))
                     return 0;
                 const int64_t sa = int32_t(a), sb = int32_t(b), sc = int32_t(c);
                 if (sa > 0) size += 8ull * uint64_t(sa);
@@ -489,23 +452,23 @@ int CorFileSearch::blockAt(plat::CFile* file, BYTE flag, int revision, int depth
             }
             default: break;
             }
-            if (!skip(file, size)) return 0;
+            if (!skipBytes(file, size)) return 0;
         }
     }
     if ((flag & 0x80) && revision >= 11) {
         uint32_t n = 0;
         if (!zlrec::readU32(file, n)) return 0;
         const int32_t sn = int32_t(n);
-        if (sn > 0 && !skip(file, 4ull * uint64_t(sn))) return 0;
+        if (sn > 0 && !skipBytes(file, 4ull * uint64_t(sn))) return 0;
     }
-    if (!skip(file, 8)) return 0;
+    if (!skipBytes(file, 8)) return 0;
     WalkState st;
     startState(st);
     st.depth = depth;
     if (!st.propCond && !st.wordCond) return 0;
     uint32_t count = 0;
-    if (!zlrec::readU32(file, count) || !skip(file, 8)) return 0;
-    auto* view = dynamic_cast<ViewFile*>(file);
+    if (!zlrec::readU32(file, count) || !skipBytes(file, 8)) return 0;
+    auto* view = dynamic_cast<BytesFile*>(file);
     if (!view) return 0;
     EntRecordWalk walk(file, file->GetLength(), revision, false);
     for (uint32_t k = 0; k < count && walk.next(); ++k) {

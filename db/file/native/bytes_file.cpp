@@ -1,0 +1,36 @@
+#include "db/file/native/bytes_file.h"
+
+#include "db/file/records/rec_io.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zlnative {
+
+UINT BytesFile::Read(void* buffer, UINT count) {
+    if (m_pos >= m_size) return 0;
+    const UINT n = UINT(std::min<uint64_t>(count, m_size - m_pos));
+    std::memcpy(buffer, m_data + m_pos, n);
+    m_pos += n;
+    return n;
+}
+
+void BytesFile::Write(const void*, UINT) { throw plat::CFileException(plat::CFileException::accessDenied); }
+
+uint64_t BytesFile::Seek(int64_t offset, UINT from) {
+    const int64_t base = from == begin ? 0 : from == current ? int64_t(m_pos) : int64_t(m_size);
+    const int64_t to = base + offset;
+    if (to < 0 || (offset > 0 && to < base)) throw plat::CFileException(plat::CFileException::badSeek);
+    m_pos = uint64_t(to);
+    return m_pos;
+}
+
+void BytesFile::SetLength(uint64_t) { throw plat::CFileException(plat::CFileException::accessDenied); }
+
+bool skipBytes(plat::CFile* f, uint64_t n) {
+    if (n > zlrec::bytesLeft(f)) return false;
+    f->Seek(int64_t(n), plat::CFile::current);
+    return true;
+}
+
+} // namespace zlnative
