@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 #include <QTest>
 
@@ -64,6 +66,13 @@ plat::FileChooseAnswer pick(const char* file, int filter) { return {{QString::fr
 
 // Qt's dialog behind the chooser: a name of another extension than the selected type's is
 // refused with message 2110 and the dialog stays; a fitting one closes it.
+// Puts a name into the file dialog's name box: selectFile leaves the box as it is while the
+// box has the focus.
+void chooseName(QFileDialog* dialog, const QString& name) {
+    dialog->selectFile(name);
+    if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) edit->setText(name);
+}
+
 TEST(StyFileDialog, QtDialogRefusesAnotherExtensionAndStays) {
     tvtest::ScopedTempHome home;
     for (const char* name : {"Line.St13", "Env.EN13"}) {
@@ -87,11 +96,22 @@ TEST(StyFileDialog, QtDialogRefusesAnotherExtensionAndStays) {
         auto* model = dialog->findChild<QFileSystemModel*>();
         if (!model || model->rowCount(model->index(home.path())) < 1) return;
         poll.stop();
+        // Any box of the toolkit's own that waits for an answer is named and closed, so that a
+        // failure shows as one instead of a wait.
+        auto* boxWatch = new QTimer(dialog);
+        QObject::connect(boxWatch, &QTimer::timeout, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    ADD_FAILURE() << "unexpected box: " << box->text().toStdString();
+                    box->reject();
+                }
+        });
+        boxWatch->start(100);
         preselected = dialog->selectedNameFilter().startsWith(QStringLiteral("環境")) ? 1 : 0;
-        dialog->selectFile(QStringLiteral("Line.St13"));
+        chooseName(dialog, QStringLiteral("Line.St13"));
         static_cast<QDialog*>(dialog)->accept();
         stayed = dialog->isVisible();
-        dialog->selectFile(QStringLiteral("Env.EN13"));
+        chooseName(dialog, QStringLiteral("Env.EN13"));
         static_cast<QDialog*>(dialog)->accept();
         closed = !dialog->isVisible();
         if (!closed) dialog->reject();
