@@ -621,8 +621,8 @@ public:
     void ckAddLevelHandlers(CKCmdMap& m);
 
     // ---- settings commands, option values and outside commands (doc_settings.cpp) ----
-    // The settings sheets edit a working copy and answer IDOK or IDCANCEL. They are not built
-    // yet: without a runner a sheet is not shown and nothing changes.
+    // The settings sheets (the environment sheet, the initial-value sheet). A runner set here
+    // takes a sheet's place (tests): it edits the working copy and answers IDOK or IDCANCEL.
     using EnvSheetRunner = std::function<int(CZlEnv& work, int startPage)>;
     using InitSheetRunner = std::function<int(CZlDef& work, int mode, CZlEnt* sample)>;
     static EnvSheetRunner s_envSheetRunner;

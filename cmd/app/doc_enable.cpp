@@ -304,10 +304,8 @@ void CZilDoc::ckAddEnableHandlers(CKCmdMap& m) {
     upd({ID_INTERPOLATE_ARC}, &CZilDoc::OnUpdateInterpolateArc);
     upd({ID_PLIST_SPLIT}, &CZilDoc::OnUpdatePlistSplit);
     upd({ID_SET_LAYER, ID_LAYER_SHOWALL, ID_LAYER_HIDEALL, ID_LAYER_REVERSE}, &CZilDoc::OnUpdateSetLayer);
-    for (UINT id : {ID_SET_SHOWFILT, ID_SET_INIVALUE, ID_SET_LINSTY})
+    for (UINT id : {ID_SET_SHOWFILT, ID_SET_INIVALUE, ID_SET_LINSTY, ID_SET_ENV})
         m.OnUpdate(id, [this](CCmdUI* ui) { ckEnableHandled(ui, !ckIsCmdLocked()); });
-    // Grey until the environment sheet is there to run.
-    m.OnUpdate(ID_SET_ENV, [this](CCmdUI* ui) { ckEnableHandled(ui, s_envSheetRunner && !ckIsCmdLocked()); });
     upd({ID_CLINE_ROOT}, &CZilDoc::OnUpdateClineRoot);
     upd({ID_CLINE_ALLDEL}, &CZilDoc::OnUpdateClineAllDel);
     upd({ID_CLINE_ALLDELB}, &CZilDoc::OnUpdateClineAllDelB);

@@ -22,6 +22,7 @@
 #include "ui/kit/kit_wnd.h"
 #include "ui/kit/win_msg.h"
 #include "ui/settings/profile_small.h"
+#include "ui/sheets/settings_sheets.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -70,9 +71,19 @@ int CZilDoc::ckDoSetZilEnv(int startPage) {
     double printScale = 1.0;
     base->ckGetPrintScale(&printScale);
     const double ratio = oldScale != 0.0 ? printScale / oldScale : printScale;
-    // The sheet is not built yet: without a runner nothing is shown and nothing changes.
-    if (!s_envSheetRunner || s_envSheetRunner(work, startPage) != IDOK) return 0;
-    *env = work;
+    if (s_envSheetRunner) {
+        if (s_envSheetRunner(work, startPage) != IDOK) return 0;
+        *env = work;
+    } else {
+        // The sheet copies its working copy into the drawing when something changed.
+        CDlgSetEnvValue sheet(QStringLiteral(u"環境設定"), ckGetMainFrameWnd(), startPage);
+        CDlgSetEnvValue::sm_cZlWrk = work;
+        CDlgSetEnvValue::sm_pcZlBase = base;
+        sheet.SetHelpID(int(_ZilGetCommandHelpID(ID_SET_ENV, 0)));
+        const int answer = sheet.DoModal();
+        CDlgSetEnvValue::sm_pcZlBase = nullptr;
+        if (answer != IDOK) return 0;
+    }
     const double newOffset = env->m_dDimTxtOff;
     if (newOffset != oldOffset)
         for (int i = 0; i < grp->ckGetEntCn(); ++i)
@@ -146,9 +157,23 @@ int CZilDoc::ckRunInitSheet(int mode, CZlEnt* sample) {
     CZlBase* base = ckGetDBase();
     if (!base) return 0;
     settingsReleaseInput(this);
-    CZlDef work(*base->thisDef());
-    if (!s_initSheetRunner || s_initSheetRunner(work, mode, sample) != IDOK) return 0;
-    *base->thisDef() = work;
+    if (s_initSheetRunner) {
+        CZlDef work(*base->thisDef());
+        if (s_initSheetRunner(work, mode, sample) != IDOK) return 0;
+        *base->thisDef() = work;
+    } else {
+        CDlgSetInitValue::sm_iInitMode = mode;
+        CDlgSetInitValue::sm_pcEnt = sample;
+        CDlgSetInitValue sheet(mode == 2 ? QStringLiteral(u"実行中コマンド初期値") : QStringLiteral(u"全項目初期値"),
+                               ckGetMainFrameWnd(), -1);
+        CDlgSetInitValue::sm_pcZlBase = base;
+        CDlgSetInitValue::sm_cZlWrk = *base->thisDef();
+        sheet.SetHelpID(int(_ZilGetCommandHelpID(mode == 2 ? ID_SET_INIVALUE_EXE : ID_SET_INIVALUE, 0)));
+        const int answer = sheet.DoModal();
+        CDlgSetInitValue::sm_pcEnt = nullptr;
+        CDlgSetInitValue::sm_pcZlBase = nullptr;
+        if (answer != IDOK) return 0;
+    }
     tvui::SendMessage(ckGetMainFrameWnd(), WM_COMMAND, ID_FILTER_REFRESH, 0);
     ckOnSysDefChx();
     SetModifiedFlag(TRUE);

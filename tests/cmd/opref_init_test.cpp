@@ -25,8 +25,11 @@
 #include "platform/dialogs.h"
 #include "platform/file.h"
 #include "tests/db/text_diml_support.h"
-#include "ui/dialogs/set_init_value_dialog.h"
+#include "ui/sheets/settings_sheets.h"
 
+#include "ui/kit/ctrl_id.h"
+
+#include <QAbstractButton>
 #include <QByteArray>
 
 #include <memory>
@@ -55,16 +58,18 @@ protected:
         if (m_hooked) plat::setModalDialogHandler(std::move(m_previous));
         IntTest::TearDown();
     }
-    // The sheet answers with button; seen counts the sheets shown.
+    // The sheet answers with button, after "全設定" took every differing item over (save:
+    // "反映して終了"); seen counts the sheets shown.
     void answerSheet(int button, bool save = false) {
         m_previous = plat::setModalDialogHandler([this, button, save](const plat::ModalDialogRequest& r) {
             auto* sheet = dynamic_cast<CDlgSetInitValue*>(r.dialog);
             if (!sheet) return int(IDCANCEL);
             ++seen;
             caption = sheet->windowTitle();
-            proposed = *CDlgSetInitValue::sm_pWorkDef;
-            if (save) sheet->OnButnSave();
-            return button;
+            proposed = CDlgSetInitValue::sm_cZlWrk;
+            if (button != IDOK) return button;
+            if (auto* all = qobject_cast<QAbstractButton*>(tvui::GetDlgItem(sheet, 102))) all->click();
+            return save ? 100 : button;
         });
         m_hooked = true;
     }

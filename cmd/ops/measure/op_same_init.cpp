@@ -18,7 +18,7 @@
 #include "db/text/dim_attr.h"
 #include "db/text/font.h"
 #include "db/text/ptr_attr.h"
-#include "ui/dialogs/set_init_value_dialog.h"
+#include "ui/sheets/settings_sheets.h"
 #include "ui/kit/win_msg.h"
 
 #include <cmath>
@@ -320,28 +320,24 @@ int CKOpSameInit::ckStep(CZlBase* base, bool sameDoc) {
     m_def = *base->thisDef();
     ckTakeEntDefaults(ent, base, m_def);
 
-    CZlDef current = *base->thisDef();
-    CDlgSetInitValue::sm_nInitMode = 0;
-    CDlgSetInitValue::sm_pEnt = ent;
-    CDlgSetInitValue::sm_pCurDef = &current;
-    CDlgSetInitValue::sm_pBase = base;
-    CDlgSetInitValue::sm_nEntLayer = int(ent->m_wLayer) - 1;
-    CDlgSetInitValue::sm_nCurLayer = base->ckGetCurLayer() - 1;
-    CDlgSetInitValue::sm_pWorkDef = &m_def;
     int answer = IDCANCEL;
     BOOL finish = 0;
-    int layer = 0;
+    CDlgSetInitValue::sm_iInitMode = 0;
+    CDlgSetInitValue::sm_pcEnt = ent;
     {
         CDlgSetInitValue sheet(QStringLiteral("同様初期値"), m_pDoc->ckGetMainFrameWnd(), 0);
-        sheet.m_nHelpId = kSameInitCmd;
+        CDlgSetInitValue::sm_pcZlBase = base;
+        CDlgSetInitValue::sm_cZlWrk = m_def;
+        CDlgSetInitValue::sm_cZlDef = *base->thisDef();
+        CDlgSetInitValue::sm_nLayerEnt = int(ent->m_wLayer) - 1;
+        CDlgSetInitValue::sm_nLayerOrg = base->ckGetCurLayer() - 1;
+        sheet.SetHelpID(int(kSameInitCmd));
         answer = sheet.DoModal();
         finish = sheet.ckIsFinish();
-        layer = sheet.m_nLayer;
     }
-    CDlgSetInitValue::sm_pCurDef = nullptr;
-    CDlgSetInitValue::sm_pWorkDef = nullptr;
-    CDlgSetInitValue::sm_pEnt = nullptr;
-    CDlgSetInitValue::sm_pBase = nullptr;
+    const int layer = CDlgSetInitValue::sm_nLayerOrg;
+    CDlgSetInitValue::sm_pcEnt = nullptr;
+    CDlgSetInitValue::sm_pcZlBase = nullptr;
     if (answer == IDOK) {
         base->ckSetCurLayer(layer + 1);
         tvui::SendMessage(m_pDoc->ckGetMainFrameWnd(), WM_COMMAND, ID_FILTER_REFRESH, 0);
