@@ -331,9 +331,9 @@ void CPagSetInitV_Char::BuildTemplate() {
     g->addWidget(makeCheck(this, IDC_BOLD, mn(u"太字(", u'B', u'ﾎ', u")")), 2, 2, 1, 2);
     g->addWidget(makeCheck(this, IDC_ITALIC, mn(u"斜体(", u'Y', u'ﾔ', u")")), 3, 2, 1, 2);
     g->addWidget(makeCheck(this, IDC_CLIP, mn(u"クリップ(", u'K', u'ﾂ', u")")), 4, 2, 1, 2);
-    addRow(g, 2, 4, mn(u"太字(", u'B', u'ﾎ', u")："), makeOnOff(this, IDC_BOLD0), 26999);
-    addRow(g, 3, 4, mn(u"斜体(", u'Y', u'ﾔ', u")："), makeOnOff(this, IDC_ITALIC0), 26998);
-    addRow(g, 4, 4, mn(u"クリップ(", u'K', u'ﾂ', u")："), makeOnOff(this, IDC_CLIP0), 27000);
+    addRow(g, 2, 2, mn(u"太字(", u'B', u'ﾎ', u")："), makeOnOff(this, IDC_BOLD0), 26999);
+    addRow(g, 3, 2, mn(u"斜体(", u'Y', u'ﾔ', u")："), makeOnOff(this, IDC_ITALIC0), 26998);
+    addRow(g, 4, 2, mn(u"クリップ(", u'K', u'ﾂ', u")："), makeOnOff(this, IDC_CLIP0), 27000);
     addRow(g, 5, 2, tr16(u"クリップ係数(&C)："), makeEdit(this, IDC_CLIPF), 27314);
     addRow(g, 6, 2, tr16(u"位置合わせ(&M)："), makeCombo(this, IDC_ALIGN, {u"しない", u"する"}), 27319);
     addRow(g, 7, 2, tr16(u"文字列を反転(&H)："), makeCombo(this, IDC_REVERSE, {u"しない", u"する"}), 27320);

@@ -386,14 +386,14 @@ void CPagSetInitV_DimChar::BuildTemplate() {
     g->addWidget(makeCheck(this, IDC_ITALIC, mn(u"斜体(", u'Y', u'ﾔ', u")")), 0, 2, 1, 2);
     g->addWidget(makeCheck(this, IDC_BOLD, mn(u"太字(", u'B', u'ﾎ', u")")), 1, 2, 1, 2);
     g->addWidget(makeCheck(this, IDC_CLIP, mn(u"クリップ(", u'K', u'ﾂ', u")")), 2, 2, 1, 2);
-    addRow(g, 0, 4, mn(u"斜体(", u'Y', u'ﾔ', u")："), makeOnOff(this, 26656), 26998);
-    addRow(g, 1, 4, mn(u"太字(", u'B', u'ﾎ', u")："), makeOnOff(this, 26657), 26999);
-    addRow(g, 2, 4, mn(u"クリップ(", u'K', u'ﾂ', u")："), makeOnOff(this, 26658), 27000);
+    addRow(g, 0, 2, mn(u"斜体(", u'Y', u'ﾔ', u")："), makeOnOff(this, 26656), 26998);
+    addRow(g, 1, 2, mn(u"太字(", u'B', u'ﾎ', u")："), makeOnOff(this, 26657), 26999);
+    addRow(g, 2, 2, mn(u"クリップ(", u'K', u'ﾂ', u")："), makeOnOff(this, 26658), 27000);
     addRow(g, 3, 2, tr16(u"小数部桁数(&Z)："), makeEdit(this, IDC_DECIMALS));
     addRow(g, 4, 2, tr16(u"金型有効桁数(&Q)："), makeEdit(this, IDC_DIGITS));
     addRow(g, 5, 2, mn(u"桁表示記号(", u'%', u'ﾖ', u")："), makeCombo(this, IDC_COMMA, {u"非表示", u"カンマ", u"スペース"}));
     g->addWidget(makeCheck(this, IDC_ZERO, mn(u"小数部ゼロ表示(", u'0', u'ﾛ', u")")), 6, 2, 1, 2);
-    addRow(g, 6, 4, tr16(u"ゼロ表示(&0)："), makeOnOff(this, 26659), 27003);
+    addRow(g, 6, 2, tr16(u"ゼロ表示(&0)："), makeOnOff(this, 26659), 27003);
     addRow(g, 7, 2, tr16(u"座標寸法値の記入形式(&H)："),
            makeCombo(this, IDC_COORDFMT, {u"Ｘ＝／Ｙ＝", u"Ｘ／Ｙ", u"Ｘ＝ Ｙ＝", u"Ｘ Ｙ", u"（Ｘ， Ｙ）", u"横並び", u"縦並び"}));
     for (int id : {26656, 26657, 26658, 26659, 26998, 26999, 27000, 27003, int(IDC_COORDFMT)}) GetDlgItem(id)->hide();
@@ -944,9 +944,9 @@ void CPagSetInitV_PntrChar::BuildTemplate() {
     g->addWidget(makeCheck(this, IDC_ITALIC, mn(u"斜体(", u'Y', u'ﾔ', u")")), 0, 2, 1, 2);
     g->addWidget(makeCheck(this, IDC_BOLD, mn(u"太字(", u'B', u'ﾎ', u")")), 1, 2, 1, 2);
     g->addWidget(makeCheck(this, IDC_CLIP, tr16(u"クリップ(&K)")), 2, 2, 1, 2);
-    addRow(g, 0, 4, mn(u"斜体(", u'Y', u'ﾔ', u")："), makeOnOff(this, 26656), 26998);
-    addRow(g, 1, 4, mn(u"太字(", u'B', u'ﾎ', u")："), makeOnOff(this, 26657), 26999);
-    addRow(g, 2, 4, tr16(u"クリップ(&K)："), makeOnOff(this, 26658), 27000);
+    addRow(g, 0, 2, mn(u"斜体(", u'Y', u'ﾔ', u")："), makeOnOff(this, 26656), 26998);
+    addRow(g, 1, 2, mn(u"太字(", u'B', u'ﾎ', u")："), makeOnOff(this, 26657), 26999);
+    addRow(g, 2, 2, tr16(u"クリップ(&K)："), makeOnOff(this, 26658), 27000);
     addRow(g, 3, 2, tr16(u"ｸﾘｯﾌﾟ係数(&Z)："), makeEdit(this, IDC_CLIPF), IDC_CLIPF_LABEL);
     addRow(g, 4, 2, tr16(u"形状ｸﾘｯﾌﾟ(&J)："), makeCombo(this, IDC_SHAPECLIP, {u"オフ", u"オン"}), IDC_SHAPECLIP_LABEL);
     for (int id : {26656, 26657, 26658, 26998, 26999, 27000}) GetDlgItem(id)->hide();

@@ -122,9 +122,15 @@ void CSetSheetBase::BuildPropPageArray() {
     int w = m_rcRefPage.Width(), h = m_rcRefPage.Height();
     for (CKPagSetBase* page : m_arPages) {
         PreparePage(page);
+        // The page's initialisation may have shown controls of its mode.
+        page->adjustSize();
         w = std::max(w, page->width());
         h = std::max(h, page->height());
     }
+    // Wide enough that each of the six buttons (a seventh of the width) holds its text.
+    int text = fontMetrics().horizontalAdvance(QStringLiteral(u"キャンセル"));
+    for (UINT id : {IDC_RESET, IDC_LOAD, IDC_SAVE}) text = std::max(text, fontMetrics().horizontalAdvance(InitialText(id)));
+    w = std::max(w, 7 * (text + 16) - 14);
     m_rcRefPage = CRect(0, 0, w, h);
 }
 
