@@ -23,6 +23,7 @@
 #include "ui/settings/profile_id_info.h"
 #include "ui/settings/ui_paths.h"
 #include "ui/sheets/dlg_customize.h"
+#include "ui/sheets/dlg_set_option.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -71,9 +72,15 @@ void CMainFrame::OnSetCustmize() {
     CZilApp* app = ckGetZilApp();
     const SettingsSheetHider hider(doc);
     const BOOL pages = app && app->ckGetIdInfo()->IsSuccess();
-    // The options sheet is not built yet: without a runner it ends as cancelled.
+    // A runner takes the sheet's place (tests); the option pages fill the result.
     CustomizeResult result;
-    if (s_customizeRunner) result.button = s_customizeRunner(pages, result);
+    if (s_customizeRunner) {
+        result.button = s_customizeRunner(pages, result);
+    } else {
+        CDlgSetOption sheet(pages, QStringLiteral(u"カスタマイズ"), this, 0);
+        sheet.SetHelpID(int(_ZilGetCommandHelpID(ID_SET_CUSTMIZE, 0)));
+        result.button = sheet.DoModal();
+    }
     if (result.button == IDOK) {
         if (result.fontsChanged || result.autosaveChanged) _ZilMessageBox(3033, MB_OK | MB_ICONINFORMATION);
         if (app) app->ckSetDragMenuOn(result.menuChoice != 0 ? 1 : 0);
@@ -128,12 +135,10 @@ void CMainFrame::OnExecUrl() {
 }
 
 void CMainFrame::ckAddSettingsCommands(CKCmdMap& map) {
-    // Both sheets are grey until a sheet is there to run.
+    // The menu settings are grey until their sheet is there to run.
     map.OnCommand(ID_SET_CUSTMIZE, [this] { OnSetCustmize(); })
         .OnUpdate(ID_SET_CUSTMIZE,
-                  [this](CCmdUI* ui) {
-                      ui->Enable(s_customizeRunner && !ckIsCmdLocked() && ckGetActiveDocument() != nullptr);
-                  })
+                  [this](CCmdUI* ui) { ui->Enable(!ckIsCmdLocked() && ckGetActiveDocument() != nullptr); })
         .OnCommand(ID_SET_OPTION, [this] { OnSetOption(); })
         .OnUpdate(ID_SET_OPTION,
                   [this](CCmdUI* ui) { ui->Enable(s_menuSettingsRunner && ckGetActiveDocument() != nullptr); })

@@ -124,8 +124,9 @@ public:
     void OnSetOption();
     void OnExecUrl();
     void ckAddSettingsCommands(CKCmdMap& map);
-    // What the sheets report. The options sheet is not built yet, the menu sheet's pages only
-    // partly: a runner stands in for their modal run and answers the button.
+    // What the sheets report. The options sheet's pages are not built yet, the menu sheet's
+    // pages only partly: a runner may stand in for a sheet's modal run and answer the button
+    // (the menu sheet has no modal run without one).
     struct CustomizeResult {
         int button = IDCANCEL;
         int fontsChanged = 0, autosaveChanged = 0;

@@ -194,8 +194,8 @@ TEST_F(InputFrameTest, CascadedWindowsKeepAUsefulSize) {
     }
 }
 
-// The settings items whose sheets are not there are grey: customise and menu settings; the
-// environment settings have their sheet.
+// The settings items whose sheets are not there are grey: the menu settings; customise and the
+// environment settings have their sheets.
 TEST_F(InputFrameTest, SettingsItemsWithoutASheetAreGrey) {
     ASSERT_NE(activeDoc(), nullptr);
     const CMainFrame::CustomizeRunner customize = CMainFrame::s_customizeRunner;
@@ -207,7 +207,7 @@ TEST_F(InputFrameTest, SettingsItemsWithoutASheetAreGrey) {
     for (UINT id : {ID_SET_CUSTMIZE, ID_SET_OPTION, ID_SET_ENV}) {
         QAction* item = openMenuTo(id);
         ASSERT_NE(item, nullptr) << id;
-        EXPECT_EQ(item->isEnabled(), id == ID_SET_ENV) << id;
+        EXPECT_EQ(item->isEnabled(), id != ID_SET_OPTION) << id;
         closeMenus();
     }
     // With their sheets they are enabled.

@@ -12,6 +12,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
 #include "db/core/line.h"
+#include "ui/sheets/dlg_set_option.h"
 #include "ui/sheets/pag_set_env.h"
 #include "ui/sheets/pag_set_init.h"
 #include "ui/sheets/settings_sheets.h"
@@ -155,6 +156,28 @@ TEST_F(InputTest, SameInitialValuesOfAPickedLine) {
     EXPECT_EQ(base->thisDef()->ckGetDefColor(), MCOLOR(4));
     EXPECT_EQ(base->ckGetCurLayer(), 3);
     escape();
+}
+
+} // namespace
+
+namespace {
+
+// The options sheet from its menu item: its caption and button row; Cancel keeps the settings.
+TEST_F(InputTest, OptionsSheetFromTheMenu) {
+    ASSERT_NE(activeDoc(), nullptr);
+    int shown = 0;
+    plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) -> int {
+        auto* sheet = dynamic_cast<CDlgSetOption*>(r.dialog);
+        if (!sheet) return int(IDCANCEL);
+        ++shown;
+        EXPECT_EQ(sheet->windowTitle(), QStringLiteral(u"カスタマイズ"));
+        EXPECT_EQ(sheet->ButtonText(CDlgSetOption::IDC_LOAD), QStringLiteral(u"全読込..."));
+        EXPECT_EQ(sheet->ButtonText(CDlgSetOption::IDC_SAVE), QStringLiteral(u"全保存..."));
+        return int(IDCANCEL);
+    });
+    ASSERT_TRUE(clickMenu(ID_SET_CUSTMIZE));
+    spin(50);
+    EXPECT_EQ(shown, 1);
 }
 
 } // namespace

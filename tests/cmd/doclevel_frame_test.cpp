@@ -28,9 +28,9 @@ struct FrameRunnersScope {
 
 TEST_F(LevelTest, CustomizeTakesOverSettingsAndAsksForARestartOnlyWhenNeeded) {
     FrameRunnersScope scope;
-    // Grey until a sheet is there to run.
+    // The options sheet runs without a runner.
     CMainFrame::s_customizeRunner = nullptr;
-    ASSERT_FALSE(frameUpdate(ID_SET_CUSTMIZE).m_bEnabled);
+    ASSERT_TRUE(frameUpdate(ID_SET_CUSTMIZE).m_bEnabled);
     CMainFrame::s_customizeRunner = [](BOOL, CMainFrame::CustomizeResult&) { return IDCANCEL; };
     ASSERT_TRUE(frameUpdate(ID_SET_CUSTMIZE).m_bEnabled);
     struct Row {

@@ -11,6 +11,7 @@
 #include "tests/support/test_env.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/qn_edit.h"
+#include "ui/settings/free_space.h"
 #include "ui/settings/profile_env.h"
 #include "ui/settings/ui_paths.h"
 #include "ui/sheets/pag_set_env.h"
@@ -20,6 +21,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -239,6 +241,46 @@ TEST_F(EnvSheet, ScreenPenWidthShowsThePixelFit) {
         EXPECT_FALSE(tvui::GetDlgItem(page, CPagSetEnv_Pen::IDC_DPENFIT)->isVisible());
         return int(IDCANCEL);
     });
+}
+
+// "全保存...": written and made current; too little disk space gives message 2105 with the path,
+// a name that cannot be written 2138.
+TEST_F(EnvSheet, SaveAllAndItsFailures) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto save = [this](const QString& path) {
+        choose(path);
+        run([](CDlgSetEnvValue* s) {
+            click(s, tvsheet::CSetSheetBase::IDC_SAVE);
+            return int(IDCANCEL);
+        });
+    };
+    const QString good = dir.filePath(QStringLiteral("g.En13"));
+    {
+        tvtest::MessageBoxRecorder boxes;
+        save(good);
+        EXPECT_TRUE(boxes.requests().empty());
+        EXPECT_TRUE(QFileInfo::exists(good));
+        EXPECT_EQ(Zilui_GetEnvFileCurr(), good);
+    }
+    const QString full = dir.filePath(QStringLiteral("f.En13"));
+    auto previous = tvui::setFreeSpaceQuery([](const QString&) -> std::optional<uint64_t> { return 100; });
+    {
+        tvtest::MessageBoxRecorder boxes;
+        save(full);
+        ASSERT_EQ(boxes.requests().size(), 1u);
+        EXPECT_EQ(boxes.requests()[0].messageId, 2105u);
+        EXPECT_TRUE(boxes.requests()[0].text.startsWith(full + QLatin1Char('\n')));
+    }
+    tvui::setFreeSpaceQuery(std::move(previous));
+    {
+        tvtest::MessageBoxRecorder boxes;
+        save(dir.filePath(QStringLiteral("none/x.En13")));
+        ASSERT_EQ(boxes.requests().size(), 1u);
+        EXPECT_EQ(boxes.requests()[0].messageId, 2138u);
+    }
+    EXPECT_FALSE(QFileInfo::exists(full));
+    EXPECT_EQ(Zilui_GetEnvFileCurr(), good);
 }
 
 TEST_F(EnvSheet, NoDrawingClosesAtOnce) {
