@@ -2,5 +2,5 @@
 # application over a test drawing.
 file(GLOB _tvan_setsheet_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/setsheet_*_test.cpp)
 tvan_test(ui_setsheet_tests
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/gui_main.cpp ${_tvan_setsheet_sources}
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/gui_main.cpp ${CMAKE_CURRENT_LIST_DIR}/setsheet_support.h ${_tvan_setsheet_sources}
     LIBS TvanUI TvanDB TvanRes TvanPlat Qt6::Widgets Qt6::Test)

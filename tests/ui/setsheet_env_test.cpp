@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
 #include "tests/support/test_env.h"
+#include "tests/ui/setsheet_support.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/qn_edit.h"
 #include "ui/settings/free_space.h"
@@ -36,19 +37,8 @@ namespace setsheetenv {
 
 using Act = std::function<int(CDlgSetEnvValue*)>;
 
-void typeInto(QWidget* sheet, int id, const QString& text) {
-    auto* e = qobject_cast<QLineEdit*>(tvui::GetDlgItem(sheet, id));
-    ASSERT_NE(e, nullptr) << id;
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClicks(e, text);
-}
-
-void click(QWidget* sheet, int id) {
-    auto* b = qobject_cast<QAbstractButton*>(tvui::GetDlgItem(sheet, id));
-    ASSERT_NE(b, nullptr) << id;
-    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
-}
+using setsheettest::click;
+using setsheettest::typeInto;
 
 class EnvSheet : public ::testing::Test {
 protected:

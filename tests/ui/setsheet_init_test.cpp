@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
 #include "tests/support/test_env.h"
+#include "tests/ui/setsheet_support.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/mnemonic_text.h"
 #include "ui/kit/qn_combo.h"
@@ -48,18 +49,8 @@ QWidget* item(QWidget* w, int id) {
     return c;
 }
 
-void typeInto(QWidget* page, int id, const QString& text) {
-    auto* e = qobject_cast<QLineEdit*>(item(page, id));
-    if (!e) return;
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClicks(e, text);
-}
-
-void click(QWidget* w, int id) {
-    auto* b = qobject_cast<QAbstractButton*>(item(w, id));
-    if (b) QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
-}
+using setsheettest::click;
+using setsheettest::typeInto;
 
 // Chooses entry index of a drop-down list with the keys, as a person does.
 void pick(QWidget* page, int id, int index) {
