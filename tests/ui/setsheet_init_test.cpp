@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -550,6 +551,44 @@ TEST_F(InitSheet, FamilySaveFailureIsReported) {
     });
     ASSERT_EQ(boxes.requests().size(), 1u);
     EXPECT_EQ(boxes.requests()[0].messageId, 2138u);
+}
+
+// The right button over a page offers the style menu in modes 1 and 2; its load reads the
+// page's family into the page at once. In mode 0 there is no menu.
+TEST_F(InitSheet, StyleMenuOfAPage) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CZlDef other = *base->thisDef();
+    other.m_text.m_dVal[0] = 7.25;
+    const QString file = dir.filePath(QStringLiteral("t.Te13"));
+    CkProfileInitValue writer(base.get());
+    ASSERT_EQ(writer.WriteData(&other, file, 4), 1);
+    plat::setFileChooseHandler([file](const plat::FileChooseRequest&) {
+        return std::optional<plat::FileChooseAnswer>(plat::FileChooseAnswer{{file}, 0});
+    });
+    QStringList items;
+    auto old = plat::setPopupMenuHandler([&](const plat::PopupMenuRequest& r) -> UINT {
+        items.clear();
+        if (auto* menu = qobject_cast<QMenu*>(r.menu))
+            for (QAction* a : menu->actions()) items << a->text();
+        return CKPagSetBase::ID_STYLE_LOAD;
+    });
+    run(1, nullptr, [](CDlgSetInitValue* s) {
+        CKPagSetBase* p = show(s, QStringLiteral(u"文字"));
+        QTest::mouseClick(p, Qt::RightButton, {}, QPoint(p->width() - 4, p->height() - 4));
+        EXPECT_EQ(tvui::GetCtrlText(item(p, CPagSetInitV_Char::IDC_HEIGHT)), QStringLiteral("7.25"));
+        return int(IDCANCEL);
+    });
+    EXPECT_EQ(items, QStringList({QStringLiteral(u"ｽﾀｲﾙ読込"), QStringLiteral(u"ｽﾀｲﾙ保存")}));
+    items.clear();
+    CZlEnt* text = make(10);
+    run(0, text, [](CDlgSetInitValue* s) {
+        CKPagSetBase* p = show(s, QStringLiteral(u"文字"));
+        QTest::mouseClick(p, Qt::RightButton, {}, QPoint(p->width() - 4, p->height() - 4));
+        return int(IDCANCEL);
+    });
+    EXPECT_TRUE(items.isEmpty());
+    plat::setPopupMenuHandler(std::move(old));
 }
 
 TEST_F(InitSheet, Pictures) {
