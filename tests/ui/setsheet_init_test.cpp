@@ -8,6 +8,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/core/fill.h"
+#include "db/text/dim.h"
 #include "db/draw/kui.h"
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
@@ -257,6 +258,26 @@ TEST_F(InitSheet, PickAllWithADimension) {
     EXPECT_EQ(base->thisDef()->m_byPen, 5);
     EXPECT_EQ(base->thisDef()->m_byLType, 1) << "the line type stays the default's";
     EXPECT_EQ(base->thisDef()->m_dim.m_dVal[0], 10);
+}
+
+// Mode 0 with a linear dimension: the controls its kind has no value for are disabled; the
+// oblique angle only for kinds other than 6.
+TEST_F(InitSheet, DimensionKindsDisableTheirControls) {
+    for (const int kind : {1, 6}) {
+        CZlEnt* dim = make(12);
+        ASSERT_TRUE(dim && dim->ckIsDimEnt());
+        static_cast<CZlDim*>(dim)->m_dimAttr.m_byKind = BYTE(kind);
+        run(0, dim, [kind](CDlgSetInitValue* s) {
+            auto* host = dynamic_cast<CKPagSetHost*>(show(s, QStringLiteral(u"寸法")));
+            if (!host) return int(IDCANCEL);
+            QWidget* line = host->ckChild(0);
+            EXPECT_FALSE(item(line, CPagSetInitV_DimLine::IDC_SHIFT)->isEnabled()) << kind;
+            EXPECT_EQ(item(line, CPagSetInitV_DimLine::IDC_OBLIQUE)->isEnabled(), kind == 6) << kind;
+            EXPECT_TRUE(item(line, CPagSetInitV_DimLine::IDC_DIST)->isEnabled()) << kind;
+            EXPECT_FALSE(item(line, CPagSetInitV_DimLine::IDC_AUX)->isVisible()) << kind;
+            return int(IDCANCEL);
+        });
+    }
 }
 
 // "反映して終了" sets the finish flag and confirms like OK.

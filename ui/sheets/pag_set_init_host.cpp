@@ -259,16 +259,22 @@ BOOL CPagSetInitV_DimLine::OnInitDialog() {
     setEditRange(IDC_SCALE, QNEDIT_KIND_DOUBLE, 0.001, 10000);
     if (sameAs()) {
         EnableDlgItem(IDC_COORD, FALSE);
-        const int t = entType();
+        const int t = entType(), sub = entSubKind();
         auto off = [this](std::initializer_list<int> ids) {
             for (int id : ids) EnableDlgItem(UINT(id), FALSE);
         };
-        if (t == 12 || t == 20) off({IDC_SHIFT, IDC_ARC, IDC_OBLIQUE});
-        else if (t == 13 || t == 19) off({IDC_INTERVAL, IDC_SHIFT, IDC_OBLIQUE, IDC_ARC});
-        else if (t == 14) off({IDC_OBLIQUE, IDC_SHAFT, IDC_ARC});
-        else if (t >= 15 && t <= 18) {
+        if (t == 12 || t == 20) {
+            off({IDC_SHIFT, IDC_ARC});
+            if (sub != 6) off({IDC_OBLIQUE});
+        } else if (t == 13 || t == 19) {
+            off({IDC_INTERVAL, IDC_SHIFT, IDC_OBLIQUE});
+            if (sub != 15) off({IDC_ARC});
+        } else if (t == 14) {
+            off({IDC_OBLIQUE, IDC_SHAFT, IDC_ARC});
+        } else if (t >= 15 && t <= 18) {
             off({IDC_INTERVAL, IDC_SHIFT, IDC_OBLIQUE, IDC_ARC});
             if (t == 16) off({IDC_DIST, IDC_OVER});
+            if (inList(sub, {11, 12, 14, 20, 21})) off({IDC_SHAFT});
         } else if (t == 71) {
             off({IDC_INTERVAL, IDC_DIST, IDC_SHIFT, IDC_AUX, IDC_OBLIQUE, IDC_SHAFT, IDC_SCALE, IDC_ARC});
             EnableDlgItem(IDC_COORD, TRUE);
@@ -539,9 +545,13 @@ BOOL CPagSetInitV_DimTermSign::OnInitDialog() {
     CqnEditMsg::sm_MsgEntKey = 0;
     for (int id : {IDC_TERMLEN, IDC_LTERMLEN, IDC_CMARKH}) setEditRange(id, QNEDIT_KIND_DOUBLE, 0, 1e15);
     if (sameAs()) {
-        const int t = entType();
-        if (t >= 15 && t <= 20 && t != 19)
+        const int t = entType(), sub = entSubKind();
+        if (t == 12 && (sub == 3 || sub == 4))
+            for (int id : {IDC_LTERM, IDC_LTERMLEN, IDC_DIR}) EnableDlgItem(UINT(id), FALSE);
+        if ((t >= 15 && t <= 18) || t == 20) {
             for (int id : {IDC_LTERM, IDC_LTERMLEN}) EnableDlgItem(UINT(id), FALSE);
+            if (sub >= 11 && sub <= 22 && !inList(sub, {13, 15, 17, 18, 19})) EnableDlgItem(IDC_DIR, FALSE);
+        }
         for (int id : {IDC_NARROW, IDC_GAP, IDC_AUTONARROW}) EnableDlgItem(UINT(id), FALSE);
         EnableDlgItem(IDC_CMARK, t == 71);
         EnableDlgItem(IDC_CMARKH, t == 71);

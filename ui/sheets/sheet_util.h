@@ -3,6 +3,7 @@
 // the initial-value sheet.
 
 #include "db/core/def.h"
+#include "db/text/dim.h"
 #include "ui/sheets/settings_sheets.h"
 
 #include <QChar>
@@ -32,6 +33,11 @@ inline QGridLayout* pageGrid(QWidget* page, int margin = 12) {
 inline CZlDef& W() { return CDlgSetInitValue::sm_cZlWrk; }
 inline CZlDef& D() { return CDlgSetInitValue::sm_cZlDef; }
 inline int entType() { return CDlgSetInitValue::ckEntType(); }
+// The picked dimension's kind byte (0 for other entities).
+inline int entSubKind() {
+    CZlEnt* e = CDlgSetInitValue::sm_pcEnt;
+    return e && e->ckIsDimEnt() ? static_cast<CZlDim*>(e)->m_dimAttr.ckGetDimKind() : 0;
+}
 inline bool inList(int v, std::initializer_list<int> list) {
     return std::find(list.begin(), list.end(), v) != list.end();
 }
