@@ -417,6 +417,32 @@ TEST_F(InitSheet, DimensionTextChildren) {
     EXPECT_EQ(QString::fromUtf16(base->thisDef()->m_entTx.m_szTx[2]), QStringLiteral(u"φ"));
 }
 
+// Loading the dimension-text family while the registered texts are shown refreshes the list at
+// once.
+TEST_F(InitSheet, RegisteredTextsFollowALoad) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CZlDef other = *base->thisDef();
+    const QString text = QStringLiteral(u"キー溝");
+    std::copy(text.utf16(), text.utf16() + text.size(), other.m_entTx.m_szTx[19]);
+    const QString file = dir.filePath(QStringLiteral("d.Dt13"));
+    CkProfileInitValue writer(base.get());
+    ASSERT_EQ(writer.WriteData(&other, file, 6), 1);
+    plat::setFileChooseHandler([file](const plat::FileChooseRequest&) {
+        return std::optional<plat::FileChooseAnswer>(plat::FileChooseAnswer{{file}, 0});
+    });
+    run(1, nullptr, [&](CDlgSetInitValue* s) {
+        auto* host = dynamic_cast<CKPagSetHost*>(show(s, QStringLiteral(u"寸法文字")));
+        if (!host) return int(IDCANCEL);
+        click(host, 26966);
+        click(s, S::IDC_LOAD);
+        auto* list = qobject_cast<QTableWidget*>(item(host->ckChild(1), CPagSetInitV_DimRcdChar::IDC_LIST));
+        EXPECT_EQ(list ? list->item(19, 1)->text() : QString(), text);
+        EXPECT_EQ(list ? list->item(19, 0)->text() : QString(), QStringLiteral("20"));
+        return int(IDCANCEL);
+    });
+}
+
 // Marker child: the width follows the height, the triangle has no width, and a clearance that
 // leaves no room is refused with its message.
 TEST_F(InitSheet, MarkerChild) {
