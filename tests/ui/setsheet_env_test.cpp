@@ -181,6 +181,19 @@ TEST_F(EnvSheet, PlotScaleTexts) {
     }
 }
 
+// A length unit chosen on the units page reaches the drawing with its size.
+TEST_F(EnvSheet, LengthUnitAndItsSize) {
+    EXPECT_EQ(run([](CDlgSetEnvValue* s) {
+                  s->SetActivePage(5);
+                  QWidget* unit = tvui::GetDlgItem(s->GetActivePage(), 26708);
+                  unit->setFocus();
+                  QTest::keyClick(unit, Qt::Key_Down); // cm
+                  return int(IDOK);
+              }),
+              IDOK);
+    EXPECT_EQ(base->ckGetCZlEnv()->kGetUnitLenSize(), 10.0);
+}
+
 // The isometric angle: untouched it keeps its radians exactly; a typed value is stored; the
 // grid kind switches the edits.
 TEST_F(EnvSheet, GridAngleAndKind) {

@@ -317,6 +317,8 @@ void CDlgSetEnvValue::OnOk() {
     sm_bModify = 1;
     const int penChanged = sm_cZlWrk.ckIsPenWidthChxed(*env);
     *env = sm_cZlWrk;
+    // The assignment leaves the length unit's size alone: it follows the unit code again.
+    env->kGetUnitLenth();
     if (penChanged) env->ckOnPenWidthChxed();
     CKUi::sm_nDecA = sm_cZlWrk.m_iDecA;
     CKUi::sm_nDecL = sm_cZlWrk.m_iDecL;
