@@ -8,7 +8,10 @@
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/core/fill.h"
+#include "db/core/line.h"
+#include "db/select/pick_state.h"
 #include "db/text/dim.h"
+#include "db/text/llin.h"
 #include "db/draw/kui.h"
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
@@ -278,6 +281,42 @@ TEST_F(InitSheet, DimensionKindsDisableTheirControls) {
             return int(IDCANCEL);
         });
     }
+}
+
+// Mode 0 with a leader line: a tip on another entity makes its terminal mark the on-figure
+// one, a tip in the open the inside one; the other combo shows the current default.
+TEST_F(InitSheet, LeaderTipOnOrInsideAFigure) {
+    const double tolerance = _kGetSelectTolr();
+    _kSetSelectTolr(0.5);
+    CZlEntGrp* root = base->thisEntGrpRoot();
+    root->ckInc(new CZlLine(_CZlEntAttr(), {-50, 0}, {50, 0}), 1, 0, nullptr);
+    for (const bool onLine : {true, false}) {
+        auto* leader = dynamic_cast<CZlLlin*>(CZlEnt::ckCreate(21, root));
+        ASSERT_NE(leader, nullptr);
+        leader->m_pts = {{10, onLine ? 0.0 : 30.0}, {20, 40}};
+        root->ckInc(leader, 1, 0, nullptr);
+        CZlDef work = *base->thisDef();
+        work.m_pointer.m_byV4 = 3;
+        run(0, leader,
+            [onLine](CDlgSetInitValue* s) {
+                auto* host = dynamic_cast<CKPagSetHost*>(show(s, QStringLiteral(u"ﾎﾟｲﾝﾀ")));
+                if (!host) return int(IDCANCEL);
+                QWidget* line = host->ckChild(0);
+                auto* on = qobject_cast<QComboBox*>(item(line, CPagSetInitV_PntrLine::IDC_ONFIG));
+                auto* in = qobject_cast<QComboBox*>(item(line, CPagSetInitV_PntrLine::IDC_INSIDE));
+                EXPECT_EQ(on->isEnabled(), onLine);
+                EXPECT_EQ(in->isEnabled(), !onLine);
+                EXPECT_EQ((onLine ? on : in)->currentText(), QStringLiteral(u"丸")) << onLine;
+                EXPECT_EQ((onLine ? in : on)->currentText(), QStringLiteral(u"矢")) << onLine;
+                click(s, S::IDC_LOAD);
+                return int(IDOK);
+            },
+            &work);
+        EXPECT_EQ(base->thisDef()->m_pointer.m_byV4, onLine ? 3 : 1) << onLine;
+        EXPECT_EQ(base->thisDef()->m_pntrEx2.m_byLead[1], onLine ? 1 : 3) << onLine;
+        *base->thisDef() = CZlDef();
+    }
+    _kSetSelectTolr(tolerance);
 }
 
 // "反映して終了" sets the finish flag and confirms like OK.

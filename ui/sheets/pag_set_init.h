@@ -310,8 +310,15 @@ public:
 protected:
     void BuildTemplate() override;
 
+    // Same-as mode: whether the picked pointer's tip lies inside a figure (no other entity under
+    // it), so that its terminal mark stands for the inside default.
+    static bool ckIsTipInside();
+    bool ckTipInside() const { return m_bInside; }
+
 private:
+    void setPicks();
     int m_nPen = 0, m_nOnFig = 0, m_nInside = 0;
+    bool m_bInside = false;
 };
 
 class CPagSetInitV_PntrMark : public CKPagSetBase {

@@ -5,7 +5,11 @@
 
 #include "db/core/base.h"
 #include "db/core/def.h"
+#include "db/core/ent_grp.h"
 #include "db/core/entity.h"
+#include "db/text/baln.h"
+#include "db/text/llin.h"
+#include "db/text/ltext.h"
 #include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "platform/numfmt.h"
@@ -758,11 +762,40 @@ void CPagSetInitV_DimRcdChar::DoDataExchange(CDataExchange* pDX) {
 
 // ---------------------------------------------------------------- pointer: leader line
 
-CPagSetInitV_PntrLine::CPagSetInitV_PntrLine() : CKPagSetBase(26047, tr16(u"ポインタ－引出線")) {
+CPagSetInitV_PntrLine::CPagSetInitV_PntrLine() : CKPagSetBase(26047, tr16(u"ポインタ－引出線")) { setPicks(); }
+
+void CPagSetInitV_PntrLine::setPicks() {
+    clearPickItems();
     TVSHEET_PICK_FIELD(IDC_COLOR, m_pointer.m_mcColorPtr);
     TVSHEET_PICK_FIELD(IDC_PEN, m_pointer.m_byPenPtr);
-    TVSHEET_PICK_FIELD(IDC_ONFIG, m_pointer.m_byV4);
+    // The picked pointer's one terminal mark stands for the default of where its tip is.
+    if (m_bInside)
+        addPick(IDC_INSIDE, [] { return W().m_pointer.m_byV4 != D().m_pntrEx2.m_byLead[1]; },
+                [] { D().m_pntrEx2.m_byLead[1] = W().m_pointer.m_byV4; });
+    else
+        TVSHEET_PICK_FIELD(IDC_ONFIG, m_pointer.m_byV4);
     TVSHEET_PICK_FIELD(IDC_TERMLEN, m_pointer.m_dV3);
+}
+
+bool CPagSetInitV_PntrLine::ckIsTipInside() {
+    CZlEnt* e = CDlgSetInitValue::sm_pcEnt;
+    CZlBase* base = CDlgSetInitValue::sm_pcZlBase;
+    if (!e || !base) return false;
+    tagDVT2D tip{0.0, 0.0};
+    if (auto* leader = dynamic_cast<CZlLlin*>(e)) {
+        if (leader->m_pts.empty()) return false;
+        tip = leader->m_pts[0];
+    } else if (auto* text = dynamic_cast<CZlLtext*>(e)) {
+        tip = text->m_vtTip;
+    } else if (auto* balloon = dynamic_cast<CZlBaln*>(e); balloon && inList(e->ckType(), {23, 56})) {
+        tip = balloon->m_vtTip;
+    } else {
+        return false;
+    }
+    CZlEntGrp* root = base->thisEntGrpRoot();
+    int index = -1;
+    if (!root || !root->ckNaviSelectObj(0, &tip, &index, 1, 0, 0, nullptr, 0)) return true;
+    return root->ckGetEntAt(index) == e;
 }
 
 void CPagSetInitV_PntrLine::BuildTemplate() {
@@ -785,12 +818,15 @@ BOOL CPagSetInitV_PntrLine::OnInitDialog() {
     CqnPropertyPage::OnInitDialog();
     CqnEditMsg::sm_MsgEntKey = 0;
     if (sameAs()) {
+        m_bInside = ckIsTipInside();
+        setPicks();
         for (int id : {IDC_COLOR, IDC_PEN, IDC_ONFIG, IDC_INSIDE, IDC_TERMLEN}) lockCtl(id);
-        // The tip counts as on a figure: the on-figure mark is the picked one.
-        if (entType() == 24)
+        if (entType() == 24) {
             for (int id : {IDC_ONFIG, IDC_INSIDE, IDC_TERMLEN}) EnableDlgItem(UINT(id), FALSE);
-        else
-            EnableDlgItem(IDC_INSIDE, FALSE);
+        } else {
+            EnableDlgItem(IDC_ONFIG, !m_bInside);
+            EnableDlgItem(IDC_INSIDE, m_bInside);
+        }
     }
     ckShowWorkValues();
     return TRUE;
@@ -799,8 +835,16 @@ BOOL CPagSetInitV_PntrLine::OnInitDialog() {
 void CPagSetInitV_PntrLine::ckShowWorkValues() {
     const ZlDefPointer& p = W().m_pointer;
     m_nPen = std::max(0, int(p.m_byPenPtr) - 1);
-    m_nOnFig = p.m_byV4;
-    m_nInside = sameAs() ? D().m_pntrEx2.m_byLead[1] : W().m_pntrEx2.m_byLead[1];
+    if (!sameAs()) {
+        m_nOnFig = p.m_byV4;
+        m_nInside = W().m_pntrEx2.m_byLead[1];
+    } else if (m_bInside) {
+        m_nOnFig = D().m_pointer.m_byV4;
+        m_nInside = p.m_byV4;
+    } else {
+        m_nOnFig = p.m_byV4;
+        m_nInside = D().m_pntrEx2.m_byLead[1];
+    }
     setEditRange(IDC_TERMLEN, QNEDIT_KIND_DOUBLE, 0, 1e15);
     if (!HasWindow()) return;
     UpdateData(FALSE);
