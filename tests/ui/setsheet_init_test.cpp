@@ -18,6 +18,7 @@
 #include "tests/support/test_env.h"
 #include "tests/ui/setsheet_support.h"
 #include "ui/kit/ctrl_id.h"
+#include "ui/kit/edit_list.h"
 #include "ui/kit/mnemonic_text.h"
 #include "ui/kit/qn_combo.h"
 #include "ui/kit/qn_edit.h"
@@ -33,7 +34,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -439,12 +439,22 @@ TEST_F(InitSheet, DimensionTextChildren) {
                       typeInto(err, CPagSetInitV_DimErr::IDC_UPPER, QStringLiteral("+.2"));
                       typeInto(err, CPagSetInitV_DimErr::IDC_LOWER, QStringLiteral("-.1"));
                       click(host, 26966);
-                      auto* list = qobject_cast<QTableWidget*>(item(host->ckChild(1), CPagSetInitV_DimRcdChar::IDC_LIST));
+                      auto* list = dynamic_cast<CkEditListCtrl*>(item(host->ckChild(1), CPagSetInitV_DimRcdChar::IDC_LIST));
                       if (!list) return int(IDCANCEL);
-                      EXPECT_EQ(list->rowCount(), 20);
-                      EXPECT_EQ(list->item(0, 0)->text(), QStringLiteral(" 1"));
-                      EXPECT_EQ(list->item(19, 0)->text(), QStringLiteral("20"));
-                      list->item(2, 1)->setText(QStringLiteral(u"φ"));
+                      EXPECT_EQ(list->GetItemCount(), 20);
+                      EXPECT_EQ(list->GetItemText(0, 0), QStringLiteral(" 1"));
+                      EXPECT_EQ(list->GetItemText(19, 0), QStringLiteral("20"));
+                      // Typed in place: a long text is cut to 64 characters (the kit tells the user).
+                      EXPECT_TRUE(list->EditItem(2, 1));
+                      auto* editor = list->findChild<QLineEdit*>();
+                      EXPECT_NE(editor, nullptr);
+                      if (editor) {
+                          editor->setText(QString(70, QChar(u'φ')));
+                          QTest::keyClick(editor, Qt::Key_Return);
+                      }
+                      EXPECT_EQ(list->GetItemText(2, 1), QString(64, QChar(u'φ')));
+                      EXPECT_FALSE(list->EditItem(2, 0)) << "the numbers are not edited";
+                      list->CloseEdit();
                       return int(IDOK);
                   }),
               IDOK);
@@ -453,7 +463,7 @@ TEST_F(InitSheet, DimensionTextChildren) {
     EXPECT_DOUBLE_EQ(c.m_dVal[1], 0.2);
     EXPECT_EQ(QString::fromUtf16(c.m_szTx[1]), QStringLiteral("-0.1"));
     EXPECT_DOUBLE_EQ(c.m_dVal[2], -0.1);
-    EXPECT_EQ(QString::fromUtf16(base->thisDef()->m_entTx.m_szTx[2]), QStringLiteral(u"φ"));
+    EXPECT_EQ(QString::fromUtf16(base->thisDef()->m_entTx.m_szTx[2]), QString(64, QChar(u'φ')));
 }
 
 // Loading the dimension-text family while the registered texts are shown refreshes the list at
@@ -475,9 +485,9 @@ TEST_F(InitSheet, RegisteredTextsFollowALoad) {
         if (!host) return int(IDCANCEL);
         click(host, 26966);
         click(s, S::IDC_LOAD);
-        auto* list = qobject_cast<QTableWidget*>(item(host->ckChild(1), CPagSetInitV_DimRcdChar::IDC_LIST));
-        EXPECT_EQ(list ? list->item(19, 1)->text() : QString(), text);
-        EXPECT_EQ(list ? list->item(19, 0)->text() : QString(), QStringLiteral("20"));
+        auto* list = dynamic_cast<CkEditListCtrl*>(item(host->ckChild(1), CPagSetInitV_DimRcdChar::IDC_LIST));
+        EXPECT_EQ(list ? list->GetItemText(19, 1) : QString(), text);
+        EXPECT_EQ(list ? list->GetItemText(19, 0) : QString(), QStringLiteral("20"));
         return int(IDCANCEL);
     });
 }

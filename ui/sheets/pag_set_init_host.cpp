@@ -16,6 +16,7 @@
 #include "ui/kit/color_combo.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/ctrl_msg.h"
+#include "ui/kit/edit_list.h"
 #include "ui/kit/k_combos.h"
 #include "ui/kit/mnemonic_text.h"
 #include "ui/kit/qn_combo.h"
@@ -23,6 +24,7 @@
 #include "ui/kit/win_msg.h"
 #include "ui/settings/numeric_entry.h"
 #include "ui/settings/profile_env.h"
+#include "ui/settings/profile_init.h"
 #include "ui/sheets/settings_sheets.h"
 #include "ui/sheets/sheet_util.h"
 
@@ -36,8 +38,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -693,48 +694,34 @@ void CPagSetInitV_DimErr::DoDataExchange(CDataExchange* pDX) {
 
 // ---------------------------------------------------------------- registered texts
 
-namespace {
-
-// The in-place editor of the text column: at most 64 characters.
-class RcdDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setMaxLength(64);
-        return w;
-    }
-};
-
-} // namespace
-
 CPagSetInitV_DimRcdChar::CPagSetInitV_DimRcdChar() : CKPagSetBase(26043, tr16(u"寸法文字－登録文字")) {}
 
 void CPagSetInitV_DimRcdChar::BuildTemplate() {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(6, 6, 6, 6);
-    auto* list = new QTableWidget(20, 2, this);
-    tvui::SetDlgCtrlID(list, IDC_LIST);
-    list->setHorizontalHeaderLabels({tr16(u"No．"), tr16(u"登録文字")});
-    list->verticalHeader()->hide();
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setItemDelegateForColumn(1, new RcdDelegate(list));
-    const int wide = list->fontMetrics().horizontalAdvance(QStringLiteral(u"国"));
-    list->setColumnWidth(0, wide * 5 / 2);
-    list->horizontalHeader()->setStretchLastSection(true);
-    for (int i = 0; i < 20; ++i) {
-        auto* no = new QTableWidgetItem(QString::asprintf("%2d", i + 1));
-        no->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        list->setItem(i, 0, no);
-        list->setItem(i, 1, new QTableWidgetItem);
-    }
-    list->setMinimumSize(320, 200);
+    auto* list = new CkEditListCtrlJ(this);
+    list->Create(WS_VISIBLE, CRect(0, 0, 340, 220), this, IDC_LIST);
+    list->setMinimumSize(340, 220);
+    // Only the text column is edited in place, at most 64 characters; Tab stays in it.
+    list->SetMode(0, FALSE);
+    list->SetEditableCol(1, 1);
+    list->SetMaxTextLength(CkProfileInitValue::kEntryTextMax);
+    list->EnableDragRow(FALSE);
+    list->EnableDoTab(TRUE);
     v->addWidget(list);
 }
 
 BOOL CPagSetInitV_DimRcdChar::OnInitDialog() {
     CqnPropertyPage::OnInitDialog();
+    if (auto* list = dynamic_cast<CkEditListCtrl*>(GetDlgItem(IDC_LIST))) {
+        const int w = QFontMetrics(list->font()).horizontalAdvance(QStringLiteral(u"国"));
+        const int client = std::max(list->width(), list->minimumWidth());
+        const int first = w * 5 / 2;
+        list->InsertColumn(0, tr16(u"No．"), LVCFMT_LEFT, first);
+        list->InsertColumn(1, tr16(u"登録文字"), LVCFMT_LEFT,
+                           client - first - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        for (int i = 0; i < 20; ++i) list->InsertItem(i, QString::asprintf("%2d", i + 1));
+    }
     ckShowWorkValues();
     return TRUE;
 }
@@ -744,18 +731,16 @@ void CPagSetInitV_DimRcdChar::ckShowWorkValues() {
 }
 
 void CPagSetInitV_DimRcdChar::DoDataExchange(CDataExchange* pDX) {
-    auto* list = qobject_cast<QTableWidget*>(GetDlgItem(IDC_LIST));
+    auto* list = dynamic_cast<CkEditListCtrl*>(GetDlgItem(IDC_LIST));
     if (!list) return;
     ZlDefEntTxExW& e = W().m_entTx;
-    for (int i = 0; i < 20; ++i) {
-        QTableWidgetItem* item = list->item(i, 1);
-        if (!item) continue;
+    for (int i = 0; i < 20 && i < list->GetItemCount(); ++i) {
         if (pDX->IsSaving()) {
-            const QString text = item->text().left(64);
+            const QString text = list->GetItemText(i, 1).left(CkProfileInitValue::kEntryTextMax);
             std::fill(std::begin(e.m_szTx[i]), std::end(e.m_szTx[i]), char16_t(0));
             std::copy(text.utf16(), text.utf16() + text.size(), e.m_szTx[i]);
         } else {
-            item->setText(QString::fromUtf16(e.m_szTx[i]));
+            list->SetItemText(i, 1, QString::fromUtf16(e.m_szTx[i]));
         }
     }
 }
