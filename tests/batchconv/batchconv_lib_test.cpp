@@ -116,7 +116,15 @@ TEST_F(BatchLib, SymbolFilesBothWays) {
     ASSERT_TRUE(f.Open(back, plat::CFile::modeRead));
     plat::CArchive ar(&f, plat::CArchive::load);
     ASSERT_EQ(db.ckRead(ar, 1, 3, 1), 1);
-    EXPECT_GE(db.thisEntGrpRoot()->ckGetEntCn(), 2);
+    // They come back as one symbol named after the file, which the drawing reader makes a
+    // block of its members.
+    CZlEntGrp* g = db.thisEntGrpRoot();
+    ASSERT_EQ(g->ckGetEntCn(), 1);
+    CZlBlock* block = CZlBlock::s_ckAsBlock(g->ckGetEntAt(0));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->m_strName, QStringLiteral("part"));
+    ASSERT_NE(block->thisGrp(), nullptr);
+    EXPECT_EQ(block->thisGrp()->ckGetEntCn(), 2);
 }
 
 TEST_F(BatchLib, LayoutNamesAndParameterSwitches) {
