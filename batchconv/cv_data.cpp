@@ -199,6 +199,8 @@ Step readStep(CZilDummyDoc& doc, const QString& source, const QString& destinati
             readKind = 6;
         }
     } else if (isExt(source, {".SFC", ".P21"})) {
+        // The library of the source's form, whatever the last write chose.
+        CZlBase::sm_bSXF_APIMode = isExt(source, {".SFC"}) ? 1 : 0;
         if (!grp->ckReadSXF(source)) {
             writeLog(base, logging, kLogRead);
             return Step::Fail;
