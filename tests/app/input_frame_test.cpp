@@ -167,6 +167,35 @@ TEST_F(InputFrameTest, KeysWorkWithNoDrawingOpen) {
     EXPECT_EQ(docs(*m_app).size(), 1u);
 }
 
+// Ctrl+N and Ctrl+O typed while the coordinate entry holds the focus, with a command running (the
+// entry then has the focus the program gave it) and after a click into it: a new drawing, the
+// open dialog.
+TEST_F(InputFrameTest, KeysWorkInTheCoordinateEntryDuringACommand) {
+    CorEditXY* e = entry();
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
+    spin();
+    for (bool clicked : {false, true}) {
+        SCOPED_TRACE(clicked ? "clicked into the entry" : "focus given by the command");
+        if (clicked) {
+            QTest::mouseClick(e->GetEditX(), Qt::LeftButton, {}, e->GetEditX()->rect().center());
+            spin();
+        }
+        ASSERT_TRUE(QApplication::focusWidget() == e->GetEditX() || QApplication::focusWidget() == e->GetEditY());
+        const size_t before = docs(*m_app).size();
+        typeAtFocus(Qt::Key_N, Qt::ControlModifier, 'n', 0xffe3);
+        spin(100);
+        EXPECT_EQ(docs(*m_app).size(), before + 1);
+        ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
+        spin();
+    }
+    const size_t asked = fileRequests.size();
+    QTest::mouseClick(e->GetEditX(), Qt::LeftButton, {}, e->GetEditX()->rect().center());
+    spin();
+    typeAtFocus(Qt::Key_O, Qt::ControlModifier, 'o', 0xffe3);
+    EXPECT_EQ(fileRequests.size(), asked + 1);
+}
+
 // Cascaded drawing windows keep a useful size: about two thirds of the area each, and a
 // two-way division after it makes no stub either.
 TEST_F(InputFrameTest, CascadedWindowsKeepAUsefulSize) {
