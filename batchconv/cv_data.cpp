@@ -135,7 +135,15 @@ int readSymbol(CZlBase* base, CZlEntGrp* grp, const QString& path, tagDVT2D& bas
     const int n = sy3 ? base->ckAppendOldV(path, basePt, 1.0, 0.0, 1.0, 0, 0, 0, 0, 0, 0, 1, 1, &got, 0, 0)
                       : base->ckAppend(path, basePt, 1.0, 0.0, 1.0, 0, 0, 0, 0, 0, 0, 1, 1, &got, 0, 0);
     if (n <= 0) return 0;
-    if (auto* symb = dynamic_cast<CZlSymb*>(grp->_ckGetSelZlSymb(nullptr))) {
+    int at = -1;
+    if (auto* symb = dynamic_cast<CZlSymb*>(grp->_ckGetSelZlSymb(&at))) {
+        // The file's entities are written without their member mark: the ones after its symbol
+        // record are the symbol's members again (up to a further symbol, which keeps its own).
+        for (int i = at + 1; i < grp->ckGetEntCn(); ++i) {
+            CZlEnt* e = grp->ckGetEntAt(i);
+            if (dynamic_cast<CZlSymb*>(e)) break;
+            e->m_bySymb = 1;
+        }
         symb->m_dAngle = 0;
         symb->m_dScale = 1.0;
         symb->m_vtIns = basePt;
@@ -191,6 +199,8 @@ Step readStep(CZilDummyDoc& doc, const QString& source, const QString& destinati
             readKind = 6;
         }
     } else if (isExt(source, {".SFC", ".P21"})) {
+        // The library of the source's form, whatever the last write chose.
+        CZlBase::sm_bSXF_APIMode = isExt(source, {".SFC"}) ? 1 : 0;
         if (!grp->ckReadSXF(source)) {
             writeLog(base, logging, kLogRead);
             return Step::Fail;

@@ -9,6 +9,7 @@
 #include "cmd/app/doc.h"
 #include "cmd/app/status_bar.h"
 #include "cmd/ops/core/operate.h"
+#include "cmd/pages/prop_pg_style.h"
 #include "cmd/pages/prop_sheet.h"
 #include "cmd/pages/sheet_frame.h"
 #include "db/core/base.h"
@@ -22,6 +23,7 @@
 #include "ui/files/file_chooser_gui.h"
 #include "ui/frame/ex_group_bar.h"
 #include "ui/frame/ex_toolbar.h"
+#include "ui/kit/color_combo.h"
 #include "ui/kit/edit_list.h"
 #include "ui/kit/or_btn_family.h"
 #include "ui/kit/or_edit.h"
@@ -165,6 +167,35 @@ TEST_F(InputFrameTest, KeysWorkWithNoDrawingOpen) {
     EXPECT_EQ(fileRequests.size(), 1u);
     typeAtFocus(Qt::Key_N, Qt::ControlModifier, 'n', 0xffe3);
     EXPECT_EQ(docs(*m_app).size(), 1u);
+}
+
+// Ctrl+N and Ctrl+O typed while the coordinate entry holds the focus, with a command running (the
+// entry then has the focus the program gave it) and after a click into it: a new drawing, the
+// open dialog.
+TEST_F(InputFrameTest, KeysWorkInTheCoordinateEntryDuringACommand) {
+    CorEditXY* e = entry();
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
+    spin();
+    for (bool clicked : {false, true}) {
+        SCOPED_TRACE(clicked ? "clicked into the entry" : "focus given by the command");
+        if (clicked) {
+            QTest::mouseClick(e->GetEditX(), Qt::LeftButton, {}, e->GetEditX()->rect().center());
+            spin();
+        }
+        ASSERT_TRUE(QApplication::focusWidget() == e->GetEditX() || QApplication::focusWidget() == e->GetEditY());
+        const size_t before = docs(*m_app).size();
+        typeAtFocus(Qt::Key_N, Qt::ControlModifier, 'n', 0xffe3);
+        spin(100);
+        EXPECT_EQ(docs(*m_app).size(), before + 1);
+        ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
+        spin();
+    }
+    const size_t asked = fileRequests.size();
+    QTest::mouseClick(e->GetEditX(), Qt::LeftButton, {}, e->GetEditX()->rect().center());
+    spin();
+    typeAtFocus(Qt::Key_O, Qt::ControlModifier, 'o', 0xffe3);
+    EXPECT_EQ(fileRequests.size(), asked + 1);
 }
 
 // Cascaded drawing windows keep a useful size: about two thirds of the area each, and a
@@ -419,6 +450,79 @@ TEST_F(InputFrameTest, PropertySheetOpensWithItsPagesAfterClosingOnTheStylePage)
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
     tvtest::keepPicture(sheet, QStringLiteral("input_frame_sheet_again.png"));
+}
+
+// Two lines of different colours selected together: the style page's colour box shows the
+// mixed state (grey, no swatch) instead of a colour.
+TEST_F(InputFrameTest, StylePageShowsMixedColoursOfTheSelectionAsMixed) {
+    frame()->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(0, 30, 0, 0));
+    spin();
+    CZilDoc* doc = activeDoc();
+    CZilView* v = activeView();
+    ASSERT_NE(v, nullptr);
+    for (int y : {160, 240}) {
+        ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
+        for (QPoint p : {QPoint(60, y), QPoint(300, y)}) {
+            clickAt(v, p);
+            spin();
+        }
+        escape();
+        escape();
+    }
+    CZlEntGrp* g = doc->thisEntGrp();
+    ASSERT_EQ(g->ckGetEntCn(), 2);
+    g->ckGetEntAt(0)->m_mcColor1 = MCOLOR(2);
+    g->ckGetEntAt(1)->m_mcColor1 = MCOLOR(5);
+    clickAt(v, QPoint(180, 160));
+    spin();
+    QTest::mouseClick(v, Qt::LeftButton, Qt::ShiftModifier, QPoint(180, 240));
+    spin();
+    ASSERT_EQ(g->ckGetSelCn(), 2);
+    typeAtFocus(Qt::Key_Return, Qt::AltModifier, 0xff0d, 0xffe9);
+    CKSheetFrame* sheet = doc->ckGetSheetFrame();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->isVisible());
+    CKPropSheet* pages = sheet->ckGetPropSheet();
+    ASSERT_NE(pages, nullptr);
+    CTabCtrl* tabs = pages->GetTabControl();
+    int style = -1;
+    for (int i = 0; i < tabs->GetItemCount(); ++i)
+        if (tabs->GetItemText(i) == QStringLiteral(u"ｽﾀｲﾙ")) style = i;
+    ASSERT_GE(style, 0);
+    QPoint at(-1, -1);
+    for (int y = 2; y < tabs->RowBottom() && at.x() < 0; y += 2)
+        for (int x = 0; x < tabs->width() && at.x() < 0; x += 2)
+            if (tabs->HitTest(CPoint(x, y)) == style) at = QPoint(x + 4, y + 2);
+    ASSERT_GE(at.x(), 0);
+    clickAt(tabs, at);
+    spin();
+    ASSERT_EQ(pages->GetActiveIndex(), style);
+    QWidget* page = pages->GetActivePage();
+    ASSERT_NE(page, nullptr);
+    auto* colour = dynamic_cast<CkColorComboBox*>(tvui::GetDlgItem(page, CKPropPgStyleB::IDC_COLOR1));
+    ASSERT_NE(colour, nullptr);
+    EXPECT_TRUE(colour->IsUnDefState());
+    tvtest::keepPicture(sheet, QStringLiteral("input_frame_style_mixed.png"));
+    // The box's field: the grey of the mixed state, no black swatch.
+    const QImage field = colour->grab().toImage();
+    int black = 0, grey = 0;
+    for (int y = 0; y < field.height(); ++y)
+        for (int x = 0; x < field.width() * 2 / 3; ++x) {
+            const QColor c = field.pixelColor(x, y);
+            black += c.red() < 40 && c.green() < 40 && c.blue() < 40;
+            grey += c == QColor(128, 128, 128);
+        }
+    EXPECT_GT(grey, field.width() * field.height() / 4);
+    EXPECT_LT(black, field.width() * 2) << "a swatch of the undefined colour";
+    // A click ends the mixed state: the box shows its colour again.
+    clickAt(colour, colour->rect().center());
+    spin();
+    EXPECT_FALSE(colour->IsUnDefState());
+    const QImage chosen = colour->grab().toImage();
+    int greyAfter = 0;
+    for (int y = 0; y < chosen.height(); ++y)
+        for (int x = 0; x < chosen.width() * 2 / 3; ++x) greyAfter += chosen.pixelColor(x, y) == QColor(128, 128, 128);
+    EXPECT_LT(greyAfter, grey / 4);
 }
 
 } // namespace

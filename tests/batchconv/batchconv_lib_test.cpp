@@ -105,18 +105,31 @@ TEST_F(BatchLib, ConversionListCopiesCurrentFilesAndCleansUp) {
 TEST_F(BatchLib, SymbolFilesBothWays) {
     const QString src = path(QStringLiteral("src.tvg"));
     ASSERT_TRUE(writeDrawing(src, textAndBlock));
-    const QString syd = path(QStringLiteral("part.syd"));
-    ASSERT_EQ(CvDataZil(u16(src).c_str(), u16(syd).c_str(), 4, nullptr), 1);
-    EXPECT_EQ(fileRevision(syd), 20);
-    // Back into a drawing: the symbol file's entities are placed.
-    const QString back = path(QStringLiteral("back.tvg"));
-    ASSERT_EQ(CvDataZil(u16(syd).c_str(), u16(back).c_str(), 4, nullptr), 1);
-    CZlBase db(1);
-    plat::CFile f;
-    ASSERT_TRUE(f.Open(back, plat::CFile::modeRead));
-    plat::CArchive ar(&f, plat::CArchive::load);
-    ASSERT_EQ(db.ckRead(ar, 1, 3, 1), 1);
-    EXPECT_GE(db.thisEntGrpRoot()->ckGetEntCn(), 2);
+    // The older symbol file holds no block: the block's members stand in its place.
+    const struct { const char* name; int revision, members; } rows[] = {{"part.syd", 20, 2}, {"part.syw", 10, 3}};
+    for (const auto& [name, revision, members] : rows) {
+        SCOPED_TRACE(name);
+        const QString sym = path(QString::fromLatin1(name));
+        ASSERT_EQ(CvDataZil(u16(src).c_str(), u16(sym).c_str(), 4, nullptr), 1);
+        EXPECT_EQ(fileRevision(sym), revision);
+        // Back into a drawing: the symbol file's entities are placed.
+        const QString back = path(QStringLiteral("back.tvg"));
+        ASSERT_EQ(CvDataZil(u16(sym).c_str(), u16(back).c_str(), 4, nullptr), 1);
+        CZlBase db(1);
+        plat::CFile f;
+        ASSERT_TRUE(f.Open(back, plat::CFile::modeRead));
+        plat::CArchive ar(&f, plat::CArchive::load);
+        ASSERT_EQ(db.ckRead(ar, 1, 3, 1), 1);
+        // They come back as one symbol named after the file, which the drawing reader makes a
+        // block of its members.
+        CZlEntGrp* g = db.thisEntGrpRoot();
+        ASSERT_EQ(g->ckGetEntCn(), 1);
+        CZlBlock* block = CZlBlock::s_ckAsBlock(g->ckGetEntAt(0));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->m_strName, QStringLiteral("part"));
+        ASSERT_NE(block->thisGrp(), nullptr);
+        EXPECT_EQ(block->thisGrp()->ckGetEntCn(), members);
+    }
 }
 
 TEST_F(BatchLib, LayoutNamesAndParameterSwitches) {

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -44,6 +45,40 @@ protected:
 };
 
 } // namespace
+
+// A small loop far from the origin: its centroid within a few units in the last place of its
+// coordinates, whatever the shape's size.
+TEST_F(MeasureSelTest, CentroidOfASmallLoopFarFromTheOrigin) {
+    for (double off : {1e4, 1e7}) {
+        for (double side : {1e-2, 1.0, 1e2}) {
+            SCOPED_TRACE(testing::Message() << off << " " << side);
+            const tagDVT2D o{off + 0.375, off * 0.5 + 0.125};
+            setScale(30.0 / side, {o.x + side / 2, o.y + side / 2});
+            // A right trapezoid: its centroid is not a vertex average.
+            const std::vector<tagDVT2D> shape = {{o.x, o.y}, {o.x + side, o.y}, {o.x + side, o.y + side / 2},
+                                                 {o.x, o.y + side}};
+            addPolygon(shape);
+            auto* area = startCmd<CKOpCalArea>(1344);
+            ASSERT_NE(area, nullptr);
+            clickAt({o.x + side / 4, o.y + side / 4});
+            ASSERT_TRUE(area->ckIsEnableTermpoint());
+            // The reference about the loop's own corner, where the sums keep their digits.
+            std::vector<tagDVT2D> local;
+            for (const tagDVT2D& p : shape) local.push_back({p.x - o.x, p.y - o.y});
+            Moments m = polygonMoments(local);
+            m.cx += o.x;
+            m.cy += o.y;
+            const double ulp = off * std::numeric_limits<double>::epsilon();
+            EXPECT_NEAR(area->m_vtCentroid.x, m.cx, 8 * ulp);
+            EXPECT_NEAR(area->m_vtCentroid.y, m.cy, 8 * ulp);
+            runCommand(ID_TOOL_DEFAULT);
+            base()->ckOnCmdBegin(1, 0, nullptr);
+            CKDReg2D reg;
+            group()->ckDec(entityCount(), &reg);
+            base()->ckOnCmdEnd(1, nullptr);
+        }
+    }
+}
 
 // A square of side 10 at several scales: the loop picked inside gives area 100 s², centroid
 // (5 s, 5 s) and the moments of the vertex sums; its outline traced by one click measures 40 s.

@@ -24,7 +24,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <type_traits>
@@ -306,6 +308,38 @@ TEST_F(ImgEntTest, MissingOrUndecodablePictureKeepsTheEntityAndTheNextRecord) {
     rec.resize(rec.size() - 30);
     imgEntRead(rec, 20, &ok);
     EXPECT_EQ(ok, 0);
+}
+
+// A turned monochrome picture far from the origin: its region's centre comes back from the
+// record within a few units in the last place, whatever the turn and the scale.
+TEST_F(ImgEntTest, TurnedMonochromePictureKeepsItsCentreFarFromTheOrigin) {
+    for (double off : {0.0, 1e3, 1e7}) {
+        for (double deg : {30.0, 90.0, 200.0}) {
+            for (double scale : {1e-3, 1.0, 7.0}) {
+                SCOPED_TRACE(testing::Message() << off << " " << deg << " " << scale);
+                CZlImgEnt e;
+                e.m_vtPos = {off + 0.3, off - 0.7};
+                e.m_dScale = scale;
+                e.ckSetImage(imgEntMono(400, 130));
+                const tagDVT2D c{off + 1.1, off + 2.3};
+                e.ckRotate(&c, std::sin(deg * M_PI / 180), std::cos(deg * M_PI / 180), nullptr);
+                CKDReg2D before;
+                ASSERT_EQ(e.ckGetReg2D(&before), 1);
+                int ok = 0;
+                auto back = imgEntRead(imgEntRecord(e, 20), 20, &ok);
+                ASSERT_EQ(ok, 1);
+                CKDReg2D after;
+                ASSERT_EQ(back->ckGetReg2D(&after), 1);
+                const double mag = std::max({1.0, std::abs(before.vmin.x), std::abs(before.vmax.x),
+                                             std::abs(before.vmin.y), std::abs(before.vmax.y)});
+                const double ulp = mag * std::numeric_limits<double>::epsilon();
+                EXPECT_NEAR((after.vmin.x + after.vmax.x) / 2, (before.vmin.x + before.vmax.x) / 2, 8 * ulp);
+                EXPECT_NEAR((after.vmin.y + after.vmax.y) / 2, (before.vmin.y + before.vmax.y) / 2, 8 * ulp);
+                EXPECT_NEAR(after.dx(), before.dx(), 8 * ulp);
+                EXPECT_NEAR(after.dy(), before.dy(), 8 * ulp);
+            }
+        }
+    }
 }
 
 TEST_F(ImgEntTest, MirroredTurnedPictureSurvivesTheRecordAndTheNextTurn) {

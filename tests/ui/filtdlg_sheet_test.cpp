@@ -429,4 +429,58 @@ TEST_F(FilterSheet, ButtonSlotsAndPicture) {
     });
 }
 
+// The check box of a row as drawn on the screen: the pixels of its box part that differ from the
+// row's background, cut to their bounding box.
+QImage checkGlyph(tvfilt::CFiltCheckList* list, int row) {
+    list->scrollToItem(list->item(row));
+    const QImage shot = list->viewport()->grab().toImage();
+    const QRect r = list->visualItemRect(list->item(row));
+    const QRect part(r.left(), r.top(), list->CheckBoxWidth(), r.height());
+    const QColor back = shot.pixelColor(part.topLeft());
+    QRect box;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            if (shot.pixelColor(x, y) != back) box |= QRect(x, y, 1, 1);
+    return box.isEmpty() ? QImage() : shot.copy(box);
+}
+
+// The colour and line-type lists draw the items themselves; their check boxes look like those of
+// the other two lists, checked and unchecked.
+TEST_F(FilterSheet, EveryListDrawsTheSameCheckBoxes) {
+    CZlLine* guide = addLine(9);
+    record().ckInitSel();
+    std::fill(std::begin(record().m_byKind), std::begin(record().m_byKind) + 10, BYTE(1));
+    record().m_byColor[2] = record().m_byPen[2] = record().m_byLType[2] = 1;
+    record().m_iKindOn = record().m_iColorOn = record().m_iPenOn = record().m_iLTypeOn = 1;
+    auto compare = [](CDlgFilterSheet* s, CPagFiltAttr* p) {
+        for (auto* l : {p->KindList(), p->ColorList(), p->PenList(), p->LTypeList()}) {
+            l->clearSelection();
+            l->setCurrentItem(nullptr);
+        }
+        const int checkedPenRow = 2;
+        ASSERT_EQ(p->PenList()->GetCheck(checkedPenRow), 1);
+        ASSERT_EQ(p->PenList()->GetCheck(5), 0);
+        const QImage on = checkGlyph(p->PenList(), checkedPenRow), off = checkGlyph(p->PenList(), 5);
+        ASSERT_FALSE(on.isNull());
+        ASSERT_FALSE(off.isNull());
+        for (tvfilt::CFiltCheckList* l : {p->KindList(), p->ColorList(), p->LTypeList()}) {
+            SCOPED_TRACE(tvui::GetDlgCtrlID(l));
+            int checkedRow = -1, clearRow = -1;
+            for (int i = 0; i < l->GetCount(); ++i) {
+                if (l->GetCheck(i) == 1 && checkedRow < 0) checkedRow = i;
+                if (l->GetCheck(i) == 0 && clearRow < 0 && i > 3) clearRow = i;
+            }
+            ASSERT_GE(checkedRow, 0);
+            ASSERT_GE(clearRow, 0);
+            EXPECT_TRUE(checkGlyph(l, checkedRow) == on) << "checked box of row " << checkedRow;
+            EXPECT_TRUE(checkGlyph(l, clearRow) == off) << "empty box of row " << clearRow;
+        }
+        EXPECT_TRUE(s->grab().toImage().save(tvtest::artifactPath(QStringLiteral("filter_sheet_checks.png")), "PNG"));
+    };
+    run(guide, [&](CDlgFilterSheet* s, CPagFiltAttr* p) {
+        compare(s, p);
+        return IDCANCEL;
+    });
+}
+
 } // namespace filtdlgtest

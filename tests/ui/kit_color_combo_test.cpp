@@ -331,7 +331,8 @@ TEST_F(ColorComboTest, EntriesShowSwatchesAndNumbers) {
     c->SetUndefState(TRUE);
     const QImage undefined = keepPicture(c, u"kit_color_combo_undefined.png"_s);
     EXPECT_EQ(undefined.pixelColor(c->SelectionFieldRect().topLeft() + QPoint(1, 1)), QColor(128, 128, 128));
-    EXPECT_EQ(undefined.pixelColor(c->SelectionFieldRect().center()), tvui::toQColor(MCOLOR(2).Rgb(0)));
+    // A mixed value shows no swatch of the colour held underneath.
+    EXPECT_EQ(undefined.pixelColor(c->SelectionFieldRect().center()), QColor(128, 128, 128));
 }
 
 } // namespace

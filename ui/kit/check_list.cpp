@@ -204,7 +204,8 @@ void CkCheckboxListCtrl::DrawItem(QPainter* dc, const CRect& rect, int index, UI
     const bool selected = (state & ODS_SELECTED) != 0;
     CRect item = rect;
     if (rect.Width() >= viewport()->width()) {
-        DrawCheckBox(dc, rect, index, GetSysColor(isEnabled() ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+        // The framework's check box part: on the highlight only for a selected item.
+        DrawCheckBox(dc, rect, index, GetSysColor(isEnabled() && selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
         item.left += CheckBoxWidth();
     }
     dc->fillRect(item.toQRect(),

@@ -328,6 +328,8 @@ void CkColorComboBox::DrawItem(KComboDrawItem& item) {
     const QRect r = item.rcItem.toQRect();
     const BOOL normalBack = FillEntryBackground(item, GetSysColor(COLOR_WINDOW));
     if (item.itemID < 0) return;
+    // A mixed value shows no colour of its own: the closed field is the grey of that state only.
+    if (closedUndef && field) return;
     const int data = int(item.itemData);
     QRect swatch = r.adjusted(3, 4, -3, -4);
     const bool picker = data == kItemPicker && !m_pTable;
