@@ -95,6 +95,9 @@ TEST_F(InputTest, TheOtherParametricCommandsStartFromTheMenu) {
         {1322, "CKOpMrParamL", u"第１測定点を指定して下さい"},
         {1323, "CKOpMrParamR", u"円/円弧/穴記号を指定して下さい"},
         {1324, "CKOpMrParamR", u"円弧を指定して下さい"},
+        {1325, "CKOpMrParamL", u"寸法を指定して下さい"},
+        {1326, "CKOpMrParamL", u"寸法を指定して下さい"},
+        {1327, "CKOpMrParamR", u"半径/直径寸法を指定して下さい"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

@@ -167,3 +167,110 @@ TEST_F(ExeInputR, ARadiusParameterOnACircleAndNoFilletOnAFullCircle) {
 
 } // namespace
 } // namespace paramexetest
+
+namespace paramexetest {
+namespace {
+
+// Free direction with Control held: the dimension line runs along the axis on which the pointer
+// is farther from the first point, and the clicked point itself is not pulled onto the axis;
+// without Control it runs along the measured points. At several sizes.
+TEST_F(ExeInput, ControlInFreeDirectionMeasuresAlongTheFartherAxis) {
+    struct Case {
+        double s;
+        tagDVT2D display; // in units of s
+        bool ctrl;
+        int axis; // 0 horizontal, 1 vertical, 2 the distance
+    };
+    for (const Case c : {Case{1, {30, 5}, true, 0}, Case{1, {2, 20}, true, 1}, Case{1, {30, 5}, false, 2},
+                         Case{1e-3, {30, 5}, true, 0}, Case{1e7, {2, 20}, true, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.s << " " << c.display.x << "," << c.display.y << " ctrl " << c.ctrl);
+        clearDrawing();
+        const double s = c.s;
+        setScale(4.0 / s, {10 * s, 5 * s});
+        ASSERT_NE(startInput(), nullptr);
+        ASSERT_EQ(m_op->m_nDir, 2);
+        const Qt::KeyboardModifiers mods = c.ctrl ? Qt::ControlModifier : Qt::NoModifier;
+        clickAt({0, 0});
+        clickAt({10 * s, 3 * s}, Qt::LeftButton, mods);
+        ASSERT_EQ(m_op->ckGetPoint(), 2);
+        const tagDVT2D p0 = m_op->m_pvtPoint[0], p1 = m_op->m_pvtPoint[1];
+        EXPECT_NEAR(p1.y, 3 * s, 0.5 * s) << "the point stays where it was clicked";
+        clickAt({c.display.x * s, c.display.y * s}, Qt::LeftButton, mods);
+        ASSERT_EQ(m_op->ckGetPoint(), 3);
+        EXPECT_EQ(m_op->ckEffDir(), c.axis);
+        ASSERT_TRUE(type(CKOpInParamNm::kBarText, QStringLiteral("L1")));
+        auto* made = dynamic_cast<CZlParaml*>(entity(m_op->m_iNew));
+        ASSERT_NE(made, nullptr);
+        const tagDVT2D a = made->m_vt[1], b = made->m_vt[2];
+        // The dimension line's direction against the axis (cross product of unit vectors).
+        const tagDVT2D axis = c.axis == 0 ? tagDVT2D{1, 0} : c.axis == 1 ? tagDVT2D{0, 1} : tagDVT2D{p1.x - p0.x, p1.y - p0.y};
+        const double len = std::hypot(b.x - a.x, b.y - a.y), alen = std::hypot(axis.x, axis.y);
+        ASSERT_GT(len, 0.5 * s);
+        EXPECT_NEAR(((b.x - a.x) * axis.y - (b.y - a.y) * axis.x) / (len * alen), 0.0, 1e-9);
+        EXPECT_NEAR(len, c.axis == 0 ? std::fabs(p1.x - p0.x) : c.axis == 1 ? std::fabs(p1.y - p0.y) : alen, 1e-9 * s);
+        keyClick(Qt::Key_Escape);
+        spin(20);
+    }
+}
+
+// The influence step's entity pick: with the entity selection switch on (or Shift held) a plain
+// click on an entity takes that entity's points and registers its extent as a region; a click
+// on a parametric dimension, or any click with the switch off, is a fence corner.
+TEST_F(ExeInput, APlainClickWithTheEntitySwitchTakesThatEntitysPoints) {
+    const int first = addLine({0, 0}, {10, 0});
+    const int second = addLine({0, 20}, {10, 20});
+    ASSERT_NE(startInput(), nullptr);
+    clickAt({0, 0});
+    clickAt({10, 0});
+    clickAt({5, 3});
+    ASSERT_TRUE(type(CKOpInParamNm::kBarText, QStringLiteral("L1")));
+    ASSERT_TRUE(m_op->ckInInfluence());
+    auto* dim = dynamic_cast<CZlParamEnt*>(entity(m_op->m_iNew));
+    ASSERT_NE(dim, nullptr);
+    const auto holders = [&] {
+        std::vector<int> out;
+        CZlExPppTbl::s_ckGetEntAr(group()->theExPppTblAr(), out);
+        return out;
+    };
+    // Switch off: a corner of a window.
+    clickAt({5, 20});
+    EXPECT_EQ(m_op->m_nSelPoint, 1);
+    m_op->ckBackStep(1);
+    ASSERT_EQ(m_op->m_nSelPoint, 0);
+    // Switch on: the line's points, its extent as a closed rectangle.
+    press(CKOpInParamNm::kBarEntSel);
+    ASSERT_TRUE(m_op->m_bEntSel);
+    clickAt({5, 20});
+    EXPECT_EQ(m_op->m_nSelPoint, 0);
+    EXPECT_EQ(holders(), std::vector<int>{second});
+    ASSERT_EQ(dim->m_regTbl.ckGetCn(), 1);
+    EXPECT_EQ(dim->m_regTbl.ckGetReg(0)->ckGetCn(), 5);
+    // The parametric dimension is not picked: the click is a corner.
+    clickAt({5, 3});
+    EXPECT_EQ(m_op->m_nSelPoint, 1);
+    m_op->ckBackStep(1);
+    // Switch off again, Shift held: the first line.
+    press(CKOpInParamNm::kBarEntSel);
+    ASSERT_FALSE(m_op->m_bEntSel);
+    moveTo({5, 0.5}, Qt::ShiftModifier);
+    clickAt({5, 0}, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(m_op->m_nSelPoint, 0);
+    std::vector<int> both{first, second};
+    std::vector<int> now = holders();
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(now, both);
+    EXPECT_EQ(dim->m_regTbl.ckGetCn(), 2);
+    dropBar();
+    keyClick(Qt::Key_Escape);
+    spin(20);
+    CZlExPppTblAr points;
+    ASSERT_TRUE(group()->ckGetParamPnts(DWORD(dim->ckGetID()), points));
+    std::vector<int> kept;
+    CZlExPppTbl::s_ckGetEntAr(points, kept);
+    group()->ckEmptyParamPntsAr(points);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, both);
+}
+
+} // namespace
+} // namespace paramexetest

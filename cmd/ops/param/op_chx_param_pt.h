@@ -39,6 +39,8 @@ public:
     void ckOnDrawCapture(CKDC& dc) override;
     void ckClearNaviState() override;
     BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
+    // In step 1 a plain click on an entity selects that entity's points.
+    BOOL ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) override;
     void ckOnInputTermpoint(int how) override;
     BOOL ckIsEnableTermpoint() override { return m_nPoint >= 1 ? 1 : 0; }
     int ckGetUndoStepLimit() override { return 1; }
@@ -66,6 +68,8 @@ public:
     int m_nKind = 0;
     int m_nInfMode = 0;
     int m_bChanged = 0;
+    // The entity of a plain click in step 1 (-1 none).
+    int m_iPick = -1;
     int m_iFillet1 = -1;
     int m_iFillet2 = -1;
     tagDVT2D m_vtFilletHit{0.0, 0.0};

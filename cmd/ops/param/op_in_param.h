@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class CZlParamEnt;
 
@@ -46,7 +47,14 @@ public:
     void ckOnEditUndo() override;
     void ckOnEditRedo() override;
     BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
+    // In the influence step a plain click on an entity selects that entity's points.
+    BOOL ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) override;
     void ckOnMovePoint(UINT flags) override;
+    // Snaps without the key flags; Control only decides the effective direction.
+    BOOL ckSnapClickPoint(UINT flags, int x, int y, int setCursor) override;
+    void ckUpdateNavi(UINT flags, CZilView* view, int postCursor) override;
+    // The influence step's hover is the selection's; the point steps have none of their own.
+    void ckClearNaviState() override;
     BOOL ckDrawOpe(CKDC& dc, int arg) override;
     void ckOnDrawOpe(CKDC& dc) override;
     BOOL ckGetOpeReg2D(CKDReg2D& region) override;
@@ -75,6 +83,15 @@ public:
     virtual void ckNewWork();
     // The influence points go to the new dimension; the next cycle starts.
     void ckFinishCycle();
+    // Ends a selection of the influence step: the picked entity's points (how 1, after a plain
+    // click) or those inside the fence or window; region gets the closed outline (the picked
+    // entity's extent as a rectangle).
+    void ckCompleteSelection(int how, std::vector<tagDVT2D>* region);
+    // The measuring direction in force: the chosen one, or while Control is held in free
+    // mode the axis along which the pointer is farther from the first point.
+    int ckEffDir() const { return m_nEffDir; }
+    // Told when the effective direction changed.
+    virtual void ckOnEffDirChanged() {}
 
     void OnBarDir();
     void OnBarText();
@@ -83,8 +100,11 @@ public:
     void OnBarEntSel();
 
     int m_nDir = 2;
+    int m_nEffDir = 2;
     int m_nInfMode = 0;
     BOOL m_bEntSel = 0;
+    // The entity of a plain click in the influence step (-1 none).
+    int m_iPick = -1;
     QString m_strText;
     std::unique_ptr<CZlParamEnt> m_pWork;
     int m_iNew = -1;
@@ -98,6 +118,9 @@ private:
     // The feet of the measured points on the dimension line through the display position.
     void ckFeet(const tagDVT2D& display, tagDVT2D* f0, tagDVT2D* f1) const;
     int ckNextOrder() const;
+    // Sets the effective direction from the pointer and the key flags (before the display
+    // position is given).
+    void ckDecideEffDir(UINT flags);
 };
 
 // The radius parameter input commands: 1333 picks a circle, arc or hole and then takes its
@@ -119,6 +142,9 @@ public:
     BOOL ckDrawOpe(CKDC& dc, int arg) override;
     void ckOnDrawOpe(CKDC& dc) override;
     BOOL ckGetOpeReg2D(CKDReg2D& region) override;
+    // Step 0: the circle, arc or hole (the fillet arc for 1334) under the pointer is
+    // highlighted.
+    void ckClearNaviState() override;
     void ckOnInputTermpoint(int how) override;
     const CKRBarItemDef* ckGetRBarDef() override;
     int ckCreate() override;

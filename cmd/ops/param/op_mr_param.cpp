@@ -28,6 +28,7 @@ constexpr int kMrNotifyChange = 1;
 constexpr int kMrNotifyEnter = 5;
 constexpr USHORT kMrParent = 77;
 constexpr double kMrValueMax = 1e15;
+constexpr UINT kMrNaviTouched = 256;
 
 const CKOpMakerRegistration kRegMrParamL("CKOpMrParamL",
                                          [](const std::vector<int>&) -> CKOperate* { return new CKOpMrParamL; });
@@ -56,12 +57,27 @@ BOOL mrEnableTermpoint(CKOpInParamNm& op) {
     return op.ckInInfluence() && (op.ckHasFencePoints() || (grp && !grp->theExPppTblAr().empty())) ? 1 : 0;
 }
 
-// The termpoint of the influence step: fence points select their region; true when the change
-// is to be executed instead.
-bool mrTermpointExecutes(CKOpInParamNm& op) {
+// The influence step's message: execute with highlighted points, end a pending fence, else
+// give a region.
+UINT mrInfluenceMessage(CKOpInParamNm& op) {
+    CZlEntGrp* grp = op.ckThisEntGrp();
+    if (grp && !grp->theExPppTblAr().empty()) return 10768;
+    return op.ckHasFencePoints() ? 10858 : 10705;
+}
+
+// The hover of a pick step: the entity found is highlighted.
+void mrTouch(CKOpInParamNm& op, int index) {
+    op.m_navi.m_iSnapEnt[0] = index;
+    op.m_navi.m_vtNavi = op.m_vtMouse;
+    op.m_navi.m_uNaviEnt = kMrNaviTouched;
+}
+
+// The termpoint of the influence step: fence points (or a picked entity) select their points;
+// true when the change is to be executed instead.
+bool mrTermpointExecutes(CKOpInParamNm& op, int how) {
     if (!op.ckInInfluence()) return false;
     if (op.ckHasFencePoints()) {
-        op.ckSelectPolyRegion();
+        op.ckCompleteSelection(how, nullptr);
         op.ckRefreshPropSheet(0, 0);
         op.ckShowStatus();
         return false;
@@ -137,11 +153,7 @@ BOOL CKOpMrParamL::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, in
 
 UINT CKOpMrParamL::ckGetStepMessageID() {
     const int n = ckPointCount();
-    if (ckInInfluence()) {
-        if (ckHasFencePoints()) return 10858;
-        CZlEntGrp* grp = ckThisEntGrp();
-        return grp && !grp->theExPppTblAr().empty() ? 10768 : 10767;
-    }
+    if (ckInInfluence()) return mrInfluenceMessage(*this);
     if (m_nPoint == n) return 10861;
     if (ckOnExisting()) return m_nPoint == 0 ? 10738 : 10716;
     switch (m_nPoint) {
@@ -154,6 +166,23 @@ UINT CKOpMrParamL::ckGetStepMessageID() {
     default:
         return 10716;
     }
+}
+
+void CKOpMrParamL::ckClearNaviState() {
+    if (!ckOnExisting() || m_nPoint != 0) {
+        CKOpInParamNm::ckClearNaviState();
+        return;
+    }
+    m_navi.m_uNaviEnt = 0;
+    CZlEntGrp* grp = ckThisEntGrp();
+    CZlEnt* ent = nullptr;
+    int index = -1;
+    if (grp && grp->ckSelDimParamlAble(&m_vtMouse, &ent, &index, 0, 0, 0) && ent) mrTouch(*this, index);
+}
+
+void CKOpMrParamL::ckOnEffDirChanged() {
+    int shown = m_nEffDir;
+    ckExComboIndex(this, 0, kBarDir, shown);
 }
 
 BOOL CKOpMrParamL::ckIsPmodeEnabled() {
@@ -244,7 +273,7 @@ int CKOpMrParamL::ckOnStep() {
         if (m_nPoint == n) {
             // All points in: the work dimension measures them; the change starts at its value.
             tagDVT2D f0, f1;
-            _kDimLnCalVtNt01(m_nDir, m_pvtPoint[0], m_pvtPoint[1], m_pvtPoint[2], &f0, &f1, tagDVT2D{1.0, 0.0});
+            _kDimLnCalVtNt01(m_nEffDir, m_pvtPoint[0], m_pvtPoint[1], m_pvtPoint[2], &f0, &f1, tagDVT2D{1.0, 0.0});
             auto* w = dynamic_cast<CZlParaml*>(m_pWork.get());
             if (w) {
                 w->m_vt[0] = ckKind() == 1 ? m_pvtPoint[3] : m_pvtPoint[0];
@@ -293,8 +322,7 @@ void CKOpMrParamL::OnBarChxDir() {
 BOOL CKOpMrParamL::ckIsEnableTermpoint() { return mrEnableTermpoint(*this); }
 
 void CKOpMrParamL::ckOnInputTermpoint(int how) {
-    (void)how;
-    if (mrTermpointExecutes(*this)) ckExecuteChange();
+    if (mrTermpointExecutes(*this, how)) ckExecuteChange();
 }
 
 void CKOpMrParamL::ckExecuteChange() {
@@ -313,7 +341,7 @@ void CKOpMrParamL::ckOnEditUndo() {
 
 int CKOpMrParamL::ckBackStep(int n) {
     if (ckInInfluence() || m_nPoint == ckPointCount() || (ckOnExisting() && m_nPoint > 0)) {
-        if (ckInInfluence() && ckHasFencePoints()) return CKOpExSelK::ckBackStep(n);
+        if (ckInInfluence() && m_nSelPoint > 0) return CKOpExSelK::ckBackStep(n);
         if (CZlEntGrp* grp = ckThisEntGrp()) grp->ckEmptySelParamPntsAr();
         m_backup.clear();
         m_nInfMode = 0;
@@ -333,6 +361,8 @@ int CKOpMrParamL::ckOnCmdParam(CKCmdPack* pack) {
     int sel = m_bEntSel ? 1 : 0;
     pack->ckExchangeInt(3, sel, 0, 1, 0);
     m_bEntSel = sel;
+    m_bPressDrag = m_bEntSel;
+    if (m_nPoint < 1) m_nEffDir = m_nDir;
     return 1;
 }
 
@@ -350,7 +380,9 @@ void CKOpMrParamL::ckDoRBarExchange(CKRBarExchange* ex) {
     CKOperate::ckDoRBarExchange(ex);
     if (!ex || ex->m_nDirection != 0) return;
     ckSetCtrlRange(kBarValue, -kMrValueMax, kMrValueMax);
-    ckDDXComboIndex(ex, kBarDir, m_nDir);
+    // The direction Control forces shows while it is forced.
+    int shown = m_nPoint >= 1 ? m_nEffDir : m_nDir;
+    ckDDXComboIndex(ex, kBarDir, shown);
     ckDDXComboIndex(ex, kBarMode, m_nInfMode);
     ckDDXComboIndex(ex, kBarChxDir, m_nChxDir);
     ckDDXLength(ex, kBarValue, m_dChange);
@@ -390,17 +422,62 @@ BOOL CKOpMrParamR::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, in
     if (!CKOpInParamR::ckInitialize(doc, srcDoc, base, cmdId, pointMax, autoFlags)) return 0;
     if (m_pWork) m_pWork->m_nParam = 0;
     m_dChange = 100.0;
-    // The radius-dimension form is not built: back to the default command.
-    if (cmdId == 1327) CKOperate::ckToolDefault();
+    m_iDim = -1;
     return 1;
 }
 
 UINT CKOpMrParamR::ckGetStepMessageID() {
-    if (m_nPoint == 0) return ckIsFillet() ? 10724 : 10725;
+    if (m_nPoint == 0) return ckIsFillet() ? 10724 : ckOnDim() ? 10739 : 10725;
     if (m_nPoint == 1) return ckIsFillet() ? 10862 : 10861;
-    if (ckHasFencePoints()) return 10858;
+    return mrInfluenceMessage(*this);
+}
+
+void CKOpMrParamR::ckClearNaviState() {
+    if (!ckOnDim() || m_nPoint != 0) {
+        CKOpInParamR::ckClearNaviState();
+        return;
+    }
+    m_navi.m_uNaviEnt = 0;
     CZlEntGrp* grp = ckThisEntGrp();
-    return grp && !grp->theExPppTblAr().empty() ? 10768 : 10767;
+    CZlEnt* ent = nullptr;
+    int index = -1;
+    if (grp && grp->ckSelDimParamrAble(&m_vtMouse, &ent, &index, 0, 0, 0) && ent) mrTouch(*this, index);
+}
+
+BOOL CKOpMrParamR::ckGetOpeReg2D(CKDReg2D& region) {
+    if (ckOnDim() && m_nPoint == 1) {
+        region.kPreReg();
+        CZlEntGrp* grp = ckThisEntGrp();
+        CZlEnt* dim = grp && m_iDim >= 0 ? grp->ckGetEntAt(m_iDim) : nullptr;
+        return dim && dim->ckGetReg2D(&region) ? 1 : 0;
+    }
+    return CKOpInParamR::ckGetOpeReg2D(region);
+}
+
+bool CKOpMrParamR::ckPickDimension() {
+    CZlEntGrp* grp = ckThisEntGrp();
+    auto* w = dynamic_cast<CZlParamr*>(m_pWork.get());
+    if (!grp || !w) return false;
+    CZlEnt* ent = nullptr;
+    int index = -1;
+    if (!grp->ckSelDimParamrAble(&m_vtInput, &ent, &index, 0, 0, 0) || !ent) return false;
+    auto* dim = dynamic_cast<CZlDim*>(ent);
+    if (!dim) return false;
+    // The centre and the mark on the measured arc.
+    tagDVT2D c{0.0, 0.0}, mark{0.0, 0.0};
+    dim->ckGetDimVtIts(&c, &mark);
+    if (!(std::hypot(mark.x - c.x, mark.y - c.y) > 0.0)) return false;
+    m_vtCentre = c;
+    m_vtDisplay = mark;
+    w->m_vt[0] = c;
+    w->m_vt[1] = mark;
+    w->m_vt[2] = mark;
+    w->_ckCalTextRefOffset(c, mark, nullptr);
+    m_iDim = index;
+    CKDReg2D region;
+    region.kPreReg();
+    if (ent->ckGetReg2D(&region)) ckUpdateDrawHint4(&region);
+    return true;
 }
 
 BOOL CKOpMrParamR::ckIsUndoEnabled() {
@@ -419,6 +496,18 @@ bool CKOpMrParamR::ckValueAllowed(double v) const {
 
 int CKOpMrParamR::ckOnStep() {
     if (ckInInfluence()) return CKOpExSelK::ckOnStep();
+    if (m_nPoint == 0 && ckOnDim()) {
+        if (!ckPickDimension()) return m_nPoint;
+        ckSetCurPoint(m_vtDisplay);
+        m_dChange = ckMeasured();
+        m_nPoint = 1;
+        ckRefreshPropSheet(0, 0);
+        ckUpdateRBar(0, 0);
+        ckEnableCtrl(kBarValue, 1);
+        ckSetFocusCtrl(kBarValue, 0);
+        CKOperate::ckOnStep();
+        return m_nPoint;
+    }
     if (m_nPoint == 0) {
         CKOpInParamR::ckOnStep();
         if (m_nPoint == 1) {
@@ -471,8 +560,7 @@ void CKOpMrParamR::OnBarValue() {
 BOOL CKOpMrParamR::ckIsEnableTermpoint() { return mrEnableTermpoint(*this); }
 
 void CKOpMrParamR::ckOnInputTermpoint(int how) {
-    (void)how;
-    if (mrTermpointExecutes(*this)) ckExecuteChange();
+    if (mrTermpointExecutes(*this, how)) ckExecuteChange();
 }
 
 void CKOpMrParamR::ckExecuteChange() {
@@ -494,15 +582,21 @@ void CKOpMrParamR::ckOnEditUndo() {
     mrRestoreBackup(*this, m_backup);
 }
 
+void CKOpMrParamR::ckResetInput() {
+    if (CZlEntGrp* grp = ckThisEntGrp()) grp->ckEmptySelParamPntsAr();
+    m_backup.clear();
+    m_nInfMode = 0;
+    m_nPoint = 0;
+    if (ckOnDim() && m_pDoc) m_pDoc->ckExClearSel(0, 2, 0);
+    m_iDim = -1;
+    ckUpdateRBar(0, 0);
+    if (m_pDoc) m_pDoc->UpdateAllViews(nullptr, 0);
+}
+
 int CKOpMrParamR::ckBackStep(int n) {
     if (m_nPoint >= 1) {
-        if (ckInInfluence() && ckHasFencePoints()) return CKOpExSelK::ckBackStep(n);
-        if (CZlEntGrp* grp = ckThisEntGrp()) grp->ckEmptySelParamPntsAr();
-        m_backup.clear();
-        m_nInfMode = 0;
-        m_nPoint = 0;
-        ckUpdateRBar(0, 0);
-        if (m_pDoc) m_pDoc->UpdateAllViews(nullptr, 0);
+        if (ckInInfluence() && m_nSelPoint > 0) return CKOpExSelK::ckBackStep(n);
+        ckResetInput();
         return 0;
     }
     return CKOperate::ckBackStep(n);
@@ -530,6 +624,7 @@ int CKOpMrParamR::ckOnCmdParam(CKCmdPack* pack) {
     int sel = m_bEntSel ? 1 : 0;
     pack->ckExchangeInt(1, sel, 0, 1, 0);
     m_bEntSel = sel;
+    m_bPressDrag = m_bEntSel;
     return 1;
 }
 

@@ -34,6 +34,10 @@ public:
     BOOL ckGetOpeReg2D(CKDReg2D& region) override;
     UINT ckGetPopupMenuID() override { return 463; }
     UINT ckGetStepMessageID() override;
+    // Step 0 of 1325 and 1326: the linear dimension under the pointer is highlighted.
+    void ckClearNaviState() override;
+    // The bar shows the direction Control forces.
+    void ckOnEffDirChanged() override;
     BOOL ckIsPmodeEnabled() override;
     BOOL ckIsRubberDone(int arg) override;
     BOOL ckIsUndoEnabled() override { return 1; }
@@ -71,8 +75,7 @@ private:
 };
 
 // The measured-radius change commands (1323 circle, arc or hole; 1324 fillet, executed at once;
-// 1327 on a radius or diameter dimension is not built yet and returns to the default command
-// at once).
+// 1327 the radius of a picked radius or diameter dimension).
 class CKOpMrParamR : public CKOpInParamR {
 public:
     enum : int { kBarValue = 31 };
@@ -84,9 +87,11 @@ public:
     int ckOnStep() override;
     int ckBackStep(int n) override;
     UINT ckGetCmdNameID() override { return 10023; }
-    UINT ckGetModeNameID() override { return ckIsFillet() ? 10236 : 10235; }
+    UINT ckGetModeNameID() override { return ckIsFillet() ? 10236 : ckOnDim() ? 10239 : 10235; }
     UINT ckGetPopupMenuID() override { return 463; }
     UINT ckGetStepMessageID() override;
+    BOOL ckGetOpeReg2D(CKDReg2D& region) override;
+    void ckClearNaviState() override;
     BOOL ckIsUndoEnabled() override;
     BOOL ckIsDbUndoFree() override { return ckIsUndoEnabled(); }
     void ckOnEditUndo() override;
@@ -103,10 +108,21 @@ public:
     bool ckValueAllowed(double v) const;
     void ckExecuteChange();
     void OnBarValue();
+    // 1327: the radius is taken from a radius or diameter dimension.
+    bool ckOnDim() const { return m_nCmdID == 1327; }
 
     double m_dChange = 100.0;
     CZlExPppTblAr m_backup;
+    // The picked dimension's index (1327; -1 none).
+    int m_iDim = -1;
 
 protected:
     void ckBuildMsgMap(CKOpMsgMap& map) override;
+
+private:
+    // Step 0 of 1327: the picked dimension's centre and mark point become the work dimension's;
+    // false when no such dimension is under the input.
+    bool ckPickDimension();
+    // Back to the pick: the highlighted points dropped, the picked dimension let go.
+    void ckResetInput();
 };
