@@ -422,3 +422,55 @@ TEST_F(ExeChange, TheDimensionUnderThePointerIsHighlightedWhilePicking) {
 
 } // namespace
 } // namespace paramexetest
+
+namespace paramexetest {
+namespace {
+
+// The measured change's end menus and menu values: 407 while a window is open, 406 with points
+// highlighted; the reverse change direction from its menu value, executed by command 1912
+// through the main frame, moves the points the other way; Escape in the influence step
+// drops the highlight without executing.
+TEST_F(ExeChange, TheReverseDirectionFromTheMenuAndTheExecuteCommand) {
+    addLine({0, 0}, {10, 0});
+    m_op = run<CKOpMrParamL>(1321);
+    ASSERT_NE(m_op, nullptr);
+    spin(20);
+    clickAt({0, 0});
+    clickAt({10, 0});
+    clickAt({5, 3});
+    ASSERT_TRUE(type(CKOpMrParamL::kBarValue, QStringLiteral("14")));
+    ASSERT_TRUE(m_op->ckInInfluence());
+    EXPECT_EQ(m_op->ckGetEndMenuID(), 0u);
+    EXPECT_EQ(m_op->ckGetStepMessageID(), 10705u);
+    clickAt({9, -1});
+    clickAt({11, 1});
+    EXPECT_EQ(m_op->ckGetEndMenuID(), 407u);
+    EXPECT_EQ(m_op->ckGetStepMessageID(), 10858u);
+    tvui::SendMessage(frame, WM_COMMAND, 1910, 0);
+    spin(0);
+    EXPECT_EQ(m_op->ckGetEndMenuID(), 406u);
+    EXPECT_EQ(m_op->ckGetStepMessageID(), 10768u);
+    m_op->ckSetCmdValue(114, 0, 0);
+    EXPECT_EQ(m_op->m_nChxDir, 1);
+    tvui::SendMessage(frame, WM_COMMAND, 1912, 0);
+    spin(0);
+    EXPECT_NEAR(endX(0), 6, 1e-9) << "10 - (14 - 10)";
+    // A second region, then Escape: nothing is executed and nothing stays highlighted.
+    clickAt({5, -1});
+    clickAt({7, 1});
+    clickAt({-1, -1});
+    clickAt({1, 1});
+    tvui::SendMessage(frame, WM_COMMAND, 1910, 0);
+    spin(0);
+    ASSERT_FALSE(group()->theExPppTblAr().empty());
+    const int steps = undoSteps();
+    dropBar();
+    keyClick(Qt::Key_Escape);
+    spin(20);
+    EXPECT_TRUE(group()->theExPppTblAr().empty());
+    EXPECT_EQ(undoSteps(), steps);
+    EXPECT_NEAR(endX(0), 6, 1e-9);
+}
+
+} // namespace
+} // namespace paramexetest

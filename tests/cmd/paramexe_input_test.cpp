@@ -274,3 +274,97 @@ TEST_F(ExeInput, APlainClickWithTheEntitySwitchTakesThatEntitysPoints) {
 
 } // namespace
 } // namespace paramexetest
+
+#include "cmd/app/menu_keys_res.h"
+#include "ui/kit/ctrl_id.h"
+#include "ui/kit/kit_wnd.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace paramexetest {
+namespace {
+
+// What a menu value's item shows: enabled, and marked.
+struct ItemState {
+    bool enabled;
+    bool marked;
+    bool operator==(const ItemState&) const = default;
+};
+ItemState itemState(CKOperate* op, int index) {
+    QAction action;
+    CCmdUI ui(&action, UINT(index));
+    op->ckUpdateCmdUI(index, &ui);
+    return {ui.m_bEnabled != 0, action.isChecked()};
+}
+
+// The menu values of the length parameter input and its end menus: the direction before the
+// second point, the influence mode and the entity switch in the influence step, and the end
+// commands 1910 (end the region) and 1911 (confirm and finish) through the main frame.
+TEST_F(ExeInput, MenuValuesAndTheEndCommands) {
+    const int line = addLine({0, 0}, {10, 0});
+    ASSERT_NE(startInput(), nullptr);
+    EXPECT_EQ(m_op->ckGetEndMenuID(), 0u);
+    EXPECT_EQ(itemState(m_op, 112), (ItemState{true, true}));
+    EXPECT_EQ(itemState(m_op, 116), (ItemState{false, false}));
+    m_op->ckSetCmdValue(110, 0, 0);
+    EXPECT_EQ(m_op->m_nDir, 0);
+    EXPECT_EQ(itemState(m_op, 110), (ItemState{true, true}));
+    m_op->ckSetCmdValue(0, 2, 1);
+    EXPECT_EQ(m_op->m_nDir, 2);
+    m_op->ckSetCmdValue(116, 0, 0);
+    EXPECT_EQ(m_op->m_nInfMode, 0) << "no influence step yet";
+    clickAt({0, 0});
+    clickAt({10, 0});
+    EXPECT_EQ(itemState(m_op, 111).enabled, false) << "the direction is fixed after the second point";
+    clickAt({5, 3});
+    ASSERT_TRUE(type(CKOpInParamNm::kBarText, QStringLiteral("L1")));
+    ASSERT_TRUE(m_op->ckInInfluence());
+    EXPECT_EQ(m_op->ckGetEndMenuID(), 408u);
+    clickAt({9, -1});
+    clickAt({11, 1});
+    EXPECT_EQ(m_op->ckGetEndMenuID(), 407u);
+    EXPECT_EQ(itemState(m_op, 101).enabled, true);
+    EXPECT_EQ(itemState(m_op, 102).enabled, false);
+    tvui::SendMessage(frame, WM_COMMAND, 1910, 0);
+    spin(0);
+    EXPECT_EQ(m_op->m_nSelPoint, 0);
+    EXPECT_FALSE(group()->theExPppTblAr().empty());
+    EXPECT_EQ(m_op->ckGetEndMenuID(), 408u);
+    m_op->ckSetCmdValue(117, 0, 0);
+    EXPECT_EQ(m_op->m_nInfMode, 2);
+    EXPECT_EQ(itemState(m_op, 117), (ItemState{true, true}));
+    m_op->ckSetCmdValue(1, 0, 1);
+    EXPECT_EQ(m_op->m_nInfMode, 0);
+    m_op->ckSetCmdValue(120, 0, 0);
+    EXPECT_TRUE(m_op->m_bEntSel);
+    EXPECT_EQ(itemState(m_op, 120), (ItemState{true, true}));
+    auto* dim = dynamic_cast<CZlParamEnt*>(entity(m_op->m_iNew));
+    ASSERT_NE(dim, nullptr);
+    tvui::SendMessage(frame, WM_COMMAND, 1911, 0);
+    spin(0);
+    EXPECT_EQ(m_op->ckGetPoint(), 0) << "the cycle is finished";
+    CZlExPppTblAr points;
+    ASSERT_TRUE(group()->ckGetParamPnts(DWORD(dim->ckGetID()), points));
+    std::vector<int> holders;
+    CZlExPppTbl::s_ckGetEntAr(points, holders);
+    group()->ckEmptyParamPntsAr(points);
+    EXPECT_EQ(holders, std::vector<int>{line});
+
+    // The menus: the measured changes' popup and the three end menus with their commands.
+    const std::pair<UINT, std::vector<int>> menus[] = {
+        {463, {1321, 1322, 1323, 1324, 1325, 1326, 1327}}, {406, {1912}}, {407, {1910}}, {408, {1911}}};
+    for (const auto& [id, items] : menus) {
+        SCOPED_TRACE(id);
+        std::unique_ptr<QMenu> menu(ckLoadMenu(id, FALSE));
+        ASSERT_NE(menu, nullptr);
+        std::vector<int> shown;
+        for (QAction* a : menu->actions())
+            if (a->menu())
+                for (QAction* b : a->menu()->actions()) shown.push_back(tvui::GetDlgCtrlID(b));
+        EXPECT_EQ(shown, items);
+    }
+}
+
+} // namespace
+} // namespace paramexetest

@@ -29,7 +29,8 @@ public:
     UINT ckGetCmdNameID() override { return 10024; }
     UINT ckGetModeNameID() override { return 10257; }
     UINT ckGetPopupMenuID() override { return 462; }
-    UINT ckGetEndMenuID() override { return 0; }
+    // Step 1: end the region while a fence is pending, else confirm and finish.
+    UINT ckGetEndMenuID() override { return m_nPoint >= 1 ? (ckHasFencePoints() ? 407u : 408u) : 0u; }
     UINT ckGetStepMessageID() override;
     BOOL ckIsPmodeEnabled() override { return 0; }
     BOOL ckDrawOpe(CKDC& dc, int arg) override;

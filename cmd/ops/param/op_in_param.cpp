@@ -418,6 +418,81 @@ int CKOpInParamNm::ckOnCmdParam(CKCmdPack* pack) {
     return 1;
 }
 
+bool CKOpInParamNm::ckSetDirection(int dir) {
+    if (!ckHasDirection() || m_nPoint >= 2 || dir < 0 || dir > 2) return false;
+    if (dir != m_nDir) {
+        ckEraseRubber();
+        m_nDir = m_nEffDir = dir;
+        ckDrawRubber(0);
+    }
+    ckUpdateRBar(0, 0);
+    return true;
+}
+
+bool CKOpInParamNm::ckSetInfMode(int mode) {
+    if (!ckInInfluence() || mode < 0 || mode > 2) return false;
+    if (mode != m_nInfMode) {
+        m_nInfMode = mode;
+        ckOnSelModeChange();
+    }
+    ckUpdateRBar(0, 0);
+    return true;
+}
+
+void CKOpInParamNm::ckSetCmdValue(int index, double value, int mode) {
+    if (index == 101 || index == 102) {
+        if (ckInInfluence()) OnBarExec();
+        return;
+    }
+    if (index >= 110 && index <= 112) {
+        ckSetDirection(index - 110);
+        return;
+    }
+    if (index >= 115 && index <= 117) {
+        ckSetInfMode(index - 115);
+        return;
+    }
+    if (index == 120) {
+        if (!ckInInfluence()) return;
+        OnBarEntSel();
+        ckUpdateRBar(0, 0);
+        return;
+    }
+    if (mode && index >= 0 && index == ckOptionIndex(kOptDir)) {
+        ckSetDirection(int(value));
+        return;
+    }
+    if (mode && index >= 0 && index == ckOptionIndex(kOptMode)) {
+        ckSetInfMode(int(value));
+        return;
+    }
+    CKOpExSelK::ckSetCmdValue(index, value, mode);
+}
+
+void CKOpInParamNm::ckUpdateCmdUI(int index, CCmdUI* cmdUI) {
+    if (!cmdUI) return;
+    if ((index >= 110 && index <= 112) || (index >= 0 && index == ckOptionIndex(kOptDir))) {
+        cmdUI->Enable(ckHasDirection() && m_nPoint < 2);
+        if (index >= 110) cmdUI->SetRadio(m_nDir == index - 110);
+        return;
+    }
+    if ((index >= 115 && index <= 117) || (index >= 0 && index == ckOptionIndex(kOptMode))) {
+        cmdUI->Enable(ckInInfluence());
+        if (index >= 115) cmdUI->SetRadio(m_nInfMode == index - 115);
+        return;
+    }
+    if (index == 101 || index == 102) {
+        cmdUI->Enable(ckInInfluence() && (index == 101) == (ckHasFencePoints() != 0));
+        return;
+    }
+    if (index == 120) {
+        cmdUI->Enable(ckInInfluence());
+        cmdUI->SetCheck(m_bEntSel ? 1 : 0);
+        return;
+    }
+    CKOpExSelK::ckUpdateCmdUI(index, cmdUI);
+}
+
 BOOL CKOpInParamNm::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
     switch (int(id)) {
     case kBarDir:

@@ -36,7 +36,8 @@ public:
     UINT ckGetCmdNameID() override { return 10024; }
     UINT ckGetModeNameID() override { return ckKind() == 1 ? 10253 : 10252; }
     UINT ckGetPopupMenuID() override { return 462; }
-    UINT ckGetEndMenuID() override { return 0; }
+    // The influence step: end the region while a fence is pending, else confirm and finish.
+    UINT ckGetEndMenuID() override { return ckInInfluence() ? (ckHasFencePoints() ? 407u : 408u) : 0u; }
     UINT ckGetStepMessageID() override;
     BOOL ckIsPmodeEnabled() override;
     BOOL ckIsRubberDone(int arg) override;
@@ -62,9 +63,25 @@ public:
     void ckOnInputTermpoint(int how) override;
     BOOL ckIsEnableTermpoint() override { return ckInInfluence() ? 1 : 0; }
     int ckOnCmdParam(CKCmdPack* pack) override;
+    // Option values of the menus: 101 and 102 end the selection; 110-112 the measuring
+    // direction; 115-117 the influence mode; 120 toggles the entity selection switch; a direct
+    // value at the command's option index.
+    void ckSetCmdValue(int index, double value, int mode) override;
+    void ckUpdateCmdUI(int index, CCmdUI* cmdUI) override;
     BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
     const CKRBarItemDef* ckGetRBarDef() override;
     void ckDoRBarExchange(CKRBarExchange* ex) override;
+
+    // The option index that takes a direct value of the measuring direction (kOptDir) or the
+    // influence mode (kOptMode); -1 none.
+    enum : int { kOptDir, kOptMode };
+    virtual int ckOptionIndex(int slot) const { return slot == kOptDir ? 0 : 1; }
+    // Whether the command measures along a direction it offers.
+    virtual bool ckHasDirection() const { return true; }
+    // Menu values: the direction (before the second point) and the influence mode (in the
+    // influence step); false when the value does not apply now.
+    bool ckSetDirection(int dir);
+    bool ckSetInfMode(int mode);
 
     int ckGetSelMethod() override { return 11; }
     BOOL ckIsRemoveMode() override { return m_nInfMode == 2 ? 1 : 0; }
@@ -139,6 +156,9 @@ public:
     UINT ckGetStepMessageID() override;
     BOOL ckIsPmodeEnabled() override;
     unsigned ckGetPmodeFlags() override;
+    // 1333 takes the influence mode as a direct value at index 0; 1334 has no options.
+    int ckOptionIndex(int slot) const override { return slot == kOptMode && !ckIsFillet() ? 0 : -1; }
+    bool ckHasDirection() const override { return false; }
     BOOL ckDrawOpe(CKDC& dc, int arg) override;
     void ckOnDrawOpe(CKDC& dc) override;
     BOOL ckGetOpeReg2D(CKDReg2D& region) override;

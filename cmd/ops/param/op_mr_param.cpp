@@ -65,6 +65,23 @@ UINT mrInfluenceMessage(CKOpInParamNm& op) {
     return op.ckHasFencePoints() ? 10858 : 10705;
 }
 
+// The influence step's end menu: end the region while a fence is pending, else execute with
+// highlighted points.
+UINT mrEndMenu(CKOpInParamNm& op) {
+    if (!op.ckInInfluence()) return 0;
+    if (op.ckHasFencePoints()) return 407;
+    CZlEntGrp* grp = op.ckThisEntGrp();
+    return grp && !grp->theExPppTblAr().empty() ? 406 : 0;
+}
+
+// Button 8's menu value: enabled with highlighted points in the influence step.
+bool mrUpdateExecute(CKOpInParamNm& op, int index, CCmdUI* ui) {
+    if (index != 102 || !ui) return false;
+    CZlEntGrp* grp = op.ckThisEntGrp();
+    ui->Enable(op.ckInInfluence() && grp && !grp->theExPppTblAr().empty());
+    return true;
+}
+
 // The hover of a pick step: the entity found is highlighted.
 void mrTouch(CKOpInParamNm& op, int index) {
     op.m_navi.m_iSnapEnt[0] = index;
@@ -167,6 +184,8 @@ UINT CKOpMrParamL::ckGetStepMessageID() {
         return 10716;
     }
 }
+
+UINT CKOpMrParamL::ckGetEndMenuID() { return mrEndMenu(*this); }
 
 void CKOpMrParamL::ckClearNaviState() {
     if (!ckOnExisting() || m_nPoint != 0) {
@@ -339,19 +358,32 @@ void CKOpMrParamL::ckOnEditUndo() {
     mrRestoreBackup(*this, m_backup);
 }
 
+void CKOpMrParamL::ckResetInput() {
+    if (CZlEntGrp* grp = ckThisEntGrp()) grp->ckEmptySelParamPntsAr();
+    m_backup.clear();
+    m_nInfMode = 0;
+    m_nSelPoint = 0;
+    m_nPoint = 0;
+    if (ckOnExisting() && m_pDoc) m_pDoc->ckExClearSel(0, 2, 0);
+    m_iDim = -1;
+    ckRefreshPropSheet(0, 0);
+    ckUpdateRBar(0, 0);
+    if (m_pDoc) m_pDoc->UpdateAllViews(nullptr, 0);
+}
+
 int CKOpMrParamL::ckBackStep(int n) {
     if (ckInInfluence() || m_nPoint == ckPointCount() || (ckOnExisting() && m_nPoint > 0)) {
         if (ckInInfluence() && m_nSelPoint > 0) return CKOpExSelK::ckBackStep(n);
-        if (CZlEntGrp* grp = ckThisEntGrp()) grp->ckEmptySelParamPntsAr();
-        m_backup.clear();
-        m_nInfMode = 0;
-        m_nPoint = 0;
-        m_iDim = -1;
-        ckRefreshPropSheet(0, 0);
-        if (m_pDoc) m_pDoc->UpdateAllViews(nullptr, 0);
+        ckResetInput();
         return 0;
     }
     return CKOperate::ckBackStep(n);
+}
+
+BOOL CKOpMrParamL::ckReset(BOOL restart) {
+    ckClearOpeDraw(nullptr);
+    if (m_nPoint >= ckPointCount() && ckGetView()) ckResetInput();
+    return CKOpExSelK::ckReset(restart);
 }
 
 int CKOpMrParamL::ckOnCmdParam(CKCmdPack* pack) {
@@ -364,6 +396,26 @@ int CKOpMrParamL::ckOnCmdParam(CKCmdPack* pack) {
     m_bPressDrag = m_bEntSel;
     if (m_nPoint < 1) m_nEffDir = m_nDir;
     return 1;
+}
+
+void CKOpMrParamL::ckSetCmdValue(int index, double value, int mode) {
+    if (index == 113 || index == 114 || (index == 1 && mode)) {
+        const int dir = index == 1 ? int(value) : index - 113;
+        if (dir == 0 || dir == 1) m_nChxDir = dir;
+        ckUpdateRBar(0, 0);
+        return;
+    }
+    CKOpInParamNm::ckSetCmdValue(index, value, mode);
+}
+
+void CKOpMrParamL::ckUpdateCmdUI(int index, CCmdUI* cmdUI) {
+    if (!cmdUI || mrUpdateExecute(*this, index, cmdUI)) return;
+    if (index == 1 || index == 113 || index == 114) {
+        cmdUI->Enable(1);
+        if (index != 1) cmdUI->SetRadio(m_nChxDir == index - 113);
+        return;
+    }
+    CKOpInParamNm::ckUpdateCmdUI(index, cmdUI);
 }
 
 BOOL CKOpMrParamL::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
@@ -431,6 +483,8 @@ UINT CKOpMrParamR::ckGetStepMessageID() {
     if (m_nPoint == 1) return ckIsFillet() ? 10862 : 10861;
     return mrInfluenceMessage(*this);
 }
+
+UINT CKOpMrParamR::ckGetEndMenuID() { return mrEndMenu(*this); }
 
 void CKOpMrParamR::ckClearNaviState() {
     if (!ckOnDim() || m_nPoint != 0) {
@@ -586,11 +640,23 @@ void CKOpMrParamR::ckResetInput() {
     if (CZlEntGrp* grp = ckThisEntGrp()) grp->ckEmptySelParamPntsAr();
     m_backup.clear();
     m_nInfMode = 0;
+    m_nSelPoint = 0;
     m_nPoint = 0;
     if (ckOnDim() && m_pDoc) m_pDoc->ckExClearSel(0, 2, 0);
     m_iDim = -1;
     ckUpdateRBar(0, 0);
     if (m_pDoc) m_pDoc->UpdateAllViews(nullptr, 0);
+}
+
+BOOL CKOpMrParamR::ckReset(BOOL restart) {
+    ckClearOpeDraw(nullptr);
+    if (ckIsFillet() && m_nPoint == 1) {
+        // The fillet's points picked at once go with the input.
+        ckResetInput();
+    } else if (m_nPoint >= 1 && ckGetView()) {
+        ckResetInput();
+    }
+    return CKOpExSelK::ckReset(restart);
 }
 
 int CKOpMrParamR::ckBackStep(int n) {
@@ -616,6 +682,15 @@ void CKOpMrParamR::ckSetCmdValue(int index, double value, int mode) {
         return;
     }
     CKOpInParamR::ckSetCmdValue(index, value, mode);
+}
+
+void CKOpMrParamR::ckUpdateCmdUI(int index, CCmdUI* cmdUI) {
+    if (!cmdUI || mrUpdateExecute(*this, index, cmdUI)) return;
+    if (index == kCmdZero) {
+        cmdUI->Enable(m_nPoint >= 1);
+        return;
+    }
+    CKOpInParamR::ckUpdateCmdUI(index, cmdUI);
 }
 
 int CKOpMrParamR::ckOnCmdParam(CKCmdPack* pack) {

@@ -24,6 +24,8 @@ public:
     bool ckOnExisting() const { return ckKind() >= 2; }
     int ckOnStep() override;
     int ckBackStep(int n) override;
+    // From the value step on the input is reset (nothing is committed).
+    BOOL ckReset(BOOL restart) override;
     UINT ckGetCmdNameID() override { return 10023; }
     UINT ckGetModeNameID() override {
         static constexpr UINT kNames[] = {10233, 10234, 10237, 10238};
@@ -33,6 +35,7 @@ public:
     void ckOnDrawOpe(CKDC& dc) override;
     BOOL ckGetOpeReg2D(CKDReg2D& region) override;
     UINT ckGetPopupMenuID() override { return 463; }
+    UINT ckGetEndMenuID() override;
     UINT ckGetStepMessageID() override;
     // Step 0 of 1325 and 1326: the linear dimension under the pointer is highlighted.
     void ckClearNaviState() override;
@@ -46,6 +49,12 @@ public:
     void ckOnInputTermpoint(int how) override;
     BOOL ckIsEnableTermpoint() override;
     int ckOnCmdParam(CKCmdPack* pack) override;
+    // Besides those of the length parameters: 113 and 114 (or a direct value at index 1) the
+    // change direction; 102 executes.
+    void ckSetCmdValue(int index, double value, int mode) override;
+    void ckUpdateCmdUI(int index, CCmdUI* cmdUI) override;
+    int ckOptionIndex(int slot) const override { return slot == kOptDir ? 0 : 2; }
+    bool ckHasDirection() const override { return !ckOnExisting(); }
     BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
     const CKRBarItemDef* ckGetRBarDef() override;
     void ckDoRBarExchange(CKRBarExchange* ex) override;
@@ -72,6 +81,8 @@ private:
     // Step 0 of 1325 and 1326: the picked dimension's extension-line points become the work
     // dimension's; false when no such dimension is under the input.
     bool ckPickDimension();
+    // Back to the first input: the highlighted points dropped, a picked dimension let go.
+    void ckResetInput();
 };
 
 // The measured-radius change commands (1323 circle, arc or hole; 1324 fillet, executed at once;
@@ -86,9 +97,12 @@ public:
                       unsigned autoFlags) override;
     int ckOnStep() override;
     int ckBackStep(int n) override;
+    // From the value step on the input is reset (nothing is committed).
+    BOOL ckReset(BOOL restart) override;
     UINT ckGetCmdNameID() override { return 10023; }
     UINT ckGetModeNameID() override { return ckIsFillet() ? 10236 : ckOnDim() ? 10239 : 10235; }
     UINT ckGetPopupMenuID() override { return 463; }
+    UINT ckGetEndMenuID() override;
     UINT ckGetStepMessageID() override;
     BOOL ckGetOpeReg2D(CKDReg2D& region) override;
     void ckClearNaviState() override;
@@ -98,6 +112,9 @@ public:
     void ckOnInputTermpoint(int how) override;
     BOOL ckIsEnableTermpoint() override;
     void ckSetCmdValue(int index, double value, int mode) override;
+    void ckUpdateCmdUI(int index, CCmdUI* cmdUI) override;
+    // The influence mode takes a direct value at index 0 (1323 and 1327).
+    int ckOptionIndex(int slot) const override { return slot == kOptMode && !ckIsFillet() ? 0 : -1; }
     int ckOnCmdParam(CKCmdPack* pack) override;
     const CKRBarItemDef* ckGetRBarDef() override;
     void ckDoRBarExchange(CKRBarExchange* ex) override;
