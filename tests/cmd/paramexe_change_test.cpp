@@ -474,3 +474,42 @@ TEST_F(ExeChange, TheReverseDirectionFromTheMenuAndTheExecuteCommand) {
 
 } // namespace
 } // namespace paramexetest
+
+namespace paramexetest {
+namespace {
+
+// From the value step on the measured length and the measured radius show as a dimension in
+// the selection colours with the measured value ("R" before a radius); Escape leaves nothing
+// of it on the screen.
+TEST_F(ExeChangeR, TheMeasuredValueShowsAsAWorkDimension) {
+    addLine({0, 0}, {10, 0});
+    group()->ckInc(new CZlCirc({20, 20}, 5), 1, 0, nullptr);
+    view->repaint();
+    auto* len = run<CKOpMrParamL>(1321);
+    ASSERT_NE(len, nullptr);
+    spin(20);
+    clickAt({0, 0});
+    clickAt({10, 0});
+    clickAt({5, 3});
+    moveTo({5, 4});
+    spin(20);
+    EXPECT_EQ(len->m_pWork->m_strAttr.m_str, QStringLiteral("10"));
+    const QImage measured = shownView(view);
+    measured.save(tvtest::artifactPath(QStringLiteral("paramexe_change_work_length.png")));
+    keyClick(Qt::Key_Escape);
+    spin(20);
+    const QImage left = shownView(view);
+    EXPECT_EQ(left.convertToFormat(QImage::Format_RGB32), view->grab().toImage().convertToFormat(QImage::Format_RGB32)) << "nothing of the preview is left";
+    ASSERT_NE(startR(1323), nullptr);
+    clickAt({20, 25});
+    ASSERT_EQ(m_r->ckGetPoint(), 1);
+    moveTo({21, 26});
+    spin(20);
+    EXPECT_EQ(m_r->m_pWork->m_strAttr.m_str, QStringLiteral("R5"));
+    shownView(view).save(tvtest::artifactPath(QStringLiteral("paramexe_change_work_radius.png")));
+    keyClick(Qt::Key_Escape);
+    spin(20);
+}
+
+} // namespace
+} // namespace paramexetest

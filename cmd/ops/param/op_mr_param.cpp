@@ -10,7 +10,10 @@
 #include "cmd/ops/core/rbar_exchange.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
+#include "db/core/env.h"
+#include "db/core/num_util.h"
 #include "db/core/ppp_tbl.h"
+#include "db/draw/kui.h"
 #include "db/special/param_exe.h"
 #include "db/special/param_order.h"
 #include "db/special/paraml.h"
@@ -72,6 +75,37 @@ UINT mrEndMenu(CKOpInParamNm& op) {
     if (op.ckHasFencePoints()) return 407;
     CZlEntGrp* grp = op.ckThisEntGrp();
     return grp && !grp->theExPppTblAr().empty() ? 406 : 0;
+}
+
+// The work dimension's text: the measured value in the drawing's length unit at the length
+// decimals (after prefix).
+void mrSetWorkText(CKOpInParamNm& op, const QString& prefix, double measured) {
+    CZlParamEnt* w = op.m_pWork.get();
+    if (!w) return;
+    const CZlBase* base = op.m_pBase;
+    double unit = base && base->ckGetCZlEnv() ? base->ckGetCZlEnv()->kGetUnitLenSize() : 1.0;
+    if (!(unit > 0.0)) unit = 1.0;
+    const double shown = kiRound(measured / unit, CKUi::sm_nDecL);
+    const QString format = kGetValuePrecision(shown, 0x1000);
+    w->m_strAttr.m_str = prefix + QString::asprintf(format.toLatin1().constData(), shown);
+}
+
+// The work dimension drawn in the selection colours.
+void mrDrawWork(CKOpInParamNm& op, CKDC& dc) {
+    CZlParamEnt* w = op.m_pWork.get();
+    if (w && w->ckDrawSelAttr(&dc, op.m_pBase, 1, 0)) w->ckDraw(&dc);
+}
+
+// The work dimension's region (its text box included).
+bool mrWorkRegion(CKOpInParamNm& op, CKDReg2D& region) {
+    CZlParamEnt* w = op.m_pWork.get();
+    CKDReg2D r;
+    r.kPreReg();
+    if (!w || !w->ckGetReg2D(&r)) return false;
+    region.kExpand(r);
+    // The text stands at the label beside the line: a margin of the text's size.
+    if (tagDVT2D* t = w->ckVGetTextPosVt()) region.kExpand(*t);
+    return true;
 }
 
 // Button 8's menu value: enabled with highlighted points in the influence step.
@@ -216,17 +250,44 @@ unsigned CKOpMrParamL::ckGetPmodeFlags() {
 }
 
 void CKOpMrParamL::ckOnDrawOpe(CKDC& dc) {
+    const int n = ckPointCount();
+    if (!ckOnExisting() && m_nPoint >= n) {
+        mrDrawWork(*this, dc);
+        if (ckInInfluence()) CKOpExSelK::ckOnDrawOpe(dc);
+        return;
+    }
     // The picked dimension shows itself; only the measuring has a preview.
     if (ckOnExisting() && !ckInInfluence()) return;
     CKOpInParamNm::ckOnDrawOpe(dc);
 }
 
 BOOL CKOpMrParamL::ckGetOpeReg2D(CKDReg2D& region) {
+    const int n = ckPointCount();
+    if (!ckOnExisting() && m_nPoint >= n) {
+        region.kPreReg();
+        bool any = mrWorkRegion(*this, region);
+        CKDReg2D sel;
+        sel.kPreReg();
+        if (ckInInfluence() && CKOpExSelK::ckGetOpeReg2D(sel)) {
+            region.kExpand(sel);
+            any = true;
+        }
+        return any ? 1 : 0;
+    }
     if (ckOnExisting() && !ckInInfluence()) {
         region.kPreReg();
         return 0;
     }
     return CKOpInParamNm::ckGetOpeReg2D(region);
+}
+
+void CKOpMrParamL::ckOnMovePoint(UINT flags) {
+    CKOpInParamNm::ckOnMovePoint(flags);
+    if (m_nPoint == ckPointCount() && ckKind() != 3 && m_pWork) {
+        const QString before = m_pWork->m_strAttr.m_str;
+        mrSetWorkText(*this, QString(), ckMeasured());
+        if (m_pWork->m_strAttr.m_str != before) ckDrawRubber(0);
+    }
 }
 
 bool CKOpMrParamL::ckPickDimension() {
@@ -498,7 +559,40 @@ void CKOpMrParamR::ckClearNaviState() {
     if (grp && grp->ckSelDimParamrAble(&m_vtMouse, &ent, &index, 0, 0, 0) && ent) mrTouch(*this, index);
 }
 
+BOOL CKOpMrParamR::ckDrawOpe(CKDC& dc, int arg) {
+    if (m_nPoint == 1 && !ckOnDim()) {
+        mrDrawWork(*this, dc);
+        return 1;
+    }
+    return CKOpInParamR::ckDrawOpe(dc, arg);
+}
+
+void CKOpMrParamR::ckOnDrawOpe(CKDC& dc) {
+    if (m_nPoint >= 1 && !ckOnDim()) mrDrawWork(*this, dc);
+    CKOpInParamR::ckOnDrawOpe(dc);
+}
+
+void CKOpMrParamR::ckOnMovePoint(UINT flags) {
+    CKOpInParamR::ckOnMovePoint(flags);
+    if (m_nPoint == 1 && !ckOnDim() && m_pWork) {
+        const QString before = m_pWork->m_strAttr.m_str;
+        mrSetWorkText(*this, QStringLiteral("R"), ckMeasured());
+        if (m_pWork->m_strAttr.m_str != before) ckDrawRubber(0);
+    }
+}
+
 BOOL CKOpMrParamR::ckGetOpeReg2D(CKDReg2D& region) {
+    if (m_nPoint >= 1 && !ckOnDim()) {
+        region.kPreReg();
+        bool any = mrWorkRegion(*this, region);
+        CKDReg2D sel;
+        sel.kPreReg();
+        if (ckInInfluence() && CKOpExSelK::ckGetOpeReg2D(sel)) {
+            region.kExpand(sel);
+            any = true;
+        }
+        return any ? 1 : 0;
+    }
     if (ckOnDim() && m_nPoint == 1) {
         region.kPreReg();
         CZlEntGrp* grp = ckThisEntGrp();

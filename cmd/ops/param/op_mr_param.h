@@ -32,8 +32,11 @@ public:
         return kNames[ckKind()];
     }
     unsigned ckGetPmodeFlags() override;
+    // From the value step on 1321 and 1322 show the work dimension (selection colours) with
+    // its measured value.
     void ckOnDrawOpe(CKDC& dc) override;
     BOOL ckGetOpeReg2D(CKDReg2D& region) override;
+    void ckOnMovePoint(UINT flags) override;
     UINT ckGetPopupMenuID() override { return 463; }
     UINT ckGetEndMenuID() override;
     UINT ckGetStepMessageID() override;
@@ -104,7 +107,12 @@ public:
     UINT ckGetPopupMenuID() override { return 463; }
     UINT ckGetEndMenuID() override;
     UINT ckGetStepMessageID() override;
+    // From step 1 on 1323 and 1324 show the work dimension (selection colours) with "R" and
+    // its measured radius.
+    BOOL ckDrawOpe(CKDC& dc, int arg) override;
+    void ckOnDrawOpe(CKDC& dc) override;
     BOOL ckGetOpeReg2D(CKDReg2D& region) override;
+    void ckOnMovePoint(UINT flags) override;
     void ckClearNaviState() override;
     BOOL ckIsUndoEnabled() override;
     BOOL ckIsDbUndoFree() override { return ckIsUndoEnabled(); }
