@@ -368,3 +368,26 @@ TEST_F(ExeInput, MenuValuesAndTheEndCommands) {
 
 } // namespace
 } // namespace paramexetest
+
+namespace paramexetest {
+namespace {
+
+// Shift is the entity selection's key in the parameter commands: pressing it changes no
+// drawing setting.
+TEST_F(ExeInput, ShiftChangesNoSetting) {
+    for (UINT id : {1331u, 1321u, 1333u}) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(run<CKOperate>(id), nullptr);
+        spin(20);
+        const int drag = _CKMVar::sm_bDragDraw;
+        keyPress(Qt::Key_Shift);
+        keyRelease(Qt::Key_Shift);
+        spin(0);
+        EXPECT_EQ(_CKMVar::sm_bDragDraw, drag);
+        keyClick(Qt::Key_Escape);
+        spin(20);
+    }
+}
+
+} // namespace
+} // namespace paramexetest

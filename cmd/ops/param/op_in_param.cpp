@@ -27,6 +27,7 @@
 #include "ui/frame/cmd_pack.h"
 #include "ui/kit/kit_wnd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -142,6 +143,16 @@ BOOL CKOpInParamNm::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
     ckPreLButtonDown();
     if (ckSnapClickPoint(flags, x, y, 0)) ckOnLPoint(flags);
     return 1;
+}
+
+void CKOpInParamNm::ckOnKeyDown(UINT key, BOOL down, CZilView* view, UINT modifiers) {
+    if (key == 16) return;
+    CKOpExSelK::ckOnKeyDown(key, down, view, modifiers);
+}
+
+tagDVT2D* CKOpInParamNm::ckGetStepBasePointPtr() {
+    const int given = std::min(m_nPoint, ckPointCount());
+    return (m_pvtPoint && given >= 1) ? &m_pvtPoint[given - 1] : nullptr;
 }
 
 BOOL CKOpInParamNm::ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) {

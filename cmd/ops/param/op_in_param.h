@@ -47,6 +47,11 @@ public:
     BOOL ckIsDbUndoFree() override { return ckInInfluence() ? 0 : 1; }
     void ckOnEditUndo() override;
     void ckOnEditRedo() override;
+    // Shift (key 16) belongs to the entity selection here: it changes no setting.
+    void ckOnKeyDown(UINT key, BOOL down, CZilView* view, UINT modifiers) override;
+    BOOL ckIsNeedExecKeyProc(UINT key, UINT modifiers) override { return key == 16 || CKOpExSelK::ckIsNeedExecKeyProc(key, modifiers); }
+    // The last point given; none before the first.
+    tagDVT2D* ckGetStepBasePointPtr() override;
     BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
     // In the influence step a plain click on an entity selects that entity's points.
     BOOL ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) override;
