@@ -446,6 +446,8 @@ TEST_F(ExeChange, TheReverseDirectionFromTheMenuAndTheExecuteCommand) {
     clickAt({11, 1});
     EXPECT_EQ(m_op->ckGetEndMenuID(), 407u);
     EXPECT_EQ(m_op->ckGetStepMessageID(), 10858u);
+    spin(20);
+    EXPECT_EQ(QApplication::focusWidget(), ctrl(CKOpInParamNm::kBarEndSel)) << "the window can be ended";
     tvui::SendMessage(frame, WM_COMMAND, 1910, 0);
     spin(0);
     EXPECT_EQ(m_op->ckGetEndMenuID(), 406u);
@@ -456,13 +458,15 @@ TEST_F(ExeChange, TheReverseDirectionFromTheMenuAndTheExecuteCommand) {
     spin(0);
     EXPECT_NEAR(endX(0), 6, 1e-9) << "10 - (14 - 10)";
     // A second region, then Escape: nothing is executed and nothing stays highlighted.
-    clickAt({5, -1});
-    clickAt({7, 1});
     clickAt({-1, -1});
     clickAt({1, 1});
     tvui::SendMessage(frame, WM_COMMAND, 1910, 0);
     spin(0);
     ASSERT_FALSE(group()->theExPppTblAr().empty());
+    clickAt({20, 20});
+    spin(20);
+    EXPECT_EQ(QApplication::focusWidget(), ctrl(CKOpInParamNm::kBarConfirm)) << "points wait for the execution";
+    m_op->ckBackStep(1);
     const int steps = undoSteps();
     dropBar();
     keyClick(Qt::Key_Escape);

@@ -137,7 +137,11 @@ void CKOpInParamNm::ckOnEditRedo() {
 }
 
 BOOL CKOpInParamNm::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
-    if (ckInInfluence()) return CKOpExSelK::ckOnLButtonDown(flags, x, y, view);
+    if (ckInInfluence()) {
+        const BOOL done = CKOpExSelK::ckOnLButtonDown(flags, x, y, view);
+        if (ckInInfluence()) ckOnSelClick();
+        return done;
+    }
     CZilView* v = view ? view : ckGetView();
     if (!v || !ckIsReady()) return 0;
     ckPreLButtonDown();
@@ -163,10 +167,13 @@ BOOL CKOpInParamNm::ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) {
             m_iPick = index;
             m_nSelPoint = 2;
             ckOnInputTermpoint(1);
+            if (ckInInfluence()) ckOnSelClick();
             return 1;
         }
     }
-    return CKOpExSelK::ckOnLButtonUp(flags, x, y, view);
+    const BOOL done = CKOpExSelK::ckOnLButtonUp(flags, x, y, view);
+    if (ckInInfluence()) ckOnSelClick();
+    return done;
 }
 
 void CKOpInParamNm::ckOnMovePoint(UINT flags) {

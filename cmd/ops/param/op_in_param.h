@@ -114,6 +114,8 @@ public:
     int ckEffDir() const { return m_nEffDir; }
     // Told when the effective direction changed.
     virtual void ckOnEffDirChanged() {}
+    // Told after the selection took a press or a release in the influence step.
+    virtual void ckOnSelClick() {}
 
     void OnBarDir();
     void OnBarText();

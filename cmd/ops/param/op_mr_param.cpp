@@ -108,6 +108,18 @@ bool mrWorkRegion(CKOpInParamNm& op, CKDReg2D& region) {
     return true;
 }
 
+// After a selection click: the button that ends what the user is doing takes the focus.
+void mrFocusButton(CKOpInParamNm& op) {
+    CZlEntGrp* grp = op.ckThisEntGrp();
+    if (grp && !grp->theExPppTblAr().empty()) {
+        op.ckEnableCtrl(CKOpInParamNm::kBarConfirm, 1);
+        op.ckSetFocusCtrl(CKOpInParamNm::kBarConfirm, 0);
+    } else if (op.ckHasFencePoints()) {
+        op.ckEnableCtrl(CKOpInParamNm::kBarEndSel, 1);
+        op.ckSetFocusCtrl(CKOpInParamNm::kBarEndSel, 0);
+    }
+}
+
 // Button 8's menu value: enabled with highlighted points in the influence step.
 bool mrUpdateExecute(CKOpInParamNm& op, int index, CCmdUI* ui) {
     if (index != 102 || !ui) return false;
@@ -220,6 +232,8 @@ UINT CKOpMrParamL::ckGetStepMessageID() {
 }
 
 UINT CKOpMrParamL::ckGetEndMenuID() { return mrEndMenu(*this); }
+
+void CKOpMrParamL::ckOnSelClick() { mrFocusButton(*this); }
 
 void CKOpMrParamL::ckClearNaviState() {
     if (!ckOnExisting() || m_nPoint != 0) {
@@ -546,6 +560,8 @@ UINT CKOpMrParamR::ckGetStepMessageID() {
 }
 
 UINT CKOpMrParamR::ckGetEndMenuID() { return mrEndMenu(*this); }
+
+void CKOpMrParamR::ckOnSelClick() { mrFocusButton(*this); }
 
 void CKOpMrParamR::ckClearNaviState() {
     if (!ckOnDim() || m_nPoint != 0) {

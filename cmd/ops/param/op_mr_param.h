@@ -37,6 +37,8 @@ public:
     void ckOnDrawOpe(CKDC& dc) override;
     BOOL ckGetOpeReg2D(CKDReg2D& region) override;
     void ckOnMovePoint(UINT flags) override;
+    // Button 8 takes the focus once points are highlighted, else button 7 while a fence waits.
+    void ckOnSelClick() override;
     UINT ckGetPopupMenuID() override { return 463; }
     UINT ckGetEndMenuID() override;
     UINT ckGetStepMessageID() override;
@@ -113,6 +115,7 @@ public:
     void ckOnDrawOpe(CKDC& dc) override;
     BOOL ckGetOpeReg2D(CKDReg2D& region) override;
     void ckOnMovePoint(UINT flags) override;
+    void ckOnSelClick() override;
     void ckClearNaviState() override;
     BOOL ckIsUndoEnabled() override;
     BOOL ckIsDbUndoFree() override { return ckIsUndoEnabled(); }
