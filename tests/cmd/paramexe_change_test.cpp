@@ -323,6 +323,8 @@ TEST_F(ExeChangeR, TheHoverHighlightsWhatThePickTakes) {
     group()->ckInc(paramtest::makeArc({2, 2}, 2, M_PI, 1.5 * M_PI), 1, 0, nullptr); // 2: a fillet
     group()->ckInc(paramtest::makeArc({40, 2}, 2, M_PI, 1.5 * M_PI), 1, 0, nullptr); // 3: a lone arc
     group()->ckInc(new CZlCirc({20, 20}, 5), 1, 0, nullptr);                          // 4
+    addLine({58, 2}, {58, 10}); // touches the next arc at its start only
+    group()->ckInc(paramtest::makeArc({60, 2}, 2, M_PI, 1.5 * M_PI), 1, 0, nullptr); // 6
     const double d = 2 - std::sqrt(2.0);
     struct Case {
         UINT id;
@@ -331,7 +333,8 @@ TEST_F(ExeChangeR, TheHoverHighlightsWhatThePickTakes) {
     };
     for (const Case c : {Case{1323, {20, 25}, 4}, Case{1323, {d, d}, 2}, Case{1323, {5, 5}, -1},
                          Case{1324, {d, d}, 2}, Case{1324, {40 - std::sqrt(2.0), d}, -1}, Case{1324, {20, 25}, -1},
-                         Case{1333, {20, 15}, 4}, Case{1334, {d, d}, 2}, Case{1334, {40 - std::sqrt(2.0), d}, -1}}) {
+                         Case{1333, {20, 15}, 4}, Case{1334, {d, d}, 2}, Case{1334, {40 - std::sqrt(2.0), d}, -1},
+                         Case{1334, {60 - std::sqrt(2.0), d}, -1}, Case{1323, {60 - std::sqrt(2.0), d}, 6}}) {
         SCOPED_TRACE(testing::Message() << c.id << " at " << c.at.x << "," << c.at.y);
         auto* op = run<CKOpInParamR>(c.id);
         ASSERT_NE(op, nullptr);
@@ -495,9 +498,9 @@ TEST_F(ExeChangeR, TheMeasuredValueShowsAsAWorkDimension) {
     clickAt({0, 0});
     clickAt({10, 0});
     clickAt({5, 3});
+    EXPECT_EQ(len->m_pWork->m_strAttr.m_str, QStringLiteral("10"));
     moveTo({5, 4});
     spin(20);
-    EXPECT_EQ(len->m_pWork->m_strAttr.m_str, QStringLiteral("10"));
     const QImage measured = shownView(view);
     measured.save(tvtest::artifactPath(QStringLiteral("paramexe_change_work_length.png")));
     keyClick(Qt::Key_Escape);
@@ -507,9 +510,9 @@ TEST_F(ExeChangeR, TheMeasuredValueShowsAsAWorkDimension) {
     ASSERT_NE(startR(1323), nullptr);
     clickAt({20, 25});
     ASSERT_EQ(m_r->ckGetPoint(), 1);
+    EXPECT_EQ(m_r->m_pWork->m_strAttr.m_str, QStringLiteral("R5"));
     moveTo({21, 26});
     spin(20);
-    EXPECT_EQ(m_r->m_pWork->m_strAttr.m_str, QStringLiteral("R5"));
     shownView(view).save(tvtest::artifactPath(QStringLiteral("paramexe_change_work_radius.png")));
     keyClick(Qt::Key_Escape);
     spin(20);

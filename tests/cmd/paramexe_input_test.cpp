@@ -182,6 +182,7 @@ TEST_F(ExeInput, ControlInFreeDirectionMeasuresAlongTheFartherAxis) {
         int axis; // 0 horizontal, 1 vertical, 2 the distance
     };
     for (const Case c : {Case{1, {30, 5}, true, 0}, Case{1, {2, 20}, true, 1}, Case{1, {30, 5}, false, 2},
+                         Case{1, {20, 20}, true, 2}, Case{1, {20, -20}, true, 2},
                          Case{1e-3, {30, 5}, true, 0}, Case{1e7, {2, 20}, true, 1}}) {
         SCOPED_TRACE(testing::Message() << c.s << " " << c.display.x << "," << c.display.y << " ctrl " << c.ctrl);
         clearDrawing();

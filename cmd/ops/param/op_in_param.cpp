@@ -637,7 +637,7 @@ bool circleOf(CZlEnt* e, tagDVT2D* c, double* r) {
 }
 
 // An arc that rounds a corner: shown lines touch its circle at its start point and at its end
-// point.
+// point (the touching point on the line, not on its extension).
 bool isTrueFillet(CZlEntGrp* grp, _CZlArc* arc) {
     const tagDVT2D c = arc->vc(), s = arc->vs(), e = arc->ve();
     const double r = arc->r;
@@ -650,6 +650,8 @@ bool isTrueFillet(CZlEntGrp* grp, _CZlArc* arc) {
         if (!(len > 0.0)) continue;
         const tagDVT2D u{(b.x - a.x) / len, (b.y - a.y) / len};
         const double t = (c.x - a.x) * u.x + (c.y - a.y) * u.y;
+        // The line itself reaches the touching point.
+        if (t < -kSamePoint || t > len + kSamePoint) continue;
         const tagDVT2D foot{a.x + u.x * t, a.y + u.y * t};
         if (std::fabs(std::hypot(c.x - foot.x, c.y - foot.y) - r) > kSamePoint) continue;
         if (std::hypot(foot.x - s.x, foot.y - s.y) <= kSamePoint) atStart = true;

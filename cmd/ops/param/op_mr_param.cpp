@@ -379,6 +379,7 @@ int CKOpMrParamL::ckOnStep() {
                 w->_ckCalTextRefOffset(f0, f1, nullptr);
             }
             m_dChange = ckMeasured();
+            mrSetWorkText(*this, QString(), m_dChange);
             ckUpdateRBar(0, 0);
             ckEnableCtrl(kBarValue, 1);
             ckSetFocusCtrl(kBarValue, 0);
@@ -682,6 +683,7 @@ int CKOpMrParamR::ckOnStep() {
                 w->_ckCalTextRefOffset(m_vtCentre, m_vtDisplay, nullptr);
             }
             m_dChange = ckMeasured();
+            mrSetWorkText(*this, QStringLiteral("R"), m_dChange);
             ckUpdateRBar(0, 0);
             ckEnableCtrl(kBarValue, 1);
             ckSetFocusCtrl(kBarValue, 0);
