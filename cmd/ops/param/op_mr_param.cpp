@@ -289,8 +289,11 @@ BOOL CKOpMrParamL::ckGetOpeReg2D(CKDReg2D& region) {
         return any ? 1 : 0;
     }
     if (ckOnExisting() && !ckInInfluence()) {
+        // The picked dimension's region.
         region.kPreReg();
-        return 0;
+        CZlEntGrp* grp = ckThisEntGrp();
+        CZlEnt* dim = grp && m_iDim >= 0 ? grp->ckGetEntAt(m_iDim) : nullptr;
+        return dim && dim->ckGetReg2D(&region) ? 1 : 0;
     }
     return CKOpInParamNm::ckGetOpeReg2D(region);
 }
