@@ -188,7 +188,8 @@ void CKOpInParamNm::ckOnMovePoint(UINT flags) {
 }
 
 void CKOpInParamNm::ckDecideEffDir(UINT flags) {
-    // Fixed once the display position is given.
+    // Fixed once the display position is given; nothing to decide without a direction.
+    if (!ckHasDirection()) return;
     if (m_nPoint < 1 || m_nPoint > 2 || !m_pvtPoint) {
         if (m_nPoint < 1) m_nEffDir = m_nDir;
         return;

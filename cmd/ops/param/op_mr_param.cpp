@@ -96,14 +96,13 @@ void mrDrawWork(CKOpInParamNm& op, CKDC& dc) {
     if (w && w->ckDrawSelAttr(&dc, op.m_pBase, 1, 0)) w->ckDraw(&dc);
 }
 
-// The work dimension's region (its text box included).
+// The work dimension's region, widened to its label's position.
 bool mrWorkRegion(CKOpInParamNm& op, CKDReg2D& region) {
     CZlParamEnt* w = op.m_pWork.get();
     CKDReg2D r;
     r.kPreReg();
     if (!w || !w->ckGetReg2D(&r)) return false;
     region.kExpand(r);
-    // The text stands at the label beside the line: a margin of the text's size.
     if (tagDVT2D* t = w->ckVGetTextPosVt()) region.kExpand(*t);
     return true;
 }
