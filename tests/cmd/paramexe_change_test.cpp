@@ -520,3 +520,30 @@ TEST_F(ExeChangeR, TheMeasuredValueShowsAsAWorkDimension) {
 
 } // namespace
 } // namespace paramexetest
+
+#include <QComboBox>
+
+namespace paramexetest {
+namespace {
+
+// While Control forces a direction in free mode the measuring-direction box shows it; the
+// chosen direction stays free.
+TEST_F(ExeChange, TheDirectionBoxShowsTheDirectionControlForces) {
+    m_op = run<CKOpMrParamL>(1321);
+    ASSERT_NE(m_op, nullptr);
+    spin(20);
+    auto* box = qobject_cast<QComboBox*>(ctrl(CKOpInParamNm::kBarDir));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentIndex(), 2);
+    clickAt({0, 0});
+    moveTo({10, 3}, Qt::ControlModifier);
+    EXPECT_EQ(box->currentIndex(), 0);
+    moveTo({3, 10}, Qt::ControlModifier);
+    EXPECT_EQ(box->currentIndex(), 1);
+    moveTo({3, 9});
+    EXPECT_EQ(box->currentIndex(), 2);
+    EXPECT_EQ(m_op->m_nDir, 2);
+}
+
+} // namespace
+} // namespace paramexetest
