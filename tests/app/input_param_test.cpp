@@ -4,8 +4,10 @@
 
 #include "input_support.h"
 
+#include "cmd/app/app.h"
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
+#include "cmd/app/menu_keys.h"
 #include "cmd/ops/param/op_param_exe.h"
 #include "cmd/pages/prop_page.h"
 #include "cmd/pages/prop_sheet.h"
@@ -14,9 +16,15 @@
 #include "db/core/ent_grp.h"
 #include "db/core/line.h"
 #include "db/core/ppp_tbl.h"
+#include "platform/msgbox.h"
 #include "tests/db/param_support.h"
+#include "ui/frame/menu_manager.h"
+#include "ui/kit/ctrl_id.h"
+#include "ui/settings/profile_menu_key.h"
 
+#include <QMenu>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -125,16 +133,6 @@ TEST_F(InputTest, TheOtherParametricCommandsStartFromTheMenu) {
 }
 
 } // namespace
-
-#include "cmd/app/app.h"
-#include "cmd/app/menu_keys.h"
-#include "platform/msgbox.h"
-#include "ui/frame/menu_manager.h"
-#include "ui/kit/ctrl_id.h"
-#include "ui/settings/profile_menu_key.h"
-
-#include <QMenu>
-#include <QTemporaryDir>
 
 namespace {
 

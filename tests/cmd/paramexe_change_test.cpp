@@ -9,9 +9,16 @@
 #include "cmd/ops/param/op_mr_param.h"
 #include "db/core/arc.h"
 #include "db/core/circ.h"
+#include "db/draw/kui.h"
+#include "db/geom/mvar.h"
 #include "tests/db/text_diml_support.h"
+#include "tests/db/text_dimrad_support.h"
+#include "tests/support/test_env.h"
+#include "ui/kit/qn_message_box.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QScreen>
 
 namespace paramexetest {
 namespace {
@@ -236,13 +243,6 @@ TEST_F(ExeChangeR, AFilletRadiusExecutesAtOnce) {
 
 } // namespace
 } // namespace paramexetest
-
-#include "db/draw/kui.h"
-#include "db/geom/mvar.h"
-#include "tests/db/text_dimrad_support.h"
-#include "tests/support/test_env.h"
-
-#include <QScreen>
 
 namespace paramexetest {
 namespace {
@@ -521,8 +521,6 @@ TEST_F(ExeChangeR, TheMeasuredValueShowsAsAWorkDimension) {
 } // namespace
 } // namespace paramexetest
 
-#include <QComboBox>
-
 namespace paramexetest {
 namespace {
 
@@ -543,6 +541,39 @@ TEST_F(ExeChange, TheDirectionBoxShowsTheDirectionControlForces) {
     moveTo({3, 9});
     EXPECT_EQ(box->currentIndex(), 2);
     EXPECT_EQ(m_op->m_nDir, 2);
+}
+
+} // namespace
+} // namespace paramexetest
+
+namespace paramexetest {
+namespace {
+
+// Hostile change values typed into the radius change: each is refused with a note beside the
+// box, the command stays in its value step, and nothing is changed.
+TEST_F(ExeChangeR, HostileChangeValuesChangeNothing) {
+    group()->ckInc(new CZlCirc({20, 20}, 5), 1, 0, nullptr);
+    ASSERT_NE(startR(1323), nullptr);
+    clickAt({20, 25});
+    ASSERT_EQ(m_r->ckGetPoint(), 1);
+    const int steps = undoSteps();
+    for (const QString& text : {QStringLiteral("1e400"), QStringLiteral("1/0"), QStringLiteral("(((1"),
+                                QStringLiteral("nosuch(2)"), QStringLiteral("-3"), QString(5000, u'(') + QStringLiteral("1")}) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        ASSERT_TRUE(typeR(text));
+        EXPECT_EQ(m_r->ckGetPoint(), 1);
+        // The refusal's note beside the box.
+        int notes = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* note = dynamic_cast<CqnMessageBox*>(w); note && note->isVisible()) {
+                ++notes;
+                note->DestroyWindow();
+            }
+        EXPECT_EQ(notes, 1) << "the value is refused with a note";
+        EXPECT_NEAR(m_r->m_dChange, 5, 1e-9);
+        EXPECT_EQ(undoSteps(), steps);
+    }
+    EXPECT_NEAR(dynamic_cast<CZlCirc*>(entity(0))->r, 5, 1e-9);
 }
 
 } // namespace

@@ -5,12 +5,17 @@
 #include "paramexe_support.h"
 
 #include "cmd/app/doc.h"
+#include "cmd/app/menu_keys_res.h"
 #include "cmd/ops/param/op_in_param.h"
 #include "db/core/circ.h"
+#include "ui/kit/ctrl_id.h"
+#include "ui/kit/kit_wnd.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 
 namespace paramexetest {
 namespace {
@@ -275,13 +280,6 @@ TEST_F(ExeInput, APlainClickWithTheEntitySwitchTakesThatEntitysPoints) {
 
 } // namespace
 } // namespace paramexetest
-
-#include "cmd/app/menu_keys_res.h"
-#include "ui/kit/ctrl_id.h"
-#include "ui/kit/kit_wnd.h"
-
-#include <QAction>
-#include <QMenu>
 
 namespace paramexetest {
 namespace {
