@@ -8,6 +8,7 @@
 #include "cmd/app/menu_keys_res.h"
 #include "cmd/ops/param/op_in_param.h"
 #include "db/core/circ.h"
+#include "ui/frame/cmd_pack.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/kit_wnd.h"
 
@@ -383,6 +384,36 @@ TEST_F(ExeInput, ShiftChangesNoSetting) {
         keyRelease(Qt::Key_Shift);
         spin(0);
         EXPECT_EQ(_CKMVar::sm_bDragDraw, drag);
+        keyClick(Qt::Key_Escape);
+        spin(20);
+    }
+}
+
+} // namespace
+} // namespace paramexetest
+
+namespace paramexetest {
+namespace {
+
+// The remembered options by command: 1331 the direction, the influence mode and the entity
+// switch; 1333 the influence mode and the entity switch; 1334 none.
+TEST_F(ExeInput, EachCommandRemembersItsOwnOptions) {
+    struct Case {
+        UINT id;
+        std::vector<double> stored;
+    };
+    for (const Case& c : {Case{1331, {1, 2, 1}}, Case{1333, {2, 1}}, Case{1334, {}}}) {
+        SCOPED_TRACE(c.id);
+        auto* op = run<CKOpInParamNm>(c.id);
+        ASSERT_NE(op, nullptr);
+        op->m_nDir = 1;
+        op->m_nInfMode = 2;
+        op->m_bEntSel = 1;
+        CKCmdPack pack(CKCmdPack::kStore, -1, int(c.id));
+        op->ckOnCmdParam(&pack);
+        std::vector<double> stored;
+        for (int i = 0; i < pack.m_pValues->m_nCount; ++i) stored.push_back(pack.m_pValues->m_dValues[size_t(i)]);
+        EXPECT_EQ(stored, c.stored);
         keyClick(Qt::Key_Escape);
         spin(20);
     }

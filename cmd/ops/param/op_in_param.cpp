@@ -847,6 +847,17 @@ void CKOpInParamR::ckOnInputTermpoint(int how) {
     ckShowStatus();
 }
 
+int CKOpInParamR::ckOnCmdParam(CKCmdPack* pack) {
+    if (!pack) return 0;
+    if (ckIsFillet()) return 1;
+    pack->ckExchangeInt(0, m_nInfMode, 0, 2, 0);
+    int sel = m_bEntSel ? 1 : 0;
+    pack->ckExchangeInt(1, sel, 0, 1, 0);
+    m_bEntSel = sel;
+    m_bPressDrag = m_bEntSel;
+    return 1;
+}
+
 int CKOpInParamR::ckBackStep(int n) {
     if (ckIsFillet() && m_nPoint == 1) ckDropFilletPoints();
     return CKOpInParamNm::ckBackStep(n);

@@ -165,6 +165,8 @@ public:
     unsigned ckGetPmodeFlags() override;
     // 1333 takes the influence mode as a direct value at index 0; 1334 has no options.
     int ckOptionIndex(int slot) const override { return slot == kOptMode && !ckIsFillet() ? 0 : -1; }
+    // 1333 remembers the influence mode (0) and the entity selection switch (1); 1334 nothing.
+    int ckOnCmdParam(CKCmdPack* pack) override;
     bool ckHasDirection() const override { return false; }
     BOOL ckDrawOpe(CKDC& dc, int arg) override;
     void ckOnDrawOpe(CKDC& dc) override;
