@@ -259,8 +259,9 @@ TEST_F(ExeInput, APlainClickWithTheEntitySwitchTakesThatEntitysPoints) {
     // Switch off again, Shift held: the first line.
     press(CKOpInParamNm::kBarEntSel);
     ASSERT_FALSE(m_op->m_bEntSel);
-    moveTo({5, 0.5}, Qt::ShiftModifier);
-    clickAt({5, 0}, Qt::LeftButton, Qt::ShiftModifier);
+    moveTo({5, 0});
+    pressAt({5, 0}, Qt::LeftButton, Qt::ShiftModifier);
+    releaseAt({5, 0}, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(m_op->m_nSelPoint, 0);
     std::vector<int> both{first, second};
     std::vector<int> now = holders();

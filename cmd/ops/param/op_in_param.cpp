@@ -138,6 +138,8 @@ void CKOpInParamNm::ckOnEditRedo() {
 
 BOOL CKOpInParamNm::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
     if (ckInInfluence()) {
+        // Shift held at the press counts as for a move.
+        m_bPressDrag = (m_bEntSel || (flags & kFlagShift)) ? 1 : 0;
         const BOOL done = CKOpExSelK::ckOnLButtonDown(flags, x, y, view);
         if (ckInInfluence()) ckOnSelClick();
         return done;
