@@ -273,6 +273,23 @@ QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
         for (UINT id : {1331u, 1332u, 1333u, 1334u, 1335u, 1551u, 1336u, 1337u, 1338u}) addCommand(popup, id);
         break;
     }
+    case IDR_OPE_MRPARAM: {
+        QMenu* popup = bar->addMenu(QStringLiteral("測定変更"));
+        for (UINT id : {1321u, 1322u, 1323u, 1324u, 1325u, 1326u, 1327u}) addCommand(popup, id);
+        break;
+    }
+    case IDR_OPE_END_MRPARAM:
+    case IDR_OPE_END_INFLUENCE:
+    case IDR_OPE_END_PARAM: {
+        const UINT id = resourceId == IDR_OPE_END_MRPARAM ? 1912u : resourceId == IDR_OPE_END_INFLUENCE ? 1910u : 1911u;
+        const QString text = resourceId == IDR_OPE_END_MRPARAM ? QStringLiteral("実行/測定変更")
+                             : resourceId == IDR_OPE_END_INFLUENCE ? QStringLiteral("終点/影響範囲(&E)")
+                                                                   : QStringLiteral("確定・終了/影響範囲(&F)");
+        QMenu* end = bar->addMenu(QStringLiteral("PopupParamEnd"));
+        if (auto* actions = tvui::CKCmdActions::instance())
+            if (QAction* a = actions->Action(id, text)) end->addAction(a);
+        break;
+    }
     case IDR_OPE_SELECT:
     case IDR_OPE_SELDIM: {
         QMenu* popup = bar->addMenu(QStringLiteral("編集(&G)"));

@@ -46,6 +46,12 @@ inline constexpr UINT IDR_OPE_FILE = 469;
 inline constexpr UINT IDR_OPE_SYMBOL = 464;
 // The parametric commands' popup menu.
 inline constexpr UINT IDR_OPE_PARAM = 462;
+// The measured-change commands' popup menu and the influence step's end menus: execute the
+// change (command 1912), end the region (1910), confirm and finish (1911).
+inline constexpr UINT IDR_OPE_MRPARAM = 463;
+inline constexpr UINT IDR_OPE_END_MRPARAM = 406;
+inline constexpr UINT IDR_OPE_END_INFLUENCE = 407;
+inline constexpr UINT IDR_OPE_END_PARAM = 408;
 // The origin commands' popup menu and the initial-values popup menu.
 inline constexpr UINT IDR_OPE_SETORG = 468;
 inline constexpr UINT IDR_OPE_INIVALUE = 478;

@@ -4,8 +4,10 @@
 
 #include "input_support.h"
 
+#include "cmd/app/app.h"
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
+#include "cmd/app/menu_keys.h"
 #include "cmd/ops/param/op_param_exe.h"
 #include "cmd/pages/prop_page.h"
 #include "cmd/pages/prop_sheet.h"
@@ -14,9 +16,15 @@
 #include "db/core/ent_grp.h"
 #include "db/core/line.h"
 #include "db/core/ppp_tbl.h"
+#include "platform/msgbox.h"
 #include "tests/db/param_support.h"
+#include "ui/frame/menu_manager.h"
+#include "ui/kit/ctrl_id.h"
+#include "ui/settings/profile_menu_key.h"
 
+#include <QMenu>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -95,6 +103,9 @@ TEST_F(InputTest, TheOtherParametricCommandsStartFromTheMenu) {
         {1322, "CKOpMrParamL", u"第１測定点を指定して下さい"},
         {1323, "CKOpMrParamR", u"円/円弧/穴記号を指定して下さい"},
         {1324, "CKOpMrParamR", u"円弧を指定して下さい"},
+        {1325, "CKOpMrParamL", u"寸法を指定して下さい"},
+        {1326, "CKOpMrParamL", u"寸法を指定して下さい"},
+        {1327, "CKOpMrParamR", u"半径/直径寸法を指定して下さい"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -119,6 +130,48 @@ TEST_F(InputTest, TheOtherParametricCommandsStartFromTheMenu) {
         spin(50);
     }
     EXPECT_EQ(doc->ckGetDBase()->ckGetParamCn(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A right click in a measured change shows the measured changes' menu in place of the person's
+// "同グループ" item; its items are the seven measured changes.
+TEST_F(InputTest, ARightClickInAMeasuredChangeShowsItsMenu) {
+    CZilView* v = activeView();
+    ASSERT_NE(v, nullptr);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("menuk.ini"));
+    CkProfileMenuKey* settings = m_app->ckGetMenuKeyProfile();
+    settings->SetMenu(503, QStringLiteral("作図"), RGB(255, 0, 0), {1401, ID_OTHR_SAMEGRP, 1403});
+    ASSERT_EQ(settings->Write(file), 1);
+    ASSERT_EQ(frame()->ckGetMenuKeys()->ckGetMenuManager().RestoreMenu(file), 1);
+    for (UINT id : {1321u, 1327u}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(clickMenu(id));
+        spin(50);
+        ASSERT_EQ(UINT(activeDoc()->ckGetOperate()->ckGetCmdID()), id);
+        std::vector<int> shown;
+        QString title;
+        const plat::PopupMenuHandler previous = plat::setPopupMenuHandler([&](const plat::PopupMenuRequest& r) {
+            if (auto* menu = qobject_cast<QMenu*>(r.menu))
+                for (QAction* a : menu->actions())
+                    if (a->menu()) {
+                        title = a->text();
+                        for (QAction* b : a->menu()->actions()) shown.push_back(tvui::GetDlgCtrlID(b));
+                        break;
+                    }
+            return 0u;
+        });
+        QTest::mouseClick(v, Qt::RightButton, Qt::ControlModifier, QPoint(200, 200));
+        spin();
+        plat::setPopupMenuHandler(previous);
+        EXPECT_EQ(title, QStringLiteral("測定変更"));
+        EXPECT_EQ(shown, (std::vector<int>{1321, 1322, 1323, 1324, 1325, 1326, 1327}));
+        key(Qt::Key_Escape);
+        spin(50);
+    }
 }
 
 } // namespace

@@ -120,3 +120,37 @@ TEST_F(ExePoints, ReleasingAllLeavesNoneAndNothingSelectedChangesNothing) {
 
 } // namespace
 } // namespace paramexetest
+
+namespace paramexetest {
+namespace {
+
+// In step 1 a plain click on an entity takes that entity's points (a click on a parametric
+// dimension is a window corner instead); the picked dimension is highlighted under the pointer
+// while the pick waits.
+TEST_F(ExePoints, AClickOnAnEntityAddsItsPoints) {
+    CZlParaml* p = addParam(0, QStringLiteral("L1"), 1);
+    const int other = addLine({0, 30}, {10, 30});
+    const int dimIndex = 1;
+    ASSERT_NE(startPoints(), nullptr);
+    moveTo({5, 2});
+    EXPECT_EQ(m_op->m_navi.m_uNaviEnt, 256u);
+    EXPECT_EQ(m_op->m_navi.m_iSnapEnt[0], dimIndex);
+    clickAt({5, 2});
+    ASSERT_EQ(m_op->ckGetPoint(), 1);
+    // The parametric dimension is a corner.
+    clickAt({5, 2});
+    EXPECT_EQ(m_op->m_nSelPoint, 1);
+    m_op->ckBackStep(1);
+    ASSERT_EQ(m_op->ckGetPoint(), 1) << "the pending corner went first";
+    EXPECT_EQ(m_op->m_nSelPoint, 0);
+    clickAt({5, 30});
+    EXPECT_EQ(m_op->m_nSelPoint, 0);
+    press(CKOpChxParamPt::kBarConfirm);
+    EXPECT_EQ(m_op->ckGetPoint(), 0);
+    const std::vector<int> now = holders(p);
+    ASSERT_EQ(now.size(), 2u);
+    EXPECT_EQ(now.back(), other);
+}
+
+} // namespace
+} // namespace paramexetest

@@ -150,7 +150,10 @@ TEST_F(ExeStep, OrderAndNameOfAPickedDimension) {
     ASSERT_TRUE(choose(1));
     EXPECT_EQ(m_op->m_nMode, 1);
     EXPECT_EQ(m_op->ckGetStepMessageID(), 10842u);
-    // The dimension line of A lies 2 above its line.
+    // The dimension line of A lies 2 above its line; the pick highlights that dimension.
+    moveTo({5, 2});
+    EXPECT_EQ(m_op->m_navi.m_uNaviEnt, 256u);
+    EXPECT_EQ(m_op->m_navi.m_iSnapEnt[0], 1);
     clickAt({5, 2});
     EXPECT_EQ(m_op->ckGetPoint(), 1);
     EXPECT_EQ(m_op->m_nCurPos, 0);

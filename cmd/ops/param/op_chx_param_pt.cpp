@@ -120,12 +120,31 @@ void CKOpChxParamPt::ckClearNaviState() {
     CZlEnt* ent = nullptr;
     int index = -1;
     if (m_nPoint == 0) {
-        if (pickParam(grp, m_vtMouse, &ent, &index)) m_navi.m_uNaviEnt = 256;
+        if (!pickParam(grp, m_vtMouse, &ent, &index)) return;
     } else if (m_iFillet1 >= 0) {
-        if (grp->_ckSelObj(&m_vtMouse, &ent, &index, 0, 0, nullptr, nullptr, nullptr, nullptr, 0) && ent && index != m_iDim && index != m_iFillet1 &&
-            index != m_iFillet2)
-            m_navi.m_uNaviEnt = 256;
+        if (!grp->_ckSelObj(&m_vtMouse, &ent, &index, 0, 0, nullptr, nullptr, nullptr, nullptr, 0) || !ent ||
+            index == m_iDim || index == m_iFillet1 || index == m_iFillet2)
+            return;
+    } else {
+        return;
     }
+    // The entity found is the one highlighted.
+    m_navi.m_iSnapEnt[0] = index;
+    m_navi.m_uNaviEnt = 256;
+}
+
+BOOL CKOpChxParamPt::ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) {
+    if (m_nPoint >= 1 && !ckIsFillet()) {
+        const int index = ckParamClickEntity(*this, view);
+        if (index >= 0) {
+            m_uSelFlags = flags & (SELF_SHIFT | SELF_CTRL);
+            m_iPick = index;
+            m_nSelPoint = 2;
+            ckOnInputTermpoint(1);
+            return 1;
+        }
+    }
+    return CKOpExSelK::ckOnLButtonUp(flags, x, y, view);
 }
 
 BOOL CKOpChxParamPt::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
@@ -204,16 +223,19 @@ void CKOpChxParamPt::ckOnInputTermpoint(int how) {
         ckCommit();
         return;
     }
-    ckSelectPolyRegion();
+    if (how == 1 && m_iPick >= 0)
+        ckSelectAt(m_iPick);
+    else
+        ckSelectPolyRegion();
+    m_iPick = -1;
     m_bChanged = 1;
     ckRefreshPropSheet(0, 0);
     ckShowStatus();
-    (void)how;
 }
 
 int CKOpChxParamPt::ckBackStep(int n) {
     if (m_nPoint >= 1) {
-        if (ckIsFillet() || !ckHasFencePoints()) {
+        if (ckIsFillet() || m_nSelPoint == 0) {
             ckCommit();
             return m_nPoint;
         }

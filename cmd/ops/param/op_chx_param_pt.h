@@ -29,7 +29,8 @@ public:
     UINT ckGetCmdNameID() override { return 10024; }
     UINT ckGetModeNameID() override { return 10257; }
     UINT ckGetPopupMenuID() override { return 462; }
-    UINT ckGetEndMenuID() override { return 0; }
+    // Step 1: end the region while a fence is pending, else confirm and finish.
+    UINT ckGetEndMenuID() override { return m_nPoint >= 1 ? (ckHasFencePoints() ? 407u : 408u) : 0u; }
     UINT ckGetStepMessageID() override;
     BOOL ckIsPmodeEnabled() override { return 0; }
     BOOL ckDrawOpe(CKDC& dc, int arg) override;
@@ -39,6 +40,8 @@ public:
     void ckOnDrawCapture(CKDC& dc) override;
     void ckClearNaviState() override;
     BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
+    // In step 1 a plain click on an entity selects that entity's points.
+    BOOL ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) override;
     void ckOnInputTermpoint(int how) override;
     BOOL ckIsEnableTermpoint() override { return m_nPoint >= 1 ? 1 : 0; }
     int ckGetUndoStepLimit() override { return 1; }
@@ -66,6 +69,8 @@ public:
     int m_nKind = 0;
     int m_nInfMode = 0;
     int m_bChanged = 0;
+    // The entity of a plain click in step 1 (-1 none).
+    int m_iPick = -1;
     int m_iFillet1 = -1;
     int m_iFillet2 = -1;
     tagDVT2D m_vtFilletHit{0.0, 0.0};

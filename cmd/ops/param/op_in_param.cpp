@@ -21,11 +21,13 @@
 #include "db/special/paramr.h"
 #include "db/core/arc.h"
 #include "db/core/circ.h"
+#include "db/core/line.h"
 #include "db/text/dim.h"
 #include "res/zil_res.h"
 #include "ui/frame/cmd_pack.h"
 #include "ui/kit/kit_wnd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -34,6 +36,9 @@ namespace {
 constexpr int kInNotifyChange = 1;
 constexpr int kInNotifyEnter = 5;
 constexpr double kSamePoint = 1e-6;
+constexpr UINT kFlagShift = 0x4;
+constexpr UINT kFlagCtrl = 0x8;
+constexpr UINT kNaviTouched = 256;
 
 const CKOpMakerRegistration kRegInParamNm("CKOpInParamNm",
                                           [](const std::vector<int>&) -> CKOperate* { return new CKOpInParamNm; });
@@ -67,7 +72,10 @@ BOOL CKOpInParamNm::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, i
     if (!CKOpExSelK::ckInitialize(doc, srcDoc, base, cmdId, 8, autoFlags)) return 0;
     ckNewWork();
     m_iNew = -1;
+    m_iPick = -1;
     m_nInfMode = 0;
+    m_nEffDir = m_nDir;
+    m_bPressDrag = m_bEntSel;
     if (base && base->ckGetParamCn() > 0) ckShowParamDisp(base->ckGetCZlEnv(), doc);
     return 1;
 }
@@ -129,15 +137,50 @@ void CKOpInParamNm::ckOnEditRedo() {
 }
 
 BOOL CKOpInParamNm::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
-    if (ckInInfluence()) return CKOpExSelK::ckOnLButtonDown(flags, x, y, view);
+    if (ckInInfluence()) {
+        // Shift held at the press counts as for a move.
+        m_bPressDrag = (m_bEntSel || (flags & kFlagShift)) ? 1 : 0;
+        const BOOL done = CKOpExSelK::ckOnLButtonDown(flags, x, y, view);
+        if (ckInInfluence()) ckOnSelClick();
+        return done;
+    }
     CZilView* v = view ? view : ckGetView();
     if (!v || !ckIsReady()) return 0;
     ckPreLButtonDown();
-    if (CKOperate::ckSnapClickPoint(flags, x, y, 0)) ckOnLPoint(flags);
+    if (ckSnapClickPoint(flags, x, y, 0)) ckOnLPoint(flags);
     return 1;
 }
 
+void CKOpInParamNm::ckOnKeyDown(UINT key, BOOL down, CZilView* view, UINT modifiers) {
+    if (key == 16) return;
+    CKOpExSelK::ckOnKeyDown(key, down, view, modifiers);
+}
+
+tagDVT2D* CKOpInParamNm::ckGetStepBasePointPtr() {
+    const int given = std::min(m_nPoint, ckPointCount());
+    return (m_pvtPoint && given >= 1) ? &m_pvtPoint[given - 1] : nullptr;
+}
+
+BOOL CKOpInParamNm::ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) {
+    if (ckInInfluence()) {
+        const int index = ckParamClickEntity(*this, view);
+        if (index >= 0) {
+            m_uSelFlags = flags & (SELF_SHIFT | SELF_CTRL);
+            m_iPick = index;
+            m_nSelPoint = 2;
+            ckOnInputTermpoint(1);
+            if (ckInInfluence()) ckOnSelClick();
+            return 1;
+        }
+    }
+    const BOOL done = CKOpExSelK::ckOnLButtonUp(flags, x, y, view);
+    if (ckInInfluence()) ckOnSelClick();
+    return done;
+}
+
 void CKOpInParamNm::ckOnMovePoint(UINT flags) {
+    // Shift turns the entity selection on while the switch is off.
+    m_bPressDrag = (m_bEntSel || (flags & kFlagShift)) ? 1 : 0;
     if (ckInInfluence()) {
         CKOpExSelK::ckOnMovePoint(flags);
         return;
@@ -146,10 +189,47 @@ void CKOpInParamNm::ckOnMovePoint(UINT flags) {
     CKOperate::ckOnMovePoint(flags);
 }
 
+void CKOpInParamNm::ckDecideEffDir(UINT flags) {
+    // Fixed once the display position is given; nothing to decide without a direction.
+    if (!ckHasDirection()) return;
+    if (m_nPoint < 1 || m_nPoint > 2 || !m_pvtPoint) {
+        if (m_nPoint < 1) m_nEffDir = m_nDir;
+        return;
+    }
+    int dir = m_nDir;
+    if (m_nDir == 2 && (flags & kFlagCtrl)) {
+        const double dx = std::fabs(m_vtMouse.x - m_pvtPoint[0].x), dy = std::fabs(m_vtMouse.y - m_pvtPoint[0].y);
+        dir = dx > dy ? 0 : dx < dy ? 1 : 2;
+    }
+    if (dir == m_nEffDir) return;
+    m_nEffDir = dir;
+    ckOnEffDirChanged();
+}
+
+BOOL CKOpInParamNm::ckSnapClickPoint(UINT flags, int x, int y, int setCursor) {
+    if (ckInInfluence()) return CKOpExSelK::ckSnapClickPoint(flags, x, y, setCursor);
+    const BOOL ok = CKOperate::ckSnapClickPoint(flags & ~(kFlagShift | kFlagCtrl), x, y, setCursor);
+    ckDecideEffDir(flags);
+    return ok;
+}
+
+void CKOpInParamNm::ckUpdateNavi(UINT flags, CZilView* view, int postCursor) {
+    if (!ckInInfluence()) ckDecideEffDir(flags);
+    CKOpExSelK::ckUpdateNavi(flags, view, postCursor);
+}
+
+void CKOpInParamNm::ckClearNaviState() {
+    if (ckInInfluence()) {
+        CKOpExSelK::ckClearNaviState();
+        return;
+    }
+    CKOperate::ckClearNaviState();
+}
+
 void CKOpInParamNm::ckFeet(const tagDVT2D& display, tagDVT2D* f0, tagDVT2D* f1) const {
     tagDVT2D dir{1.0, 0.0};
-    _kDimLnCalMeasureDir(m_nDir, m_pvtPoint[0], m_pvtPoint[1], &dir);
-    _kDimLnCalVtNt01(m_nDir, m_pvtPoint[0], m_pvtPoint[1], display, f0, f1, dir);
+    _kDimLnCalMeasureDir(m_nEffDir, m_pvtPoint[0], m_pvtPoint[1], &dir);
+    _kDimLnCalVtNt01(m_nEffDir, m_pvtPoint[0], m_pvtPoint[1], display, f0, f1, dir);
 }
 
 BOOL CKOpInParamNm::ckDrawOpe(CKDC& dc, int arg) {
@@ -237,7 +317,9 @@ int CKOpInParamNm::ckOnStep() {
     if (m_nPoint < n) {
         if (m_nPoint == 1) {
             const double dx = std::fabs(m_vtInput.x - m_pvtPoint[0].x), dy = std::fabs(m_vtInput.y - m_pvtPoint[0].y);
-            const bool same = m_nDir == 0 ? dx <= kSamePoint : (m_nDir == 1 ? dy <= kSamePoint : std::hypot(dx, dy) <= kSamePoint);
+            const bool same = m_nEffDir == 0 ? dx <= kSamePoint
+                              : m_nEffDir == 1 ? dy <= kSamePoint
+                                               : std::hypot(dx, dy) <= kSamePoint;
             if (same) return m_nPoint;
         }
         m_pvtPoint[m_nPoint] = m_vtInput;
@@ -259,24 +341,42 @@ int CKOpInParamNm::ckOnStep() {
     return m_nPoint;
 }
 
+void CKOpInParamNm::ckCompleteSelection(int how, std::vector<tagDVT2D>* region) {
+    if (region) region->clear();
+    tagDVT2D a{0.0, 0.0}, b{0.0, 0.0};
+    if (how == 1 && m_iPick >= 0) {
+        const int pick = m_iPick;
+        m_iPick = -1;
+        ckSelectAt(pick);
+        a = fence(0);
+        b = fence(1);
+        if (region) *region = {a, {b.x, a.y}, b, {a.x, b.y}, a};
+        return;
+    }
+    m_iPick = -1;
+    // Two corners as the closed rectangle, a fence of k points closed with k + 1.
+    const int k = m_nSelPoint;
+    if (region) {
+        if (k == 2) {
+            a = fence(0);
+            b = fence(1);
+            *region = {a, {b.x, a.y}, b, {a.x, b.y}, a};
+        } else {
+            for (int i = 0; i < k; ++i) region->push_back(fence(i));
+            if (k > 0) region->push_back(fence(0));
+        }
+    }
+    ckSelectPolyRegion();
+}
+
 void CKOpInParamNm::ckOnInputTermpoint(int how) {
-    (void)how;
     if (!ckInInfluence()) return;
     if (!ckHasFencePoints()) {
         ckFinishCycle();
         return;
     }
-    // The region: two corners as the closed rectangle, a fence of k points closed with k + 1.
     std::vector<tagDVT2D> region;
-    const int k = m_nSelPoint;
-    if (k == 2) {
-        const tagDVT2D a = fence(0), b = fence(1);
-        region = {a, {b.x, a.y}, b, {a.x, b.y}, a};
-    } else {
-        for (int i = 0; i < k; ++i) region.push_back(fence(i));
-        region.push_back(fence(0));
-    }
-    ckSelectPolyRegion();
+    ckCompleteSelection(how, &region);
     if (CZlEntGrp* grp = ckThisEntGrp())
         if (auto* dim = dynamic_cast<CZlParamEnt*>(grp->ckGetEntAt(m_iNew)))
             dim->m_regTbl._ckAddTbl(int(region.size()), region.data(), m_nInfMode != 0 ? 1 : 0);
@@ -313,7 +413,8 @@ void CKOpInParamNm::ckFinishCycle() {
 
 int CKOpInParamNm::ckBackStep(int n) {
     if (ckInInfluence()) {
-        if (ckHasFencePoints()) return CKOpExSelK::ckBackStep(n);
+        // A pending fence point goes first; with none the cycle finishes.
+        if (m_nSelPoint > 0) return CKOpExSelK::ckBackStep(n);
         ckFinishCycle();
         ckRefreshPropSheet(0, 0);
         return m_nPoint;
@@ -333,7 +434,84 @@ int CKOpInParamNm::ckOnCmdParam(CKCmdPack* pack) {
     int sel = m_bEntSel ? 1 : 0;
     pack->ckExchangeInt(2, sel, 0, 1, 0);
     m_bEntSel = sel;
+    m_bPressDrag = m_bEntSel;
+    if (m_nPoint < 1) m_nEffDir = m_nDir;
     return 1;
+}
+
+bool CKOpInParamNm::ckSetDirection(int dir) {
+    if (!ckHasDirection() || m_nPoint >= 2 || dir < 0 || dir > 2) return false;
+    if (dir != m_nDir) {
+        ckEraseRubber();
+        m_nDir = m_nEffDir = dir;
+        ckDrawRubber(0);
+    }
+    ckUpdateRBar(0, 0);
+    return true;
+}
+
+bool CKOpInParamNm::ckSetInfMode(int mode) {
+    if (!ckInInfluence() || mode < 0 || mode > 2) return false;
+    if (mode != m_nInfMode) {
+        m_nInfMode = mode;
+        ckOnSelModeChange();
+    }
+    ckUpdateRBar(0, 0);
+    return true;
+}
+
+void CKOpInParamNm::ckSetCmdValue(int index, double value, int mode) {
+    if (index == 101 || index == 102) {
+        if (ckInInfluence()) OnBarExec();
+        return;
+    }
+    if (index >= 110 && index <= 112) {
+        ckSetDirection(index - 110);
+        return;
+    }
+    if (index >= 115 && index <= 117) {
+        ckSetInfMode(index - 115);
+        return;
+    }
+    if (index == 120) {
+        if (!ckInInfluence()) return;
+        OnBarEntSel();
+        ckUpdateRBar(0, 0);
+        return;
+    }
+    if (mode && index >= 0 && index == ckOptionIndex(kOptDir)) {
+        ckSetDirection(int(value));
+        return;
+    }
+    if (mode && index >= 0 && index == ckOptionIndex(kOptMode)) {
+        ckSetInfMode(int(value));
+        return;
+    }
+    CKOpExSelK::ckSetCmdValue(index, value, mode);
+}
+
+void CKOpInParamNm::ckUpdateCmdUI(int index, CCmdUI* cmdUI) {
+    if (!cmdUI) return;
+    if ((index >= 110 && index <= 112) || (index >= 0 && index == ckOptionIndex(kOptDir))) {
+        cmdUI->Enable(ckHasDirection() && m_nPoint < 2);
+        if (index >= 110) cmdUI->SetRadio(m_nDir == index - 110);
+        return;
+    }
+    if ((index >= 115 && index <= 117) || (index >= 0 && index == ckOptionIndex(kOptMode))) {
+        cmdUI->Enable(ckInInfluence());
+        if (index >= 115) cmdUI->SetRadio(m_nInfMode == index - 115);
+        return;
+    }
+    if (index == 101 || index == 102) {
+        cmdUI->Enable(ckInInfluence() && (index == 101) == (ckHasFencePoints() != 0));
+        return;
+    }
+    if (index == 120) {
+        cmdUI->Enable(ckInInfluence());
+        cmdUI->SetCheck(m_bEntSel ? 1 : 0);
+        return;
+    }
+    CKOpExSelK::ckUpdateCmdUI(index, cmdUI);
 }
 
 BOOL CKOpInParamNm::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
@@ -388,6 +566,7 @@ void CKOpInParamNm::OnBarDir() {
     if (!ckExComboIndex(this, 1, kBarDir, index) || index == m_nDir || index < 0 || index > 2) return;
     ckEraseRubber();
     m_nDir = index;
+    m_nEffDir = index;
     ckDrawRubber(0);
 }
 
@@ -425,7 +604,10 @@ void CKOpInParamNm::OnBarMode() {
     ckOnSelModeChange();
 }
 
-void CKOpInParamNm::OnBarEntSel() { m_bEntSel = m_bEntSel ? 0 : 1; }
+void CKOpInParamNm::OnBarEntSel() {
+    m_bEntSel = m_bEntSel ? 0 : 1;
+    m_bPressDrag = m_bEntSel;
+}
 
 // ---------------------------------------------------------------- the radius parameters
 
@@ -457,7 +639,53 @@ bool circleOf(CZlEnt* e, tagDVT2D* c, double* r) {
     return false;
 }
 
+// An arc that rounds a corner: shown lines touch its circle at its start point and at its end
+// point (the touching point on the line, not on its extension).
+bool isTrueFillet(CZlEntGrp* grp, _CZlArc* arc) {
+    const tagDVT2D c = arc->vc(), s = arc->vs(), e = arc->ve();
+    const double r = arc->r;
+    bool atStart = false, atEnd = false;
+    for (int i = 0; i < grp->ckGetEntCn() && !(atStart && atEnd); ++i) {
+        auto* line = dynamic_cast<CZlLine*>(grp->ckGetEntAt(i));
+        if (!line || line->ckType() != 1 || !grp->ckExIsEnableDispEnt(line, 2)) continue;
+        const tagDVT2D a = line->vs(), b = line->ve();
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        if (!(len > 0.0)) continue;
+        const tagDVT2D u{(b.x - a.x) / len, (b.y - a.y) / len};
+        const double t = (c.x - a.x) * u.x + (c.y - a.y) * u.y;
+        // The line itself reaches the touching point.
+        if (t < -kSamePoint || t > len + kSamePoint) continue;
+        const tagDVT2D foot{a.x + u.x * t, a.y + u.y * t};
+        if (std::fabs(std::hypot(c.x - foot.x, c.y - foot.y) - r) > kSamePoint) continue;
+        if (std::hypot(foot.x - s.x, foot.y - s.y) <= kSamePoint) atStart = true;
+        if (std::hypot(foot.x - e.x, foot.y - e.y) <= kSamePoint) atEnd = true;
+    }
+    return atStart && atEnd;
+}
+
 } // namespace
+
+void CKOpInParamR::ckClearNaviState() {
+    if (ckInInfluence()) {
+        CKOpExSelK::ckClearNaviState();
+        return;
+    }
+    m_navi.m_uNaviEnt = 0;
+    CZlEntGrp* grp = ckThisEntGrp();
+    if (m_nPoint != 0 || !grp) return;
+    CZlEnt* ent = nullptr;
+    int index = -1;
+    if (ckIsFillet()) {
+        if (!grp->ckSelObjCircArc(&m_vtMouse, &ent, &index, 0, 0, 0) || !ent || ent->ckType() != 4) return;
+        auto* arc = dynamic_cast<_CZlArc*>(ent);
+        if (!arc || !isTrueFillet(grp, arc)) return;
+    } else if (!grp->ckSelObjCircArcHole(&m_vtMouse, &ent, &index, 0, 0, 0) || !ent) {
+        return;
+    }
+    m_navi.m_iSnapEnt[0] = index;
+    m_navi.m_vtNavi = m_vtMouse;
+    m_navi.m_uNaviEnt = kNaviTouched;
+}
 
 void CKOpInParamR::ckNewWork() {
     m_pWork = std::make_unique<CZlParamr>();
@@ -602,16 +830,16 @@ int CKOpInParamR::ckCreate() {
 }
 
 void CKOpInParamR::ckOnInputTermpoint(int how) {
-    (void)how;
     if (!ckInInfluence()) return;
     if (!ckHasFencePoints()) {
         ckFinishCycle();
         return;
     }
+    std::vector<tagDVT2D> outline;
+    ckCompleteSelection(how, &outline);
     CKDReg2D region;
     region.kPreReg();
-    for (int i = 0; i < m_nSelPoint; ++i) region.kExpand(fence(i));
-    ckSelectPolyRegion();
+    for (const tagDVT2D& p : outline) region.kExpand(p);
     if (CZlEntGrp* grp = ckThisEntGrp())
         if (auto* dim = dynamic_cast<CZlParamEnt*>(grp->ckGetEntAt(m_iNew))) {
             dim->m_regTbl.ckEmpty();
@@ -619,6 +847,17 @@ void CKOpInParamR::ckOnInputTermpoint(int how) {
         }
     ckRefreshPropSheet(0, 0);
     ckShowStatus();
+}
+
+int CKOpInParamR::ckOnCmdParam(CKCmdPack* pack) {
+    if (!pack) return 0;
+    if (ckIsFillet()) return 1;
+    pack->ckExchangeInt(0, m_nInfMode, 0, 2, 0);
+    int sel = m_bEntSel ? 1 : 0;
+    pack->ckExchangeInt(1, sel, 0, 1, 0);
+    m_bEntSel = sel;
+    m_bPressDrag = m_bEntSel;
+    return 1;
 }
 
 int CKOpInParamR::ckBackStep(int n) {

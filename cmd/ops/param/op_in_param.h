@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class CZlParamEnt;
 
@@ -35,7 +36,8 @@ public:
     UINT ckGetCmdNameID() override { return 10024; }
     UINT ckGetModeNameID() override { return ckKind() == 1 ? 10253 : 10252; }
     UINT ckGetPopupMenuID() override { return 462; }
-    UINT ckGetEndMenuID() override { return 0; }
+    // The influence step: end the region while a fence is pending, else confirm and finish.
+    UINT ckGetEndMenuID() override { return ckInInfluence() ? (ckHasFencePoints() ? 407u : 408u) : 0u; }
     UINT ckGetStepMessageID() override;
     BOOL ckIsPmodeEnabled() override;
     BOOL ckIsRubberDone(int arg) override;
@@ -45,8 +47,20 @@ public:
     BOOL ckIsDbUndoFree() override { return ckInInfluence() ? 0 : 1; }
     void ckOnEditUndo() override;
     void ckOnEditRedo() override;
+    // Shift (key 16) belongs to the entity selection here: it changes no setting.
+    void ckOnKeyDown(UINT key, BOOL down, CZilView* view, UINT modifiers) override;
+    BOOL ckIsNeedExecKeyProc(UINT key, UINT modifiers) override { return key == 16 || CKOpExSelK::ckIsNeedExecKeyProc(key, modifiers); }
+    // The last point given; none before the first.
+    tagDVT2D* ckGetStepBasePointPtr() override;
     BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
+    // In the influence step a plain click on an entity selects that entity's points.
+    BOOL ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) override;
     void ckOnMovePoint(UINT flags) override;
+    // Snaps without the key flags; Control only decides the effective direction.
+    BOOL ckSnapClickPoint(UINT flags, int x, int y, int setCursor) override;
+    void ckUpdateNavi(UINT flags, CZilView* view, int postCursor) override;
+    // The influence step's hover is the selection's; the point steps have none of their own.
+    void ckClearNaviState() override;
     BOOL ckDrawOpe(CKDC& dc, int arg) override;
     void ckOnDrawOpe(CKDC& dc) override;
     BOOL ckGetOpeReg2D(CKDReg2D& region) override;
@@ -54,9 +68,25 @@ public:
     void ckOnInputTermpoint(int how) override;
     BOOL ckIsEnableTermpoint() override { return ckInInfluence() ? 1 : 0; }
     int ckOnCmdParam(CKCmdPack* pack) override;
+    // Option values of the menus: 101 and 102 end the selection; 110-112 the measuring
+    // direction; 115-117 the influence mode; 120 toggles the entity selection switch; a direct
+    // value at the command's option index.
+    void ckSetCmdValue(int index, double value, int mode) override;
+    void ckUpdateCmdUI(int index, CCmdUI* cmdUI) override;
     BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
     const CKRBarItemDef* ckGetRBarDef() override;
     void ckDoRBarExchange(CKRBarExchange* ex) override;
+
+    // The option index that takes a direct value of the measuring direction (kOptDir) or the
+    // influence mode (kOptMode); -1 none.
+    enum : int { kOptDir, kOptMode };
+    virtual int ckOptionIndex(int slot) const { return slot == kOptDir ? 0 : 1; }
+    // Whether the command measures along a direction it offers.
+    virtual bool ckHasDirection() const { return true; }
+    // Menu values: the direction (before the second point) and the influence mode (in the
+    // influence step); false when the value does not apply now.
+    bool ckSetDirection(int dir);
+    bool ckSetInfMode(int mode);
 
     int ckGetSelMethod() override { return 11; }
     BOOL ckIsRemoveMode() override { return m_nInfMode == 2 ? 1 : 0; }
@@ -75,6 +105,17 @@ public:
     virtual void ckNewWork();
     // The influence points go to the new dimension; the next cycle starts.
     void ckFinishCycle();
+    // Ends a selection of the influence step: the picked entity's points (how 1, after a plain
+    // click) or those inside the fence or window; region gets the closed outline (the picked
+    // entity's extent as a rectangle).
+    void ckCompleteSelection(int how, std::vector<tagDVT2D>* region);
+    // The measuring direction in force: the chosen one, or while Control is held in free
+    // mode the axis along which the pointer is farther from the first point.
+    int ckEffDir() const { return m_nEffDir; }
+    // Told when the effective direction changed.
+    virtual void ckOnEffDirChanged() {}
+    // Told after the selection took a press or a release in the influence step.
+    virtual void ckOnSelClick() {}
 
     void OnBarDir();
     void OnBarText();
@@ -83,8 +124,11 @@ public:
     void OnBarEntSel();
 
     int m_nDir = 2;
+    int m_nEffDir = 2;
     int m_nInfMode = 0;
     BOOL m_bEntSel = 0;
+    // The entity of a plain click in the influence step (-1 none).
+    int m_iPick = -1;
     QString m_strText;
     std::unique_ptr<CZlParamEnt> m_pWork;
     int m_iNew = -1;
@@ -98,6 +142,9 @@ private:
     // The feet of the measured points on the dimension line through the display position.
     void ckFeet(const tagDVT2D& display, tagDVT2D* f0, tagDVT2D* f1) const;
     int ckNextOrder() const;
+    // Sets the effective direction from the pointer and the key flags (before the display
+    // position is given).
+    void ckDecideEffDir(UINT flags);
 };
 
 // The radius parameter input commands: 1333 picks a circle, arc or hole and then takes its
@@ -116,9 +163,17 @@ public:
     UINT ckGetStepMessageID() override;
     BOOL ckIsPmodeEnabled() override;
     unsigned ckGetPmodeFlags() override;
+    // 1333 takes the influence mode as a direct value at index 0; 1334 has no options.
+    int ckOptionIndex(int slot) const override { return slot == kOptMode && !ckIsFillet() ? 0 : -1; }
+    // 1333 remembers the influence mode (0) and the entity selection switch (1); 1334 nothing.
+    int ckOnCmdParam(CKCmdPack* pack) override;
+    bool ckHasDirection() const override { return false; }
     BOOL ckDrawOpe(CKDC& dc, int arg) override;
     void ckOnDrawOpe(CKDC& dc) override;
     BOOL ckGetOpeReg2D(CKDReg2D& region) override;
+    // Step 0: the circle, arc or hole (the fillet arc for 1334) under the pointer is
+    // highlighted.
+    void ckClearNaviState() override;
     void ckOnInputTermpoint(int how) override;
     const CKRBarItemDef* ckGetRBarDef() override;
     int ckCreate() override;

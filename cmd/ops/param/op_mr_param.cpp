@@ -10,7 +10,10 @@
 #include "cmd/ops/core/rbar_exchange.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
+#include "db/core/env.h"
+#include "db/core/num_util.h"
 #include "db/core/ppp_tbl.h"
+#include "db/draw/kui.h"
 #include "db/special/param_exe.h"
 #include "db/special/param_order.h"
 #include "db/special/paraml.h"
@@ -28,6 +31,7 @@ constexpr int kMrNotifyChange = 1;
 constexpr int kMrNotifyEnter = 5;
 constexpr USHORT kMrParent = 77;
 constexpr double kMrValueMax = 1e15;
+constexpr UINT kMrNaviTouched = 256;
 
 const CKOpMakerRegistration kRegMrParamL("CKOpMrParamL",
                                          [](const std::vector<int>&) -> CKOperate* { return new CKOpMrParamL; });
@@ -56,12 +60,86 @@ BOOL mrEnableTermpoint(CKOpInParamNm& op) {
     return op.ckInInfluence() && (op.ckHasFencePoints() || (grp && !grp->theExPppTblAr().empty())) ? 1 : 0;
 }
 
-// The termpoint of the influence step: fence points select their region; true when the change
-// is to be executed instead.
-bool mrTermpointExecutes(CKOpInParamNm& op) {
+// The influence step's message: execute with highlighted points, end a pending fence, else
+// give a region.
+UINT mrInfluenceMessage(CKOpInParamNm& op) {
+    CZlEntGrp* grp = op.ckThisEntGrp();
+    if (grp && !grp->theExPppTblAr().empty()) return 10768;
+    return op.ckHasFencePoints() ? 10858 : 10705;
+}
+
+// The influence step's end menu: end the region while a fence is pending, else execute with
+// highlighted points.
+UINT mrEndMenu(CKOpInParamNm& op) {
+    if (!op.ckInInfluence()) return 0;
+    if (op.ckHasFencePoints()) return 407;
+    CZlEntGrp* grp = op.ckThisEntGrp();
+    return grp && !grp->theExPppTblAr().empty() ? 406 : 0;
+}
+
+// The work dimension's text: the measured value in the drawing's length unit at the length
+// decimals (after prefix).
+void mrSetWorkText(CKOpInParamNm& op, const QString& prefix, double measured) {
+    CZlParamEnt* w = op.m_pWork.get();
+    if (!w) return;
+    const CZlBase* base = op.m_pBase;
+    double unit = base && base->ckGetCZlEnv() ? base->ckGetCZlEnv()->kGetUnitLenSize() : 1.0;
+    if (!(unit > 0.0)) unit = 1.0;
+    const double shown = kiRound(measured / unit, CKUi::sm_nDecL);
+    const QString format = kGetValuePrecision(shown, 0x1000);
+    w->m_strAttr.m_str = prefix + QString::asprintf(format.toLatin1().constData(), shown);
+}
+
+// The work dimension drawn in the selection colours.
+void mrDrawWork(CKOpInParamNm& op, CKDC& dc) {
+    CZlParamEnt* w = op.m_pWork.get();
+    if (w && w->ckDrawSelAttr(&dc, op.m_pBase, 1, 0)) w->ckDraw(&dc);
+}
+
+// The work dimension's region, widened to its label's position.
+bool mrWorkRegion(CKOpInParamNm& op, CKDReg2D& region) {
+    CZlParamEnt* w = op.m_pWork.get();
+    CKDReg2D r;
+    r.kPreReg();
+    if (!w || !w->ckGetReg2D(&r)) return false;
+    region.kExpand(r);
+    if (tagDVT2D* t = w->ckVGetTextPosVt()) region.kExpand(*t);
+    return true;
+}
+
+// After a selection click: the button that ends what the user is doing takes the focus.
+void mrFocusButton(CKOpInParamNm& op) {
+    CZlEntGrp* grp = op.ckThisEntGrp();
+    if (grp && !grp->theExPppTblAr().empty()) {
+        op.ckEnableCtrl(CKOpInParamNm::kBarConfirm, 1);
+        op.ckSetFocusCtrl(CKOpInParamNm::kBarConfirm, 0);
+    } else if (op.ckHasFencePoints()) {
+        op.ckEnableCtrl(CKOpInParamNm::kBarEndSel, 1);
+        op.ckSetFocusCtrl(CKOpInParamNm::kBarEndSel, 0);
+    }
+}
+
+// Button 8's menu value: enabled with highlighted points in the influence step.
+bool mrUpdateExecute(CKOpInParamNm& op, int index, CCmdUI* ui) {
+    if (index != 102 || !ui) return false;
+    CZlEntGrp* grp = op.ckThisEntGrp();
+    ui->Enable(op.ckInInfluence() && grp && !grp->theExPppTblAr().empty());
+    return true;
+}
+
+// The hover of a pick step: the entity found is highlighted.
+void mrTouch(CKOpInParamNm& op, int index) {
+    op.m_navi.m_iSnapEnt[0] = index;
+    op.m_navi.m_vtNavi = op.m_vtMouse;
+    op.m_navi.m_uNaviEnt = kMrNaviTouched;
+}
+
+// The termpoint of the influence step: fence points (or a picked entity) select their points;
+// true when the change is to be executed instead.
+bool mrTermpointExecutes(CKOpInParamNm& op, int how) {
     if (!op.ckInInfluence()) return false;
     if (op.ckHasFencePoints()) {
-        op.ckSelectPolyRegion();
+        op.ckCompleteSelection(how, nullptr);
         op.ckRefreshPropSheet(0, 0);
         op.ckShowStatus();
         return false;
@@ -137,11 +215,7 @@ BOOL CKOpMrParamL::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, in
 
 UINT CKOpMrParamL::ckGetStepMessageID() {
     const int n = ckPointCount();
-    if (ckInInfluence()) {
-        if (ckHasFencePoints()) return 10858;
-        CZlEntGrp* grp = ckThisEntGrp();
-        return grp && !grp->theExPppTblAr().empty() ? 10768 : 10767;
-    }
+    if (ckInInfluence()) return mrInfluenceMessage(*this);
     if (m_nPoint == n) return 10861;
     if (ckOnExisting()) return m_nPoint == 0 ? 10738 : 10716;
     switch (m_nPoint) {
@@ -156,6 +230,27 @@ UINT CKOpMrParamL::ckGetStepMessageID() {
     }
 }
 
+UINT CKOpMrParamL::ckGetEndMenuID() { return mrEndMenu(*this); }
+
+void CKOpMrParamL::ckOnSelClick() { mrFocusButton(*this); }
+
+void CKOpMrParamL::ckClearNaviState() {
+    if (!ckOnExisting() || m_nPoint != 0) {
+        CKOpInParamNm::ckClearNaviState();
+        return;
+    }
+    m_navi.m_uNaviEnt = 0;
+    CZlEntGrp* grp = ckThisEntGrp();
+    CZlEnt* ent = nullptr;
+    int index = -1;
+    if (grp && grp->ckSelDimParamlAble(&m_vtMouse, &ent, &index, 0, 0, 0) && ent) mrTouch(*this, index);
+}
+
+void CKOpMrParamL::ckOnEffDirChanged() {
+    int shown = m_nEffDir;
+    ckExComboIndex(this, 0, kBarDir, shown);
+}
+
 BOOL CKOpMrParamL::ckIsPmodeEnabled() {
     if (ckInInfluence()) return CKOpExSelK::ckIsPmodeEnabled();
     if (ckOnExisting()) return ckKind() == 3 && m_nPoint == 1 ? 1 : 0;
@@ -168,17 +263,47 @@ unsigned CKOpMrParamL::ckGetPmodeFlags() {
 }
 
 void CKOpMrParamL::ckOnDrawOpe(CKDC& dc) {
+    const int n = ckPointCount();
+    if (!ckOnExisting() && m_nPoint >= n) {
+        mrDrawWork(*this, dc);
+        if (ckInInfluence()) CKOpExSelK::ckOnDrawOpe(dc);
+        return;
+    }
     // The picked dimension shows itself; only the measuring has a preview.
     if (ckOnExisting() && !ckInInfluence()) return;
     CKOpInParamNm::ckOnDrawOpe(dc);
 }
 
 BOOL CKOpMrParamL::ckGetOpeReg2D(CKDReg2D& region) {
-    if (ckOnExisting() && !ckInInfluence()) {
+    const int n = ckPointCount();
+    if (!ckOnExisting() && m_nPoint >= n) {
         region.kPreReg();
-        return 0;
+        bool any = mrWorkRegion(*this, region);
+        CKDReg2D sel;
+        sel.kPreReg();
+        if (ckInInfluence() && CKOpExSelK::ckGetOpeReg2D(sel)) {
+            region.kExpand(sel);
+            any = true;
+        }
+        return any ? 1 : 0;
+    }
+    if (ckOnExisting() && !ckInInfluence()) {
+        // The picked dimension's region.
+        region.kPreReg();
+        CZlEntGrp* grp = ckThisEntGrp();
+        CZlEnt* dim = grp && m_iDim >= 0 ? grp->ckGetEntAt(m_iDim) : nullptr;
+        return dim && dim->ckGetReg2D(&region) ? 1 : 0;
     }
     return CKOpInParamNm::ckGetOpeReg2D(region);
+}
+
+void CKOpMrParamL::ckOnMovePoint(UINT flags) {
+    CKOpInParamNm::ckOnMovePoint(flags);
+    if (m_nPoint == ckPointCount() && ckKind() != 3 && m_pWork) {
+        const QString before = m_pWork->m_strAttr.m_str;
+        mrSetWorkText(*this, QString(), ckMeasured());
+        if (m_pWork->m_strAttr.m_str != before) ckDrawRubber(0);
+    }
 }
 
 bool CKOpMrParamL::ckPickDimension() {
@@ -244,7 +369,7 @@ int CKOpMrParamL::ckOnStep() {
         if (m_nPoint == n) {
             // All points in: the work dimension measures them; the change starts at its value.
             tagDVT2D f0, f1;
-            _kDimLnCalVtNt01(m_nDir, m_pvtPoint[0], m_pvtPoint[1], m_pvtPoint[2], &f0, &f1, tagDVT2D{1.0, 0.0});
+            _kDimLnCalVtNt01(m_nEffDir, m_pvtPoint[0], m_pvtPoint[1], m_pvtPoint[2], &f0, &f1, tagDVT2D{1.0, 0.0});
             auto* w = dynamic_cast<CZlParaml*>(m_pWork.get());
             if (w) {
                 w->m_vt[0] = ckKind() == 1 ? m_pvtPoint[3] : m_pvtPoint[0];
@@ -256,6 +381,7 @@ int CKOpMrParamL::ckOnStep() {
                 w->_ckCalTextRefOffset(f0, f1, nullptr);
             }
             m_dChange = ckMeasured();
+            mrSetWorkText(*this, QString(), m_dChange);
             ckUpdateRBar(0, 0);
             ckEnableCtrl(kBarValue, 1);
             ckSetFocusCtrl(kBarValue, 0);
@@ -293,8 +419,7 @@ void CKOpMrParamL::OnBarChxDir() {
 BOOL CKOpMrParamL::ckIsEnableTermpoint() { return mrEnableTermpoint(*this); }
 
 void CKOpMrParamL::ckOnInputTermpoint(int how) {
-    (void)how;
-    if (mrTermpointExecutes(*this)) ckExecuteChange();
+    if (mrTermpointExecutes(*this, how)) ckExecuteChange();
 }
 
 void CKOpMrParamL::ckExecuteChange() {
@@ -311,19 +436,32 @@ void CKOpMrParamL::ckOnEditUndo() {
     mrRestoreBackup(*this, m_backup);
 }
 
+void CKOpMrParamL::ckResetInput() {
+    if (CZlEntGrp* grp = ckThisEntGrp()) grp->ckEmptySelParamPntsAr();
+    m_backup.clear();
+    m_nInfMode = 0;
+    m_nSelPoint = 0;
+    m_nPoint = 0;
+    if (ckOnExisting() && m_pDoc) m_pDoc->ckExClearSel(0, 2, 0);
+    m_iDim = -1;
+    ckRefreshPropSheet(0, 0);
+    ckUpdateRBar(0, 0);
+    if (m_pDoc) m_pDoc->UpdateAllViews(nullptr, 0);
+}
+
 int CKOpMrParamL::ckBackStep(int n) {
     if (ckInInfluence() || m_nPoint == ckPointCount() || (ckOnExisting() && m_nPoint > 0)) {
-        if (ckInInfluence() && ckHasFencePoints()) return CKOpExSelK::ckBackStep(n);
-        if (CZlEntGrp* grp = ckThisEntGrp()) grp->ckEmptySelParamPntsAr();
-        m_backup.clear();
-        m_nInfMode = 0;
-        m_nPoint = 0;
-        m_iDim = -1;
-        ckRefreshPropSheet(0, 0);
-        if (m_pDoc) m_pDoc->UpdateAllViews(nullptr, 0);
+        if (ckInInfluence() && m_nSelPoint > 0) return CKOpExSelK::ckBackStep(n);
+        ckResetInput();
         return 0;
     }
     return CKOperate::ckBackStep(n);
+}
+
+BOOL CKOpMrParamL::ckReset(BOOL restart) {
+    ckClearOpeDraw(nullptr);
+    if (m_nPoint >= ckPointCount() && ckGetView()) ckResetInput();
+    return CKOpExSelK::ckReset(restart);
 }
 
 int CKOpMrParamL::ckOnCmdParam(CKCmdPack* pack) {
@@ -333,7 +471,29 @@ int CKOpMrParamL::ckOnCmdParam(CKCmdPack* pack) {
     int sel = m_bEntSel ? 1 : 0;
     pack->ckExchangeInt(3, sel, 0, 1, 0);
     m_bEntSel = sel;
+    m_bPressDrag = m_bEntSel;
+    if (m_nPoint < 1) m_nEffDir = m_nDir;
     return 1;
+}
+
+void CKOpMrParamL::ckSetCmdValue(int index, double value, int mode) {
+    if (index == 113 || index == 114 || (index == 1 && mode)) {
+        const int dir = index == 1 ? int(value) : index - 113;
+        if (dir == 0 || dir == 1) m_nChxDir = dir;
+        ckUpdateRBar(0, 0);
+        return;
+    }
+    CKOpInParamNm::ckSetCmdValue(index, value, mode);
+}
+
+void CKOpMrParamL::ckUpdateCmdUI(int index, CCmdUI* cmdUI) {
+    if (!cmdUI || mrUpdateExecute(*this, index, cmdUI)) return;
+    if (index == 1 || index == 113 || index == 114) {
+        cmdUI->Enable(1);
+        if (index != 1) cmdUI->SetRadio(m_nChxDir == index - 113);
+        return;
+    }
+    CKOpInParamNm::ckUpdateCmdUI(index, cmdUI);
 }
 
 BOOL CKOpMrParamL::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
@@ -350,7 +510,9 @@ void CKOpMrParamL::ckDoRBarExchange(CKRBarExchange* ex) {
     CKOperate::ckDoRBarExchange(ex);
     if (!ex || ex->m_nDirection != 0) return;
     ckSetCtrlRange(kBarValue, -kMrValueMax, kMrValueMax);
-    ckDDXComboIndex(ex, kBarDir, m_nDir);
+    // The direction Control forces shows while it is forced.
+    int shown = m_nPoint >= 1 ? m_nEffDir : m_nDir;
+    ckDDXComboIndex(ex, kBarDir, shown);
     ckDDXComboIndex(ex, kBarMode, m_nInfMode);
     ckDDXComboIndex(ex, kBarChxDir, m_nChxDir);
     ckDDXLength(ex, kBarValue, m_dChange);
@@ -390,17 +552,99 @@ BOOL CKOpMrParamR::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, in
     if (!CKOpInParamR::ckInitialize(doc, srcDoc, base, cmdId, pointMax, autoFlags)) return 0;
     if (m_pWork) m_pWork->m_nParam = 0;
     m_dChange = 100.0;
-    // The radius-dimension form is not built: back to the default command.
-    if (cmdId == 1327) CKOperate::ckToolDefault();
+    m_iDim = -1;
     return 1;
 }
 
 UINT CKOpMrParamR::ckGetStepMessageID() {
-    if (m_nPoint == 0) return ckIsFillet() ? 10724 : 10725;
+    if (m_nPoint == 0) return ckIsFillet() ? 10724 : ckOnDim() ? 10739 : 10725;
     if (m_nPoint == 1) return ckIsFillet() ? 10862 : 10861;
-    if (ckHasFencePoints()) return 10858;
+    return mrInfluenceMessage(*this);
+}
+
+UINT CKOpMrParamR::ckGetEndMenuID() { return mrEndMenu(*this); }
+
+void CKOpMrParamR::ckOnSelClick() { mrFocusButton(*this); }
+
+void CKOpMrParamR::ckClearNaviState() {
+    if (!ckOnDim() || m_nPoint != 0) {
+        CKOpInParamR::ckClearNaviState();
+        return;
+    }
+    m_navi.m_uNaviEnt = 0;
     CZlEntGrp* grp = ckThisEntGrp();
-    return grp && !grp->theExPppTblAr().empty() ? 10768 : 10767;
+    CZlEnt* ent = nullptr;
+    int index = -1;
+    if (grp && grp->ckSelDimParamrAble(&m_vtMouse, &ent, &index, 0, 0, 0) && ent) mrTouch(*this, index);
+}
+
+BOOL CKOpMrParamR::ckDrawOpe(CKDC& dc, int arg) {
+    if (m_nPoint == 1 && !ckOnDim()) {
+        mrDrawWork(*this, dc);
+        return 1;
+    }
+    return CKOpInParamR::ckDrawOpe(dc, arg);
+}
+
+void CKOpMrParamR::ckOnDrawOpe(CKDC& dc) {
+    if (m_nPoint >= 1 && !ckOnDim()) mrDrawWork(*this, dc);
+    CKOpInParamR::ckOnDrawOpe(dc);
+}
+
+void CKOpMrParamR::ckOnMovePoint(UINT flags) {
+    CKOpInParamR::ckOnMovePoint(flags);
+    if (m_nPoint == 1 && !ckOnDim() && m_pWork) {
+        const QString before = m_pWork->m_strAttr.m_str;
+        mrSetWorkText(*this, QStringLiteral("R"), ckMeasured());
+        if (m_pWork->m_strAttr.m_str != before) ckDrawRubber(0);
+    }
+}
+
+BOOL CKOpMrParamR::ckGetOpeReg2D(CKDReg2D& region) {
+    if (m_nPoint >= 1 && !ckOnDim()) {
+        region.kPreReg();
+        bool any = mrWorkRegion(*this, region);
+        CKDReg2D sel;
+        sel.kPreReg();
+        if (ckInInfluence() && CKOpExSelK::ckGetOpeReg2D(sel)) {
+            region.kExpand(sel);
+            any = true;
+        }
+        return any ? 1 : 0;
+    }
+    if (ckOnDim() && m_nPoint == 1) {
+        region.kPreReg();
+        CZlEntGrp* grp = ckThisEntGrp();
+        CZlEnt* dim = grp && m_iDim >= 0 ? grp->ckGetEntAt(m_iDim) : nullptr;
+        return dim && dim->ckGetReg2D(&region) ? 1 : 0;
+    }
+    return CKOpInParamR::ckGetOpeReg2D(region);
+}
+
+bool CKOpMrParamR::ckPickDimension() {
+    CZlEntGrp* grp = ckThisEntGrp();
+    auto* w = dynamic_cast<CZlParamr*>(m_pWork.get());
+    if (!grp || !w) return false;
+    CZlEnt* ent = nullptr;
+    int index = -1;
+    if (!grp->ckSelDimParamrAble(&m_vtInput, &ent, &index, 0, 0, 0) || !ent) return false;
+    auto* dim = dynamic_cast<CZlDim*>(ent);
+    if (!dim) return false;
+    // The centre and the mark on the measured arc.
+    tagDVT2D c{0.0, 0.0}, mark{0.0, 0.0};
+    dim->ckGetDimVtIts(&c, &mark);
+    if (!(std::hypot(mark.x - c.x, mark.y - c.y) > 0.0)) return false;
+    m_vtCentre = c;
+    m_vtDisplay = mark;
+    w->m_vt[0] = c;
+    w->m_vt[1] = mark;
+    w->m_vt[2] = mark;
+    w->_ckCalTextRefOffset(c, mark, nullptr);
+    m_iDim = index;
+    CKDReg2D region;
+    region.kPreReg();
+    if (ent->ckGetReg2D(&region)) ckUpdateDrawHint4(&region);
+    return true;
 }
 
 BOOL CKOpMrParamR::ckIsUndoEnabled() {
@@ -419,6 +663,18 @@ bool CKOpMrParamR::ckValueAllowed(double v) const {
 
 int CKOpMrParamR::ckOnStep() {
     if (ckInInfluence()) return CKOpExSelK::ckOnStep();
+    if (m_nPoint == 0 && ckOnDim()) {
+        if (!ckPickDimension()) return m_nPoint;
+        ckSetCurPoint(m_vtDisplay);
+        m_dChange = ckMeasured();
+        m_nPoint = 1;
+        ckRefreshPropSheet(0, 0);
+        ckUpdateRBar(0, 0);
+        ckEnableCtrl(kBarValue, 1);
+        ckSetFocusCtrl(kBarValue, 0);
+        CKOperate::ckOnStep();
+        return m_nPoint;
+    }
     if (m_nPoint == 0) {
         CKOpInParamR::ckOnStep();
         if (m_nPoint == 1) {
@@ -429,6 +685,7 @@ int CKOpMrParamR::ckOnStep() {
                 w->_ckCalTextRefOffset(m_vtCentre, m_vtDisplay, nullptr);
             }
             m_dChange = ckMeasured();
+            mrSetWorkText(*this, QStringLiteral("R"), m_dChange);
             ckUpdateRBar(0, 0);
             ckEnableCtrl(kBarValue, 1);
             ckSetFocusCtrl(kBarValue, 0);
@@ -471,8 +728,7 @@ void CKOpMrParamR::OnBarValue() {
 BOOL CKOpMrParamR::ckIsEnableTermpoint() { return mrEnableTermpoint(*this); }
 
 void CKOpMrParamR::ckOnInputTermpoint(int how) {
-    (void)how;
-    if (mrTermpointExecutes(*this)) ckExecuteChange();
+    if (mrTermpointExecutes(*this, how)) ckExecuteChange();
 }
 
 void CKOpMrParamR::ckExecuteChange() {
@@ -494,15 +750,33 @@ void CKOpMrParamR::ckOnEditUndo() {
     mrRestoreBackup(*this, m_backup);
 }
 
+void CKOpMrParamR::ckResetInput() {
+    if (CZlEntGrp* grp = ckThisEntGrp()) grp->ckEmptySelParamPntsAr();
+    m_backup.clear();
+    m_nInfMode = 0;
+    m_nSelPoint = 0;
+    m_nPoint = 0;
+    if (ckOnDim() && m_pDoc) m_pDoc->ckExClearSel(0, 2, 0);
+    m_iDim = -1;
+    ckUpdateRBar(0, 0);
+    if (m_pDoc) m_pDoc->UpdateAllViews(nullptr, 0);
+}
+
+BOOL CKOpMrParamR::ckReset(BOOL restart) {
+    ckClearOpeDraw(nullptr);
+    if (ckIsFillet() && m_nPoint == 1) {
+        // The fillet's points picked at once go with the input.
+        ckResetInput();
+    } else if (m_nPoint >= 1 && ckGetView()) {
+        ckResetInput();
+    }
+    return CKOpExSelK::ckReset(restart);
+}
+
 int CKOpMrParamR::ckBackStep(int n) {
     if (m_nPoint >= 1) {
-        if (ckInInfluence() && ckHasFencePoints()) return CKOpExSelK::ckBackStep(n);
-        if (CZlEntGrp* grp = ckThisEntGrp()) grp->ckEmptySelParamPntsAr();
-        m_backup.clear();
-        m_nInfMode = 0;
-        m_nPoint = 0;
-        ckUpdateRBar(0, 0);
-        if (m_pDoc) m_pDoc->UpdateAllViews(nullptr, 0);
+        if (ckInInfluence() && m_nSelPoint > 0) return CKOpExSelK::ckBackStep(n);
+        ckResetInput();
         return 0;
     }
     return CKOperate::ckBackStep(n);
@@ -524,12 +798,22 @@ void CKOpMrParamR::ckSetCmdValue(int index, double value, int mode) {
     CKOpInParamR::ckSetCmdValue(index, value, mode);
 }
 
+void CKOpMrParamR::ckUpdateCmdUI(int index, CCmdUI* cmdUI) {
+    if (!cmdUI || mrUpdateExecute(*this, index, cmdUI)) return;
+    if (index == kCmdZero) {
+        cmdUI->Enable(m_nPoint >= 1);
+        return;
+    }
+    CKOpInParamR::ckUpdateCmdUI(index, cmdUI);
+}
+
 int CKOpMrParamR::ckOnCmdParam(CKCmdPack* pack) {
     if (!pack) return 0;
     pack->ckExchangeInt(0, m_nInfMode, 0, 2, 0);
     int sel = m_bEntSel ? 1 : 0;
     pack->ckExchangeInt(1, sel, 0, 1, 0);
     m_bEntSel = sel;
+    m_bPressDrag = m_bEntSel;
     return 1;
 }
 

@@ -361,7 +361,10 @@ void CKOpParamExeSS::ckClearNaviState() {
     CZlEntGrp* grp = ckThisEntGrp();
     CZlEnt* ent = nullptr;
     int index = -1;
-    if (grp && grp->ckSelObjParam(&m_vtMouse, &ent, &index, 0, 0, 0) && ent) m_navi.m_uNaviEnt = 256;
+    if (grp && grp->ckSelObjParam(&m_vtMouse, &ent, &index, 0, 0, 0) && ent) {
+        m_navi.m_iSnapEnt[0] = index;
+        m_navi.m_uNaviEnt = 256;
+    }
 }
 
 // ---------------------------------------------------------------- modes and the bar

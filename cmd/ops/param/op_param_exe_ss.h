@@ -21,7 +21,8 @@ public:
         kBarMode = 41,
     };
 
-    CKOpParamExeSS() = default;
+    // The overlay model: the hover of the dimension pick is drawn by the navigation.
+    CKOpParamExeSS() { ckSetOverlayMode(1); }
     ~CKOpParamExeSS() override;
 
     const char* ckClassName() const override { return "CKOpParamExeSS"; }
