@@ -153,7 +153,9 @@ TEST(TermStretchRule, LengthAddsOrIsRefusedAtEveryScale) {
             const int end = k % 2;
             tagDVT2D to{0, 0};
             const int ok = CKOpTermPoint::ckStretchEnd(&line, end, by, &to);
-            if (std::fabs(len + by) > 1e-6 * len) EXPECT_EQ(ok, len + by > 0 ? 1 : 0);
+            if (std::fabs(len + by) > 1e-6 * len) {
+                EXPECT_EQ(ok, len + by > 0 ? 1 : 0);
+            }
             if (ok) {
                 const tagDVT2D fixed = line.vt[end ? 0 : 1];
                 EXPECT_NEAR(std::hypot(to.x - fixed.x, to.y - fixed.y), len + by, 1e-9 * scale);

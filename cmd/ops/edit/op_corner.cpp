@@ -10,6 +10,7 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
+#include "db/draw/gdi.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
 #include "db/geom/reg2d.h"
