@@ -65,6 +65,7 @@ TEST_F(CornerTest, SharedEndFilletsInOneClickAndUndoesInOne) {
     ASSERT_NE(arc, nullptr);
     EXPECT_TRUE(near(arc->vc(), {2, 2}));
     EXPECT_NEAR(arc->r, 2.0, 1e-9);
+    keepViewPng("reshape_fillet_corner.png");
     EXPECT_EQ(op->ckGetPoint(), 0);
     undo();
     EXPECT_EQ(undoSteps(), steps);

@@ -71,6 +71,7 @@ TEST_F(ReshapeTest, DivideCircleInEqualPartsFromTheClick) {
         startsAtFoot += near(a->vs(), foot, 1e-6) || near(a->ve(), foot, 1e-6);
     }
     EXPECT_NEAR(total, 2 * kPi * 3, 1e-9);
+    keepViewPng("reshape_divide_circle.png");
     EXPECT_EQ(startsAtFoot, 2);
     EXPECT_EQ(op->ckGetPoint(), 0);
 }

@@ -63,6 +63,7 @@ TEST_F(MarkupTest, OnlyMarkupsArePickedAndEachIsOneStep) {
     ASSERT_NE(op, nullptr);
     EXPECT_TRUE(allDisplayOnly());
     const int steps = undoSteps();
+    keepViewPng("reshape_markup_erase_running.png");
     clickAt({5, 0});
     EXPECT_EQ(entityCount(), 2);
     EXPECT_EQ(undoSteps(), steps);

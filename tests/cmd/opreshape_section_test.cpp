@@ -159,6 +159,7 @@ TEST_F(SectionTest, LineModeErasesAroundEachCrossingInOneStep) {
     EXPECT_EQ(op->ckGetPoint(), 0);
     ASSERT_EQ(entityCount(), 2);
     EXPECT_GE(findLine({6, 8}, {10, 8}), 0);
+    keepViewPng("reshape_section_line_mode.png");
     EXPECT_GE(findLine({6, 6}, {6, 10}), 0);
     undo();
     EXPECT_EQ(undoSteps(), steps);

@@ -11,6 +11,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/line.h"
 #include "platform/file.h"
+#include "tests/support/test_env.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -61,6 +62,15 @@ protected:
         for (int i = 0; i < entityCount(); ++i)
             if (lineIs(entity(i), a, b)) return i;
         return -1;
+    }
+    // The drawing view as shown now, kept for people to look at (in $TVAN_ARTIFACT_DIR).
+    void keepViewPng(const char* name) {
+        doc->czInvalidDBDraw();
+        view->repaint();
+        spin(0);
+        const QImage image = view->grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(tvtest::artifactPath(QString::fromLatin1(name)), "PNG"));
     }
     QString tempFile(const QString& name) {
         if (!m_dir) m_dir = std::make_unique<QTemporaryDir>();

@@ -89,6 +89,7 @@ TEST_F(TermTest, StretchToAnEntityTakesTheCrossingNearestTheClickAndKeepsTheBoun
     moveTo({8.5, 5.5});
     clickAt({8.5, 5.5});
     EXPECT_TRUE(lineIs(entity(line), {-5, 5}, {8, 5}));
+    keepViewPng("reshape_stretch_to_circle.png");
     EXPECT_EQ(undoSteps(), steps + 1);
     // The boundary stays for the next line, which reaches its nearer crossing likewise.
     EXPECT_EQ(op->ckGetPoint(), 1);
