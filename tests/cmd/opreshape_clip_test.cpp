@@ -76,6 +76,13 @@ TEST_F(ReshapeTest, PartialEditShowsAndChangesTheCutCirclePiecesRadius) {
     tagDVT2D mid[4]{};
     ASSERT_GT(piece->ckGetMiddleVts(mid), 0);
     EXPECT_TRUE(reshapetest::near(mid[0], {5, 8}, 1e-9));
+    // The sheet offers the circle page and the attribute page under the edit's title.
+    int count = 0, show = -1;
+    const int* pages = nullptr;
+    EXPECT_EQ(op->ckGetPropSheetID(&count, &pages, &show), 10618);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(pages[0], 10005);
+    EXPECT_EQ(pages[1], 10002);
     double* r = op->ckGetSelCircR(1);
     ASSERT_NE(r, nullptr);
     EXPECT_NEAR(*r, 3.0, 1e-12);

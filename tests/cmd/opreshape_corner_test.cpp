@@ -57,6 +57,10 @@ TEST_F(CornerTest, SharedEndFilletsInOneClickAndUndoesInOne) {
     auto* op = startFillet(2.0);
     ASSERT_NE(op, nullptr);
     const int steps = undoSteps();
+    // Hovering the joint marks the first entity with an "A".
+    moveTo({0, 0});
+    EXPECT_EQ(op->m_bMark, 1);
+    keepViewPng("reshape_corner_mark.png");
     clickAt({0, 0});
     ASSERT_EQ(entityCount(), 3);
     EXPECT_TRUE(lineIs(entity(a), {2, 0}, {10, 0}));

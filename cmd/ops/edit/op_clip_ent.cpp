@@ -296,7 +296,32 @@ BOOL CKOpClipEnt::ckApplyEdit(int arg) {
     return TRUE;
 }
 
-// ---- the bar of the edit ----
+// ---- the sheet and the bar of the edit ----
+
+int CKOpClipEnt::ckGetPropSheetID(int* count, const int** pageIds, int* show) {
+    static const int kCircPages[] = {10005, 10002};
+    static const int kOvalPages[] = {10007, 10002};
+    static const int kAttrPages[] = {10002};
+    CZlEnt* e = m_nPoint == 3 ? ckGetTargetEnt() : nullptr;
+    if (!e) return CKOperate::ckGetPropSheetID(count, pageIds, show);
+    const int t = e->ckType();
+    const int* pages = nullptr;
+    int n = 0;
+    if (t == 3 || t == 4) {
+        pages = kCircPages;
+        n = 2;
+    } else if (t == 5 || t == 6) {
+        pages = kOvalPages;
+        n = 2;
+    } else if (t == 1 || t == 58) {
+        pages = kAttrPages;
+        n = 1;
+    }
+    if (count) *count = n;
+    if (pageIds) *pageIds = pages;
+    if (show) *show = 0;
+    return m_bErase ? 10617 : 10618;
+}
 
 const CKRBarItemDef* CKOpClipEnt::ckGetRBarDef() {
     if (m_bErase || m_nPoint != 3) return kClipEmptyBar;

@@ -38,6 +38,8 @@ public:
     }
     void ckClearNaviState() override;
     BOOL ckGetOpeReg2D(CKDReg2D& region) override;
+    // In the edit step: the pages of the piece's kind and the common attribute page; its title.
+    int ckGetPropSheetID(int* count, const int** pageIds, int* show) override;
     const CKRBarItemDef* ckGetRBarDef() override;
     void ckDoRBarExchange(CKRBarExchange* exchange) override;
 
