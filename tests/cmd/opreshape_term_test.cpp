@@ -126,6 +126,32 @@ TEST_F(TermTest, LineToLineRuleFollowsTheSetting) {
     }
 }
 
+TEST_F(TermTest, LineSwitchStretchesEveryCrossedLineInOneStep) {
+    // Two lines ending short of x = 8; the target point (8, 0) and a segment across both near
+    // their right ends: each end moves to the target's projection on its line.
+    const int a = addLine({0, 1}, {5, 1});
+    const int b = addLine({0, 3}, {6, 3});
+    auto* op = startRow<CKOpTermPoint>(ID_MODIFY_PTSET);
+    ASSERT_NE(op, nullptr);
+    op->ckSetCmdValue(101, 0.0, 0);
+    ASSERT_EQ(op->m_bLine, 1);
+    clickAt({8, 0});
+    EXPECT_EQ(op->ckGetPoint(), 1);
+    const int steps = undoSteps();
+    clickAt({4, 0});
+    EXPECT_EQ(op->ckGetPoint(), 2);
+    EXPECT_EQ(op->ckGetStepMessageID(), 10905u);
+    clickAt({4.5, 4});
+    EXPECT_TRUE(lineIs(entity(a), {0, 1}, {8, 1}));
+    EXPECT_TRUE(lineIs(entity(b), {0, 3}, {8, 3}));
+    // The target stays for the next segment.
+    EXPECT_EQ(op->ckGetPoint(), 1);
+    undo();
+    EXPECT_EQ(undoSteps(), steps);
+    EXPECT_TRUE(lineIs(entity(a), {0, 1}, {5, 1}));
+    EXPECT_TRUE(lineIs(entity(b), {0, 3}, {6, 3}));
+}
+
 TEST_F(TermTest, MovePointTakesTheKnotToTheNextClick) {
     const int line = addLine({0, 0}, {10, 0});
     auto* op = startRow<CKOpTermPoint>(ID_MODIFY_TMPOINT);
