@@ -76,6 +76,33 @@ TEST_F(ReshapeTest, DivideCircleInEqualPartsFromTheClick) {
     EXPECT_EQ(op->ckGetPoint(), 0);
 }
 
+TEST_F(ReshapeTest, DivideByAnEntityOfTheTargetKind) {
+    addCircle({5, 5}, 2.0);
+    const int cutter = addLine({4, -2}, {4, 9});
+    addLine({0, 0}, {10, 0});
+    auto* op = startRow<CKOpEntDiv>(ID_DIVIDE_ENT);
+    ASSERT_NE(op, nullptr);
+    // "要素で" and "直線" through the menus' option codes.
+    op->ckSetCmdValue(111, 0.0, 0);
+    op->ckSetCmdValue(116, 0.0, 0);
+    ASSERT_EQ(op->m_nMethod, 1);
+    ASSERT_EQ(op->m_nTarget, 1);
+    // A circle is no dividing entity of lines.
+    clickAt({5, 7});
+    EXPECT_EQ(op->ckGetPoint(), 0);
+    clickAt({4, 5.5});
+    ASSERT_EQ(op->ckGetPoint(), 1);
+    EXPECT_EQ(op->m_pDivEnt, entity(cutter));
+    clickAt({8, 0});
+    EXPECT_EQ(entityCount(), 4);
+    EXPECT_GE(findLine({0, 0}, {4, 0}), 0);
+    EXPECT_GE(findLine({4, 0}, {10, 0}), 0);
+    // Nor is the circle divided, though the cutter crosses it.
+    clickAt({5, 3});
+    EXPECT_EQ(entityCount(), 4);
+    EXPECT_EQ(op->ckGetPoint(), 1);
+}
+
 TEST_F(ReshapeTest, DivideRefusesEllipsesForEqualParts) {
     auto* op = startRow<CKOpEntDiv>(ID_DIVIDE_ENT);
     ASSERT_NE(op, nullptr);
