@@ -1,5 +1,5 @@
 // Partial erase (1020) and partial edit (1021): start point, entity, end point; the stretch
-// between erased in one undo step; a Ctrl-click masks (the back step unmasks); an end on the start marks
+// between erased in one undo step; Ctrl-clicks mask and unmask (so does the back step); an end on the start marks
 // nothing; the edit cuts a circle's piece out and changes its radius through the bar.
 
 #include "opreshape_support.h"
@@ -46,6 +46,11 @@ TEST_F(ReshapeTest, PartialEraseCtrlMasksAndAnEndOnTheStartIsIgnored) {
     // A masked entity cannot be traced.
     clickAt({6, 0});
     EXPECT_EQ(op->ckGetPoint(), 1);
+    // A second Ctrl-click unmasks it; the mask goes on again for the back step to clear.
+    clickAt({4.5, 0}, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_FALSE(entity(line)->IsSelMasked());
+    clickAt({7, 0}, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_TRUE(entity(line)->IsSelMasked());
     // The back step from the entity step clears every mask.
     clickAt({6.5, 1}, Qt::RightButton);
     EXPECT_EQ(op->ckGetPoint(), 0);

@@ -162,10 +162,11 @@ int CKOpClipEnt::ckOnStep() {
         if (m_bCtrl || (UINT(m_navi.m_uMouseFlags) & kClipMkCtrl)) {
             // Ctrl masks the entity from the trace, or unmasks it.
             if (grp->_ckSelObj(&p, &ent, &index, 1, 0, nullptr, nullptr, nullptr, nullptr, 1) && ent) {
-                if (ent->IsSelMasked())
+                if (ent->IsSelMasked()) {
                     m_pBase->ckClearSelMaskBit(ent, index);
-                else
+                } else {
                     m_pBase->ckSetSelMaskBit(ent, index);
+                }
             }
             if (ent) ckUpdateDrawHint3(ent);
             m_nTarget = -1;

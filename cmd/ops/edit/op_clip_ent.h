@@ -37,6 +37,9 @@ public:
         return ckOnLButtonDown(flags, x, y, view);
     }
     void ckClearNaviState() override;
+    // As the selection commands: a click is taken without a navigation entity too (a Ctrl
+    // guide would otherwise refuse the click on a masked entity).
+    BOOL ckIsNaviTermOK() override { return 1; }
     BOOL ckGetOpeReg2D(CKDReg2D& region) override;
     // In the edit step: the pages of the piece's kind and the common attribute page; its title.
     int ckGetPropSheetID(int* count, const int** pageIds, int* show) override;

@@ -32,6 +32,9 @@ public:
     BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
     void ckOnMovePoint(UINT flags) override;
     void ckClearNaviState() override;
+    // As the selection commands: a click is taken without a navigation entity too (a Ctrl
+    // guide would otherwise refuse the click on a masked entity).
+    BOOL ckIsNaviTermOK() override { return 1; }
     void ckOnDrawOpe(CKDC& dc) override;
     BOOL ckGetOpeReg2D(CKDReg2D& region) override;
     int ckOnCmdParam(CKCmdPack* pack) override;
