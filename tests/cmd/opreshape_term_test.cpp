@@ -83,6 +83,8 @@ TEST_F(TermTest, StretchToAnEntityTakesTheCrossingNearestTheClickAndKeepsTheBoun
     clickAt({5, 8});
     ASSERT_EQ(op->ckGetPoint(), 1);
     ASSERT_NE(op->m_pBound, nullptr);
+    // Undo waits until this command changed something.
+    EXPECT_FALSE(op->ckIsUndoEnabled());
     const int steps = undoSteps();
     clickAt({-0.3, 5});
     EXPECT_EQ(op->ckGetPoint(), 2);
@@ -94,6 +96,7 @@ TEST_F(TermTest, StretchToAnEntityTakesTheCrossingNearestTheClickAndKeepsTheBoun
     // The boundary stays for the next line, which reaches its nearer crossing likewise.
     EXPECT_EQ(op->ckGetPoint(), 1);
     EXPECT_NE(op->m_pBound, nullptr);
+    EXPECT_TRUE(op->ckIsUndoEnabled());
     clickAt({-0.3, 4});
     clickAt({2, 4.2});
     const double x = 5 - std::sqrt(9.0 - 1.0);
