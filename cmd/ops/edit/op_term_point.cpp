@@ -8,6 +8,7 @@
 #include "cmd/ops/core/rbar_exchange.h"
 #include "db/core/arc.h"
 #include "db/core/base.h"
+#include "db/core/earc.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/core/int_array.h"
@@ -488,6 +489,21 @@ void CKOpTermPoint::ckOnMovePoint(UINT flags) {
             CZlEntGrp* grp = m_pStretchGrp ? m_pStretchGrp : ckThisEntGrp();
             m_pPreview.reset(m_pStretchDup->ckDupZlEnt(grp));
             m_pPreview->ckChxKnotVt(m_nStretchKnot, &foot, grp);
+            // An arc grows on the cursor's side: its turning follows the stretched entity's
+            // while the cursor lies within that entity's span (start to end, counter-clockwise).
+            const auto turn = [&](auto* from, auto* to) {
+                if (!from || !to) return;
+                const tagDVT2D c = from->vc();
+                const double ts = std::atan2(from->vs().y - c.y, from->vs().x - c.x);
+                double te = std::atan2(from->ve().y - c.y, from->ve().x - c.x);
+                if (te < ts) te += kTermPi2;
+                double t = std::atan2(m_vtInput.y - c.y, m_vtInput.x - c.x);
+                while (t < ts) t += kTermPi2;
+                const bool inside = t <= te;
+                to->dir = inside ? from->dir : (from->dir == 1 ? 0 : 1);
+            };
+            turn(dynamic_cast<CZlArc*>(m_pStretchDup.get()), dynamic_cast<CZlArc*>(m_pPreview.get()));
+            turn(dynamic_cast<CZlEarc*>(m_pStretchDup.get()), dynamic_cast<CZlEarc*>(m_pPreview.get()));
         }
     }
     if (m_nPoint >= 0 && m_nPoint < m_nPointMax && m_bLine) pt(m_nPoint) = m_vtInput;
