@@ -8,7 +8,9 @@
 #include "db/core/pic_info.h"
 #include "platform/dialogs.h"
 #include "ui/dialogs/layer_filter_dialog.h"
+#include "ui/kit/kit_wnd.h"
 
+#include <QAbstractButton>
 #include <QFile>
 
 #include <array>
@@ -139,6 +141,50 @@ TEST_F(MarkupTest, LayerDialogShowsTheUserFlags) {
     EXPECT_EQ(seen, user);
     EXPECT_EQ(doc->ckGetOperate(), op);
     EXPECT_TRUE(allDisplayOnly());
+}
+
+// The layer command: OK takes the active layer and the active-only switch, marks the drawing
+// modified and remembers the dialog's view; cancel changes nothing.
+TEST_F(ReshapeTest, LayerCommandTakesTheDialogsChoice) {
+    CZlPicInfo* pic = base()->ckGetCZlPicInfo();
+    pic->ckSetCurLayer(1);
+    pic->m_bOneLayerDisp = 0;
+    doc->SetModifiedFlag(FALSE);
+    for (int button : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(button);
+        int shown = 0;
+        const plat::ModalDialogHandler old = plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
+            auto* d = dynamic_cast<CDlgLayerFilter*>(r.dialog);
+            if (!d) return IDCANCEL;
+            ++shown;
+            // The 255 layers and the dialog's own row of markups.
+            EXPECT_EQ(d->m_nLayerCount, 256);
+            EXPECT_EQ(d->m_nActiveLayer, 1);
+            d->m_nActiveLayer = 7;
+            if (auto* images = qobject_cast<QAbstractButton*>(tvui::GetDlgItem(d, CDlgLayerFilter::IDC_VIEW_IMG)))
+                QTest::mouseClick(images, Qt::LeftButton, {}, QPoint(6, images->height() / 2));
+            // The active-only box clicked, as a person does.
+            auto* only = qobject_cast<QAbstractButton*>(tvui::GetDlgItem(d, CDlgLayerFilter::IDC_ACTIVE_ONLY));
+            EXPECT_NE(only, nullptr);
+            if (only) QTest::mouseClick(only, Qt::LeftButton, {}, QPoint(6, only->height() / 2));
+            return button;
+        });
+        command(ID_SET_LAYER);
+        plat::setModalDialogHandler(old);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(pic->ckGetCurLayer(), button == IDOK ? 7 : 1);
+        EXPECT_EQ(pic->m_bOneLayerDisp, button == IDOK ? 1 : 0);
+        EXPECT_EQ(doc->IsModified() != 0, button == IDOK);
+    }
+    // The view chosen comes back the next time.
+    int view = -1;
+    const plat::ModalDialogHandler old = plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
+        if (auto* d = dynamic_cast<CDlgLayerFilter*>(r.dialog)) view = d->m_nView;
+        return IDCANCEL;
+    });
+    command(ID_SET_LAYER);
+    plat::setModalDialogHandler(old);
+    EXPECT_EQ(view, 1);
 }
 
 } // namespace
