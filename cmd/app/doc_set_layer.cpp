@@ -5,11 +5,14 @@
 #include "cmd/app/view.h"
 #include "cmd/ops/core/cmd_pack.h"
 #include "cmd/ops/edit/op_del_markup.h"
+#include "cmd/pages/sheet_frame.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/pic_info.h"
 #include "res/zil_res.h"
 #include "ui/dialogs/layer_filter_dialog.h"
+#include "ui/kit/kit_wnd.h"
+#include "ui/kit/win_msg.h"
 
 #include <QWidget>
 
@@ -47,6 +50,10 @@ void CZilDoc::OnSetLayer() {
     if (dlg.m_bChanged || dlg.m_nActiveLayer != active) SetModifiedFlag(TRUE);
     pic->m_bOneLayerDisp = dlg.m_bActiveOnly ? 1 : 0;
     pic->ckSetCurLayer(dlg.m_nActiveLayer);
+    // The bars and the sheet follow the new active layer.
+    if (QWidget* main = ckGetMainFrameWnd()) tvui::SendMessage(main, WM_COMMAND, ID_FILTER_REFRESH, 0);
+    ckOnDefComStyleChx(2);
+    if (m_pSheetFrame) m_pSheetFrame->ckChangeOpe(this, m_pOperate, 1);
     grp->ckUpdateAllEnts(nullptr);
     // A running markup erase keeps the flags just chosen as the user's and shows its state again.
     userFlags.reset();
