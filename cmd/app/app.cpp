@@ -286,6 +286,7 @@ void CZilApp::readApplicationOptions() {
     // none) keeps the default.
     const double ang = c.ReadSysPopMenuActiveAng();
     if (ang >= 0.0 && ang <= 90.0) _CKMVar::sm_dAngleOctalJudge = ang;
+    _CKMVar::sm_nChxPointEnt = c.ReadSwChxPntEnt();
     m_nWheelExec = c.ReadSwWheelExec();
     _CKMVar::sm_bEnDynamicDrag = c.ReadEnDynamicDrag();
     _CKMVar::sm_cnNodeObjNum = c.ReadNodeObjNum();

@@ -637,6 +637,10 @@ public:
     // 1371: the display filter dialog on the drawing's display filter; on OK the display state
     // and the entities' regions are recomputed and every view redrawn.
     void OnSetShowfilt();
+    // 1372: the layer dialog on the drawing's layers, active layer and active-only switch; on
+    // OK the document is marked modified when something changed, the display state recomputed
+    // and every view redrawn. A running markup erase shows the user's own layer flags in it.
+    void OnSetLayer();
     void OnSetExevalue();
     int ckRunInitSheet(int mode, CZlEnt* sample);
     // The entity type of the sample for a command name and mode name identifier (0: none);

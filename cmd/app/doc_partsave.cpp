@@ -9,6 +9,7 @@
 #include "cmd/app/cmd_table.h"
 #include "cmd/app/error_box.h"
 #include "cmd/ops/core/operate.h"
+#include "cmd/ops/edit/op_del_markup.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/geom/reg2d.h"
@@ -245,6 +246,7 @@ int CZilDoc::ckSavePicEx(const QString& file, const tagDVT2D* basePt, int selOnl
 // ---- automation: symbol ----
 
 int CZilDoc::ckSaveSymbEx(const QString& file, const tagDVT2D* basePt, int ask) {
+    const CKMarkupLayerScope userLayers(this);
     CZlBase* base = ckGetDBase();
     CZlEntGrp* grp = thisEntGrp();
     if (!base || !grp || file.isEmpty()) return 0;

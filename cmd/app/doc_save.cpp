@@ -11,6 +11,7 @@
 #include "cmd/app/main_frame.h"
 #include "cmd/app/view.h"
 #include "cmd/ops/core/operate.h"
+#include "cmd/ops/edit/op_del_markup.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/head_rec.h"
@@ -228,6 +229,8 @@ void logDxfLeftOutKinds() {
 BOOL CZilDoc::OnSaveDocument(const QString& path) {
     CZlBase* base = ckGetDBase();
     if (!base) return FALSE;
+    // Every format is written with the user's layer flags, not a markup erase's display state.
+    const CKMarkupLayerScope userLayers(this);
     // 1: saved to a named file; 2: a selection save or a save without a name.
     // The drawing's save state: references found by search take their found paths.
     const int prevKind = base->m_iSaveState;
@@ -476,6 +479,7 @@ void CZilDoc::Serialize(plat::CArchive& ar) {
         return;
     }
 
+    const CKMarkupLayerScope userLayers(this);
     // Old-version files are never written: refused before anything in the drawing changes.
     if (zlnative::ckOldVKind(name) != zlnative::OldVKind::None && !base->ckWriteOldV(ar))
         throw plat::CFileException(plat::CFileException::genericException, 0, name);

@@ -10,6 +10,7 @@
 #include "cmd/app/main_frame.h"
 #include "cmd/app/view.h"
 #include "cmd/ops/core/operate.h"
+#include "cmd/ops/edit/op_del_markup.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/geom/mvar.h"
@@ -279,7 +280,8 @@ void CZilDoc::OnFileClose() {
 
 void CZilDoc::OnCloseDocument() {
     m_bClosing = 1;
-    // The markup-deleting operation's display changes come with that operation.
+    // A running markup erase gives the drawing its user's layer flags back for good.
+    { const CKMarkupLayerScope userLayers(this, false); }
     if (m_pOperate) m_pOperate->ckSetView(nullptr);
     // The autosave entries of a DXF/DWG drawing go with the autosave documents.
     const int embedded = 0;

@@ -246,6 +246,7 @@ void CZilDoc::ckAddSettingsHandlers(CKCmdMap& m) {
     m.OnCommand(ID_SET_ENV, [this] { ckDoSetZilEnv(-1); });
     m.OnCommand(ID_SET_INIVALUE, [this] { OnSetIniValue(); });
     m.OnCommand(ID_SET_SHOWFILT, [this] { OnSetShowfilt(); });
+    m.OnCommand(ID_SET_LAYER, [this] { OnSetLayer(); });
     m.OnCommand(ID_SET_INIVALUE_EXE, [this] { OnSetExevalue(); });
     m.OnUpdate(ID_SET_INIVALUE_EXE, [this](CCmdUI* ui) { ckEnableHandled(ui, !ckIsCmdLocked()); });
     m.OnCommandRange(ID_OUTSIDE_FIRST, ID_OUTSIDE_LAST, [this](UINT id) { OnOutsideCmd(id); });

@@ -94,6 +94,9 @@ public:
     // Pointer travel in view pixels that turns a press of a dimension command on a line or
     // circle into an element drag ("DimJudgeLen").
     static inline int sm_nDimJudgeLen = 10;
+    // The end-point command's rule for a line stretched to a line ("SwPntOpt"): 0 moves the end
+    // on the picked side of the crossing, 1 always the end nearer the pick.
+    static inline int sm_nChxPointEnt = 0;
     // Annotation scaling also applies to the entities inside selected blocks.
     static inline int sm_bAnnScaleBlkElm = 0;
     // Block selection mode ("BlockSelMode"): a block is picked only through its members and its

@@ -9,6 +9,7 @@
 #include "cmd/ops/core/op_msg_map.h"
 #include "cmd/ops/core/rbar_exchange.h"
 #include "db/core/base.h"
+#include "db/core/ent_attr_map.h"
 #include "db/core/def.h"
 #include "db/core/ent_grp.h"
 #include "db/draw/gdi.h"

@@ -9,6 +9,7 @@
 #include "cmd/ops/core/rbar_exchange.h"
 #include "cmd/ops/draw/op_in_circle.h"
 #include "db/core/base.h"
+#include "db/core/ent_attr_map.h"
 #include "db/core/ent_grp.h"
 #include "db/draw/kdc.h"
 #include "db/geom/projection.h"
