@@ -11,10 +11,13 @@
 #include "ui/files/file_detail.h"
 #include "ui/files/file_dialog.h"
 #include "ui/files/file_dialog_core.h"
+#include "ui/files/pict_attr_dialog.h"
 #include "ui/files/pwd_check.h"
+#include "platform/file_lock.h"
 #include "ui/settings/profile_work_memo.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +29,10 @@ namespace {
 using fdtest::Boxes;
 using fdtest::Dialogs;
 
-class FileDialogTest : public fdtest::FileDialogFixture {};
+class FileDialogTest : public fdtest::FileDialogFixture {
+public:
+    static void setTextFor(char16_t* field, const QString& text) { setText(field, text); }
+};
 
 QString label(CKFileDialogCore& core, int id) {
     auto* l = qobject_cast<QLabel*>(core.GetDlgItem(id));
@@ -444,6 +450,94 @@ TEST_F(FileDialogTest, DetailRowsAndDatesAreChecked) {
         EXPECT_EQ(dlg.DoModal(), edit ? IDCANCEL : IDOK);
         EXPECT_EQ(boxes.ids, edit ? std::vector<UINT>{2113} : std::vector<UINT>{});
     }
+}
+
+} // namespace
+
+// ---- The picture-attribute variant
+
+namespace {
+
+class PictAttrTest : public fdtest::FileDialogFixture {};
+
+TEST_F(PictAttrTest, ConfirmingNeverEndsItAndSaveRewritesOnlyTheAttributes) {
+    const QString path = putDrawing(QStringLiteral("pict.tvg"), 20, [](CZlBase& b) {
+        FileDialogTest::setTextFor(b.theZlFileAtt().m_szProject, QStringLiteral("OLD"));
+        b.theZlFileAtt().ckSetPassword(QStringLiteral("pw"));
+        b.theZlFileAtt().m_iCreated = 113 * 10000 + 101;
+        b.theZlFileAtt().m_iUpdated = 113 * 10000 + 101;
+    });
+    CkProfileWorkMemo().WriteText(u"LastPath", u"DataPathAttr", m_dir.path() + QLatin1Char('/'));
+    Boxes boxes;
+    Dialogs dialogs;
+    bool stayed = false, okHidden = false;
+    QString cancelText, project;
+    dialogs.on<CKFileDialogCore>([&](CKFileDialogCore& core) {
+        typeName(core, QStringLiteral("pict.tvg"));
+        pressEnter(core);
+        stayed = core.isVisible();
+        auto* box = core.ckFrame()->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        for (QAbstractButton* b : box->buttons()) {
+            if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) okHidden = b->isHidden();
+            if (box->buttonRole(b) == QDialogButtonBox::RejectRole) cancelText = b->text();
+        }
+        QTest::mouseClick(core.GetDlgItem(CKFileDialogCore::IDC_DETAIL), Qt::LeftButton);
+        project = label(core, CKFileDialogCore::IDC_PROJECT);
+        keepPicture(core, QStringLiteral("filedlg_pict_attr.png"));
+        return int(IDCANCEL);
+    });
+    dialogs.on<CDlgFilePwdCheck>([](CDlgFilePwdCheck& d) {
+        QTest::keyClicks(d.GetDlgItem(CDlgFilePwdCheck::IDC_PASSWORD), QStringLiteral("pw"));
+        return int(IDOK);
+    });
+    dialogs.on<CDlgPictAttrDetail>([](CDlgPictAttrDetail& d) {
+        EXPECT_EQ(qobject_cast<QAbstractButton*>(d.GetDlgItem(IDOK))->text(), QStringLiteral("保存"));
+        auto* year = qobject_cast<QLineEdit*>(d.GetDlgItem(CDlgFileDetail::IDC_UPD_YEAR));
+        EXPECT_FALSE(year->isReadOnly());
+        year->selectAll();
+        QTest::keyClicks(year, QStringLiteral("2020"));
+        auto* project = qobject_cast<QLineEdit*>(d.GetDlgItem(CDlgFileDetail::IDC_PROJECT));
+        project->selectAll();
+        QTest::keyClicks(project, QStringLiteral("NEW"));
+        return int(IDOK);
+    });
+    CKPictAttrDialog dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(okHidden);
+    EXPECT_EQ(cancelText, QStringLiteral("終了"));
+    EXPECT_EQ(project, QStringLiteral("NEW"));
+    EXPECT_TRUE(boxes.ids.empty());
+    CZlFileAtt att;
+    ASSERT_TRUE(_kLoadZlFileAtt(path, &att, nullptr, nullptr));
+    EXPECT_EQ(QString::fromUtf16(att.m_szProject), QStringLiteral("NEW"));
+    EXPECT_EQ(att.m_iUpdated, 120 * 10000 + 101);
+    EXPECT_EQ(att.m_iCreated, 113 * 10000 + 101);
+    EXPECT_TRUE(att.ckIsPassword(QStringLiteral("pw")));
+}
+
+TEST_F(PictAttrTest, AFileHeldOrReadOnlyCannotBeEdited) {
+    const QString held = putDrawing(QStringLiteral("held.tvg"));
+    const QString readOnly = putDrawing(QStringLiteral("ro.tvg"));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner));
+    plat::ShareLock lock;
+    ASSERT_TRUE(lock.lock(held));
+    CkProfileWorkMemo().WriteText(u"LastPath", u"DataPathAttr", m_dir.path() + QLatin1Char('/'));
+    for (const QString& name : {QStringLiteral("held.tvg"), QStringLiteral("ro.tvg")}) {
+        SCOPED_TRACE(name.toStdString());
+        Boxes boxes;
+        Dialogs dialogs;
+        dialogs.on<CKFileDialogCore>([&](CKFileDialogCore& core) {
+            typeName(core, name);
+            QTest::mouseClick(core.GetDlgItem(CKFileDialogCore::IDC_DETAIL), Qt::LeftButton);
+            return int(IDCANCEL);
+        });
+        CKPictAttrDialog dlg;
+        dlg.DoModal();
+        EXPECT_EQ(dialogs.opened, 1);
+        EXPECT_EQ(boxes.ids, std::vector<UINT>{2126});
+    }
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace

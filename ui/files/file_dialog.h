@@ -87,6 +87,8 @@ public:
     // A stored date (yyyymmdd - 19000000) as "%4d/%2d/%2d"; a year part below 50 is 2000-2049.
     // Empty for 0.
     static QString ckFormatDate(int value);
+    // A stored date as year, month and day (left alone for 0).
+    static void ckSplitDate(int value, int& year, int& month, int& day);
     // The name typed in a save dialog after a type change: its extension kept only when the
     // old pattern does not hold it, then the new pattern's extension; at most 780 characters.
     static QString ckTypeRename(const QString& name, const QString& oldPattern, const QString& newPattern);
@@ -99,6 +101,10 @@ public:
     void ckTakeBaseAttributes();
     // The fields into the drawing being saved (texts cut to 20, names to 16, values to 64).
     void ckWriteBaseAttributes() const;
+    // The details button of the window for the path named in it (the selection).
+    virtual void OnFoBtDetail(CKFileDialogCore& core, const QString& path);
+    // 1 in the variant that edits drawing files' attributes in place.
+    virtual int ckPictAttrMode() const { return 0; }
     // The window while DoModal shows it; null otherwise.
     CKFileDialogCore* ckCore() const { return m_pCore; }
     unsigned long GetFlags() const { return m_dwFlags; }

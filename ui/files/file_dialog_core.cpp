@@ -17,6 +17,7 @@
 #include "ui/sheets/dlg_set_dir.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -254,6 +255,13 @@ BOOL CKFileDialogCore::OnInitDialog() {
     if (!d.GetInitialName().isEmpty()) m_pFrame->selectFile(d.GetInitialName());
     ckApplyTypeRules(index, 0);
     ckShowSelection(QString());
+    if (d.ckPictAttrMode()) {
+        // Only "終了" ends the browsing.
+        m_pFrame->setLabelText(QFileDialog::Reject, QStringLiteral("終了"));
+        if (auto* box = m_pFrame->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) b->hide();
+    }
     if (auto* name = m_pFrame->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setFocus();
     return TRUE;
 }
@@ -356,19 +364,16 @@ void CKFileDialogCore::ckShowSelection(const QString& given) {
         d.ckReadAttributes(QString());
         ckClearAttributes();
     }
-    const auto set = [this](int id, const QString& text) {
-        if (QWidget* w = GetDlgItem(id)) tvui::SetCtrlText(w, text);
-    };
-    set(IDC_REVISION, d.m_strAttRevision);
-    set(IDC_PROJECT, d.m_strAttProject);
-    set(IDC_NAME, d.m_strAttName);
-    set(IDC_COMMENT, d.m_strAttComment);
-    set(IDC_CREATED, CKFileDialog::ckFormatDate(d.m_iAttCreated));
-    set(IDC_UPDATED, CKFileDialog::ckFormatDate(d.m_iAttUpdated));
+    ckShowAttributes();
     if (QWidget* b = GetDlgItem(IDC_DETAIL)) b->setEnabled(shown || (!d.IsOpen() && d.GetDbBase()));
 }
 
 void CKFileDialogCore::ckConfirm(const QStringList& files) {
+    // Browsing attributes: nothing is ever chosen, the selection is shown again.
+    if (m_pOwner->ckPictAttrMode()) {
+        ckShowSelection(files.isEmpty() ? QString() : files.front());
+        return;
+    }
     QStringList paths;
     const int index = ckFilterIndex();
     for (const QString& f : files) {
@@ -447,12 +452,28 @@ void CKFileDialogCore::OnSetDir() {
 }
 
 void CKFileDialogCore::OnDetail() {
-    CKFileDialog& d = *m_pOwner;
     const QStringList sel = typedNames(*m_pFrame);
-    const QString path = sel.isEmpty() ? QString() : sel.front();
+    m_pOwner->OnFoBtDetail(*this, sel.isEmpty() ? QString() : sel.front());
+}
+
+void CKFileDialogCore::ckShowAttributes() {
+    CKFileDialog& d = *m_pOwner;
+    const auto set = [this](int id, const QString& text) {
+        if (QWidget* w = GetDlgItem(id)) tvui::SetCtrlText(w, text);
+    };
+    set(IDC_REVISION, d.m_strAttRevision);
+    set(IDC_PROJECT, d.m_strAttProject);
+    set(IDC_NAME, d.m_strAttName);
+    set(IDC_COMMENT, d.m_strAttComment);
+    set(IDC_CREATED, CKFileDialog::ckFormatDate(d.m_iAttCreated));
+    set(IDC_UPDATED, CKFileDialog::ckFormatDate(d.m_iAttUpdated));
+}
+
+void CKFileDialog::OnFoBtDetail(CKFileDialogCore& core, const QString& path) {
+    CKFileDialog& d = *this;
     const bool saving = !d.IsOpen() && d.GetDbBase();
     if (!saving && !(IsZilDataFileType(path) && QFileInfo(path).isFile())) return;
-    CDlgFileDetail dlg(this);
+    CDlgFileDetail dlg(&core);
     dlg.m_bEdit = d.IsOpen() ? 0 : 1;
     dlg.m_strFileName = path;
     dlg.m_strRevision = d.m_strAttRevision;
@@ -460,15 +481,8 @@ void CKFileDialogCore::OnDetail() {
     dlg.m_strName = d.m_strAttName;
     dlg.m_strComment = d.m_strAttComment;
     dlg.m_pwdAtt = d.m_attPassword;
-    const auto split = [](int value, int& y, int& m, int& day) {
-        if (!value) return;
-        if (value / 10000 < 50) value += 1000000;
-        y = value / 10000 + 1900;
-        m = value / 100 % 100;
-        day = value % 100;
-    };
-    split(d.m_iAttCreated, dlg.m_iCreYear, dlg.m_iCreMonth, dlg.m_iCreDay);
-    split(d.m_iAttUpdated, dlg.m_iUpdYear, dlg.m_iUpdMonth, dlg.m_iUpdDay);
+    ckSplitDate(d.m_iAttCreated, dlg.m_iCreYear, dlg.m_iCreMonth, dlg.m_iCreDay);
+    ckSplitDate(d.m_iAttUpdated, dlg.m_iUpdYear, dlg.m_iUpdMonth, dlg.m_iUpdDay);
     QStringList names = d.m_attPropNames, values = d.m_attPropValues;
     dlg.m_pNames = &names;
     dlg.m_pValues = &values;
@@ -479,10 +493,16 @@ void CKFileDialogCore::OnDetail() {
     if (dlg.m_bPasswordChanged) d.m_attPassword = dlg.m_pwdAtt;
     d.m_attPropNames = names;
     d.m_attPropValues = values;
-    for (const auto& [id, text] : {std::pair{IDC_PROJECT, d.m_strAttProject}, std::pair{IDC_NAME, d.m_strAttName},
-                                   std::pair{IDC_COMMENT, d.m_strAttComment}})
-        if (QWidget* w = GetDlgItem(id)) tvui::SetCtrlText(w, text);
+    core.ckShowAttributes();
     d.ckWriteBaseAttributes();
+}
+
+void CKFileDialog::ckSplitDate(int value, int& year, int& month, int& day) {
+    if (!value) return;
+    if (value / 10000 < 50) value += 1000000;
+    year = value / 10000 + 1900;
+    month = value / 100 % 100;
+    day = value % 100;
 }
 
 void CKFileDialogCore::OnDxfParam() {

@@ -81,6 +81,8 @@ public:
     // Shows the attributes of the selection (or of the drawing being saved).
     void ckShowSelection(const QString& path);
     void ckClearAttributes();
+    // The owner's attribute fields into the six labels.
+    void ckShowAttributes();
 
     BOOL OnInitDialog() override;
     void OnOK() override;
