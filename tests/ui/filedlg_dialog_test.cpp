@@ -16,6 +16,7 @@
 #include "platform/file_lock.h"
 #include "ui/settings/profile_work_memo.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -529,6 +530,7 @@ TEST_F(PictAttrTest, AFileHeldOrReadOnlyCannotBeEdited) {
         Dialogs dialogs;
         dialogs.on<CKFileDialogCore>([&](CKFileDialogCore& core) {
             typeName(core, name);
+            pressEnter(core);
             QTest::mouseClick(core.GetDlgItem(CKFileDialogCore::IDC_DETAIL), Qt::LeftButton);
             return int(IDCANCEL);
         });

@@ -85,9 +85,11 @@ int CKFileDialog::DoModal() {
     m_strPath.clear();
     m_files.clear();
     if (const TestAnswer& answer = testAnswerFileDialog()) return answer(*this);
-    // A person sees the drawing-file window; a chooser that tests installed answers instead.
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) &&
-        (!plat::hasFileChooseHandler() || tvui::isFileChooseGuiHandler())) {
+    // A person sees the drawing-file window (the program installed the chooser a person
+    // answers); so do tests that answer the window itself. Otherwise the installed chooser
+    // answers, or the headless default.
+    const bool person = tvui::isFileChooseGuiHandler() || (!plat::hasFileChooseHandler() && plat::hasModalDialogHandler());
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) && person) {
         m_strInitialFolder = ckInitialFolder();
         m_strCurrentFolder = m_strInitialFolder;
         CKFileDialogCore core(this, m_pParent);

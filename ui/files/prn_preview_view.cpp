@@ -1,6 +1,9 @@
 #include "ui/files/prn_preview_view.h"
 
+#include "db/draw/kui.h"
 #include "res/zil_res.h"
+#include "ui/files/prn_opt_dialog.h"
+#include "ui/settings/profile_work_memo.h"
 #include "ui/kit/ctrl_id.h"
 
 #include <QAction>
@@ -279,4 +282,62 @@ int CkPrnPreviewView::ckPrintPages(const CkPrnLayout& layout, QPagedPaintDevice&
         }
     }
     return p.end() ? 1 : 0;
+}
+
+int CkPrnPreviewView::ckRunSettings(const std::function<bool(CPrnPaperMetrics&)>& rereadPrinter,
+                                    const QString& printer, int paperCode, int orient, int toFile) {
+    CkPrnLayout& l = m_layout;
+    CDlgSetPrnOpt dlg(this);
+    CkProfileWorkMemo memo;
+    dlg.m_bPenNo = CKUi::sm_bFixPenColor;
+    dlg.m_bPenWidth = memo.GetPrtOpt_PenWidth();
+    dlg.m_bBlackWhite = CKUi::sm_iBlackWhite;
+    dlg.m_bGray = CKUi::sm_bGrayScale;
+    dlg.m_bRaster = CKUi::sm_bRasterOut;
+    dlg.m_bGlueLine = l.m_bGlueLine;
+    dlg.m_dGlue = std::floor((l.m_dGlue + 0.005) * 100.0) / 100.0;
+    dlg.m_dMinGlue = std::floor((l.m_dMinGlue + 0.005) * 100.0) / 100.0;
+    dlg.m_dRegW = l.m_region.dx();
+    dlg.m_dRegH = l.m_region.dy();
+    dlg.m_dOffX = std::trunc(l.m_dOffX * 1000.0) / 1000.0;
+    dlg.m_dOffY = std::trunc(l.m_dOffY * 1000.0) / 1000.0;
+    dlg.m_nCols = l.m_nCols;
+    dlg.m_nRows = l.m_nRows;
+    l.GetAutoDivid(dlg.m_nAutoCols, dlg.m_nAutoRows);
+    dlg.m_bHasPrinter = l.m_paper.valid() ? 1 : 0;
+    dlg.m_strPrinter = printer;
+    dlg.m_nPaperCode = paperCode;
+    dlg.m_nOrient = orient;
+    dlg.m_nPaperWmm = int(l.m_paper.paperW + 0.5);
+    dlg.m_nPaperHmm = int(l.m_paper.paperH + 0.5);
+    dlg.m_bToFile = toFile;
+    const int ok = dlg.DoModal() == IDOK;
+    if (dlg.m_bPrinterChanged) {
+        // The printer changed: its paper is read again and the grid laid out anew.
+        CPrnPaperMetrics paper;
+        if (rereadPrinter && rereadPrinter(paper) && paper.valid()) l.ckTakePaper(paper);
+        l.m_nCols = l.m_nRows = -1;
+    } else if (!ok) {
+        return 0;
+    }
+    if (ok) {
+        l.m_bGlueLine = dlg.m_bGlueLine;
+        l.m_dGlue = std::max(dlg.m_dGlue, l.m_dMinGlue);
+        l.m_dOffX = dlg.m_dOffX;
+        l.m_dOffY = dlg.m_dOffY;
+        CKUi::sm_bFixPenColor = dlg.m_bPenNo;
+        CKUi::sm_iBlackWhite = dlg.m_bBlackWhite;
+        CKUi::sm_bGrayScale = dlg.m_bGray;
+        CKUi::sm_bRasterOut = dlg.m_bRaster;
+        memo.WritePrtOpt_PenCol(dlg.m_bPenNo);
+        memo.WritePrtOpt_BlackWhite(dlg.m_bBlackWhite);
+        memo.WritePrtOpt_GrayScale(dlg.m_bGray);
+        memo.WritePrtOpt_PenWidth(dlg.m_bPenWidth);
+        memo.WritePrtOpt_RasterOut(dlg.m_bRaster);
+    }
+    const int cols = ok ? (dlg.m_nDivided ? dlg.m_nCols : 1) : 1;
+    const int rows = ok ? (dlg.m_nDivided ? dlg.m_nRows : 1) : 1;
+    if (l.m_nCols == cols && l.m_nRows == rows) ckRelayout(2, 0);
+    else ckChangeGrid(cols, rows);
+    return ok;
 }

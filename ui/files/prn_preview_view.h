@@ -59,6 +59,12 @@ public:
     // one sheet, its cut lines. 1 when every page was written.
     static int ckPrintPages(const CkPrnLayout& layout, QPagedPaintDevice& device, const SheetPainter& painter,
                             int selOnly);
+    // The output settings ("設定(&S)"): the dialog filled from the preview and the print
+    // switches; after OK the settings are applied and written to the work memo; after a
+    // printer change (also on Cancel) rereadPrinter gives the new paper and the grid is
+    // laid out anew. 1 after OK.
+    int ckRunSettings(const std::function<bool(CPrnPaperMetrics&)>& rereadPrinter, const QString& printer,
+                      int paperCode, int orient, int toFile);
     // The dot ratio the screen shows a sheet at, for tests.
     double ckPixelPerMM() const { return m_dPixPerMM; }
 
