@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPagedPaintDevice>
@@ -168,7 +169,20 @@ void CkPrnPreviewView::paintEvent(QPaintEvent*) {
         if (!(page.m_wFlags & CPageRegion::kShows)) continue;
         const QRectF window(printable.left() + page.m_dLeft * k, printable.top() + page.m_dTop * k,
                             (page.m_dRight - page.m_dLeft) * k, (page.m_dBottom - page.m_dTop) * k);
-        if (m_sheetPainter) {
+        if (m_sheetRenderer) {
+            // The share drawn at the screen's scale on an image of the printable area.
+            QImage image(std::max(1, int(printable.width())), std::max(1, int(printable.height())),
+                         QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            CKPrintUsrInfo info;
+            info.m_dLeft = page.m_dLeft;
+            info.m_dTop = page.m_dTop;
+            info.m_regWindow = CKDReg2D(page.m_dMinX, page.m_dMinY, page.m_dMaxX, page.m_dMaxY);
+            info.m_dScale = m_layout.m_dScale;
+            info.m_dDotPerMM = k;
+            m_sheetRenderer(image, info);
+            p.drawImage(printable.topLeft(), image);
+        } else if (m_sheetPainter) {
             // Only this sheet's window is drawn, clipped to the sheet.
             p.save();
             p.setClipRect(sheet);
@@ -242,15 +256,22 @@ void CkPrnPreviewView::mouseReleaseEvent(QMouseEvent* event) {
 
 int CkPrnPreviewView::ckPrintPages(const CkPrnLayout& layout, QPagedPaintDevice& device, const SheetPainter& draw,
                                    int selOnly) {
-    const CPrnPaperMetrics& paper = layout.m_paper;
-    if (!paper.valid()) return 0;
+    if (!layout.m_paper.valid()) return 0;
     QPainter p;
     if (!p.begin(&device)) return 0;
+    const int pages = ckPrintPagesOn(layout, p, [&device] { return device.newPage(); }, draw, selOnly);
+    return p.end() && pages ? 1 : 0;
+}
+
+int CkPrnPreviewView::ckPrintPagesOn(const CkPrnLayout& layout, QPainter& p, const std::function<bool()>& newPage,
+                                     const SheetPainter& draw, int selOnly) {
+    const CPrnPaperMetrics& paper = layout.m_paper;
+    if (!paper.valid()) return 0;
     const int cols = layout.m_nCols, rows = layout.m_nRows;
     const double dpm = paper.dotPerMM;
     const bool cuts = layout.m_bGlueLine && (cols > 1 || rows > 1);
     for (size_t i = 0; i < layout.m_pages.size(); ++i) {
-        if (i > 0 && !device.newPage()) return 0;
+        if (i > 0 && !newPage()) return 0;
         const CPageRegion& page = layout.m_pages[i];
         const int c = int(i) % cols, r = int(i) / cols;
         p.save();
@@ -269,6 +290,7 @@ int CkPrnPreviewView::ckPrintPages(const CkPrnLayout& layout, QPagedPaintDevice&
         p.restore();
         if (cuts) {
             // The cut lines at the glue edges, from the printable area's top-left corner.
+            p.save();
             p.setPen(QPen(Qt::black, 1, Qt::DashDotLine));
             const double w = (paper.paperW - paper.left - std::max(layout.m_dGlue, paper.right)) * dpm;
             const double h = (paper.paperH - paper.bottom - paper.top) * dpm - 1.0;
@@ -279,9 +301,10 @@ int CkPrnPreviewView::ckPrintPages(const CkPrnLayout& layout, QPagedPaintDevice&
             if (c < cols - 1) p.drawLine(QPointF(w, 0), QPointF(w, fullH));
             if (r > 0) p.drawLine(QPointF(0, top), QPointF(fullW, top));
             if (r < rows - 1) p.drawLine(QPointF(0, h), QPointF(fullW, h));
+            p.restore();
         }
     }
-    return p.end() ? 1 : 0;
+    return 1;
 }
 
 int CkPrnPreviewView::ckRunSettings(const std::function<bool(CPrnPaperMetrics&)>& rereadPrinter,

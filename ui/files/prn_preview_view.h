@@ -32,6 +32,10 @@ public:
 
     CkPrnLayout& ckLayout() { return m_layout; }
     void ckSetSheetPainter(SheetPainter painter) { m_sheetPainter = std::move(painter); }
+    // Draws one sheet's share on an image of the printable area at the screen's scale (info's
+    // dots per millimetre are the image's pixels per millimetre); used instead of the painter.
+    using SheetRenderer = std::function<void(QImage& image, const CKPrintUsrInfo& info)>;
+    void ckSetSheetRenderer(SheetRenderer renderer) { m_sheetRenderer = std::move(renderer); }
     // Runs when the output settings are asked for (the bar's "設定(&S)").
     void ckSetSettingsHandler(std::function<void()> h) { m_settings = std::move(h); }
     // Runs when the preview's print command is given.
@@ -59,6 +63,10 @@ public:
     // one sheet, its cut lines. 1 when every page was written.
     static int ckPrintPages(const CkPrnLayout& layout, QPagedPaintDevice& device, const SheetPainter& painter,
                             int selOnly);
+    // The same on a painter that is already painting, newPage starting each page after the
+    // first (false stops the job). 1 when every page was started.
+    static int ckPrintPagesOn(const CkPrnLayout& layout, QPainter& painter, const std::function<bool()>& newPage,
+                              const SheetPainter& draw, int selOnly);
     // The output settings ("設定(&S)"): the dialog filled from the preview and the print
     // switches; after OK the settings are applied and written to the work memo; after a
     // printer change (also on Cancel) rereadPrinter gives the new paper and the grid is
@@ -82,6 +90,7 @@ private:
 
     CkPrnLayout m_layout;
     SheetPainter m_sheetPainter;
+    SheetRenderer m_sheetRenderer;
     std::function<void()> m_settings, m_print, m_close;
     QToolBar* m_pBar = nullptr;
     QComboBox* m_pScale = nullptr;
