@@ -6,6 +6,7 @@
 #include "tests/support/test_env.h"
 #include "ui/files/prn_preview_view.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -228,6 +229,74 @@ TEST(PrnPreviewView, CutLinesOnlyWithTheFlagAndMoreThanOneSheet) {
         ASSERT_FALSE(page.isNull());
         EXPECT_EQ(!blank(page), c.marks);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A host whose printer answers as told and that records what the preview asks.
+class FakeHost : public CPrnPreviewHost {
+public:
+    bool paperOk = true;
+    int closed = 0;
+    double closedX = 0.0, closedY = 0.0;
+    std::vector<CKDReg2D> drawn;
+    bool ckRegion(CZilViewBase*, CKDReg2D& region, int& selOnly, double& ox, double& oy) override {
+        region = CKDReg2D(0, 0, 100, 50);
+        selOnly = 0;
+        ox = 100.0;
+        oy = 200.0;
+        return true;
+    }
+    bool ckPaper(CPrnPaperMetrics& paper, QString& name, int& code, int& orient) override {
+        if (!paperOk) return false;
+        paper = a4At300();
+        name = QStringLiteral("Fake");
+        code = 9;
+        orient = 1;
+        return true;
+    }
+    void ckDrawSheet(CZilViewBase*, QImage&, const CKPrintUsrInfo& info) override { drawn.push_back(info.m_regWindow); }
+    int ckPrint(CZilViewBase*, const CkPrnLayout&, int, int) override { return 1; }
+    void ckClosed(CZilViewBase*, double x, double y) override {
+        ++closed;
+        closedX = x;
+        closedY = y;
+    }
+};
+
+CkPrnPreviewView* shownPreview() {
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* v = dynamic_cast<CkPrnPreviewView*>(w); v && v->window()->isVisible()) return v;
+    return nullptr;
+}
+
+TEST(PrnPreviewOpen, APrinterThatFailsOpensNothingAndAnswersZero) {
+    FakeHost host;
+    host.paperOk = false;
+    Zilui_SetPrintPreviewHost(&host);
+    // Any view pointer: the fake host never looks at it.
+    auto* view = reinterpret_cast<CZilViewBase*>(&host);
+    EXPECT_EQ(Zilui_OnFilePrintPreview(view, 1.0, 0, 0, 0), 0);
+    EXPECT_EQ(shownPreview(), nullptr);
+    EXPECT_EQ(host.closed, 0);
+    // With a printer: the preview opens; closing it moves the origin by the paper offset.
+    host.paperOk = true;
+    EXPECT_EQ(Zilui_OnFilePrintPreview(view, 0.5, 0, 0, 0), 1);
+    CkPrnPreviewView* preview = shownPreview();
+    ASSERT_NE(preview, nullptr);
+    preview->ckLayout().m_dOffX = 10.0;
+    preview->ckLayout().m_dOffY = 5.0;
+    preview->window()->grab();
+    EXPECT_FALSE(host.drawn.empty());
+    preview->window()->close();
+    EXPECT_EQ(host.closed, 1);
+    EXPECT_DOUBLE_EQ(host.closedX, 100.0 - 20.0);
+    EXPECT_DOUBLE_EQ(host.closedY, 200.0 - 10.0);
+    QApplication::processEvents();
+    EXPECT_EQ(shownPreview(), nullptr);
+    Zilui_SetPrintPreviewHost(nullptr);
 }
 
 } // namespace
