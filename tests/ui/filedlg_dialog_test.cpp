@@ -543,3 +543,36 @@ TEST_F(PictAttrTest, AFileHeldOrReadOnlyCannotBeEdited) {
 }
 
 } // namespace
+
+namespace {
+
+class ParamButtonTest : public fdtest::FileDialogFixture {};
+
+TEST_F(ParamButtonTest, DwxParametersComeOnlyFromTheProgramsFolder) {
+    // A library of that name in the working folder is never loaded.
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    put(QStringLiteral("libQuparamDlg.so"), QByteArray("not a library"));
+    put(QStringLiteral("QuparamDlg.so"), QByteArray("not a library"));
+    Boxes boxes;
+    Dialogs dialogs;
+    QString caption;
+    bool logEnabled = true;
+    dialogs.on<CKFileDialogCore>([&](CKFileDialogCore& core) {
+        QWidget* button = core.GetDlgItem(CKFileDialogCore::IDC_DXFPARAM);
+        caption = qobject_cast<QAbstractButton*>(button)->text();
+        logEnabled = core.GetDlgItem(CKFileDialogCore::IDC_CNVLOG)->isEnabled();
+        QTest::mouseClick(button, Qt::LeftButton);
+        return int(IDCANCEL);
+    });
+    CKFileDialog dlg(1, u"*.dwx", QString(), 0x1000 | 0x4, u"DWG ﾌｧｲﾙ (*.dwg;*.dwx)|*.dwg;*.dwx||");
+    dlg.DoModal();
+    QDir::setCurrent(cwd);
+    EXPECT_EQ(caption, QStringLiteral("DWXﾊﾟﾗﾒｰﾀ(&P)..."));
+    EXPECT_FALSE(logEnabled);
+    // Only the file dialog opened: no parameter dialog, no message.
+    EXPECT_EQ(dialogs.opened, 1);
+    EXPECT_TRUE(boxes.ids.empty());
+}
+
+} // namespace

@@ -25,6 +25,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -508,6 +509,22 @@ void CKFileDialog::ckSplitDate(int value, int& year, int& month, int& day) {
 void CKFileDialogCore::OnDxfParam() {
     // A setting chosen here replaces a one-shot parameter file.
     Zilui_SetConvTempFile(QString());
+    const QStringList typed = typedNames(*m_pFrame);
+    const QString kindOf = !typed.isEmpty() ? typed.front()
+                                            : CKFileDialog::ckFilterPattern(m_pOwner->GetFilter(), ckFilterIndex());
+    if (_ZilIsSupportedExtent(kindOf) == 4) {
+        // The outside parameter library of DWX files, loaded from the program's folder only
+        // (a bare name would load whatever library of that name is found first); without it
+        // nothing happens.
+        const QString bin = Zilui_GetBinPath();
+        if (bin.isEmpty() || !QFileInfo(bin).isAbsolute()) return;
+        QLibrary library(QDir(bin).filePath(QStringLiteral("QuparamDlg")));
+        if (!library.load()) return;
+        using OpenParamDlg = void (*)();
+        if (auto open = reinterpret_cast<OpenParamDlg>(library.resolve("OpenParamDlg"))) open();
+        library.unload();
+        return;
+    }
     Zilui_DlgDxfParam(this, m_pOwner->IsOpen() ? 1 : 0);
     ckShowParamFile();
 }
