@@ -75,9 +75,9 @@ CKFileDlgFrame::CKFileDlgFrame(CKFileDialogCore* core, QWidget* parent) : QFileD
     setOption(QFileDialog::DontConfirmOverwrite);
     setOption(QFileDialog::HideNameFilterDetails);
     setSizeGripEnabled(false);
-    setLabelText(QFileDialog::LookIn, QStringLiteral("ファイルの場所(&I):"));
+    setLabelText(QFileDialog::LookIn, QStringLiteral("ファイルの場所:"));
     setLabelText(QFileDialog::FileName, QStringLiteral("ファイル名(&N):"));
-    setLabelText(QFileDialog::FileType, QStringLiteral("ファイルの種類(&T):"));
+    setLabelText(QFileDialog::FileType, QStringLiteral("ファイルの種類:"));
     setLabelText(QFileDialog::Reject, QStringLiteral("キャンセル"));
 }
 
