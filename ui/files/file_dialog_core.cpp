@@ -5,6 +5,7 @@
 #include "res/zil_res.h"
 #include "ui/files/dxf_log.h"
 #include "ui/files/file_detail.h"
+#include "ui/files/file_img_dialog.h"
 #include "ui/files/file_dialog.h"
 #include "ui/files/ovf_status_dialog.h"
 #include "ui/files/pdf_param_dialog.h"
@@ -193,6 +194,8 @@ void CKFileDialogCore::BuildTemplate() {
     button(IDC_DXFPARAM, QStringLiteral("DXFﾊﾟﾗﾒｰﾀ(&P)..."));
     button(IDC_DETAIL, QStringLiteral("詳細(&A)..."));
     button(IDC_SEARCH, QStringLiteral("検索(&K)..."));
+    auto* images = button(IDC_IMGLIST, QStringLiteral("ｲﾒｰｼﾞﾘｽﾄ..."));
+    images->setToolTip(QStringLiteral("ｲﾒｰｼﾞﾘｽﾄ"));
     button(IDHELP, QStringLiteral("ヘルプ(&H)"));
     buttons->addStretch(1);
     lower->addLayout(buttons);
@@ -440,6 +443,7 @@ BOOL CKFileDialogCore::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
             return TRUE;
         }
         case IDC_SHOWLOG: OnShowLog(); return TRUE;
+        case IDC_IMGLIST: OnImageList(); return TRUE;
         case IDC_DELLOG: OnDeleteLog(); return TRUE;
         default: break;
         }
@@ -527,6 +531,42 @@ void CKFileDialogCore::OnDxfParam() {
     }
     Zilui_DlgDxfParam(this, m_pOwner->IsOpen() ? 1 : 0);
     ckShowParamFile();
+}
+
+void CKFileDialogCore::OnImageList() {
+    CKFileDialog& d = *m_pOwner;
+    const QString folder = m_pFrame->directory().absolutePath();
+    if (folder.isEmpty()) return;
+    CKFileImgDialog dlg(this);
+    dlg.m_strFolder = folder;
+    dlg.m_strFilter = d.GetFilter();
+    dlg.m_nFilterIndex = ckFilterIndex();
+    dlg.m_bMulti = d.IsMultiFile();
+    if (dlg.DoModal() != IDOK || dlg.m_chosen.isEmpty()) return;
+    // The chosen folder and type, then the chosen files.
+    const QStringList filters = CKFileDialog::ckQtNameFilters(d.GetFilter());
+    const int old = ckFilterIndex();
+    if (dlg.m_nChosenFilterIndex >= 1 && dlg.m_nChosenFilterIndex <= filters.size()) {
+        m_pFrame->selectNameFilter(filters[dlg.m_nChosenFilterIndex - 1]);
+        ckApplyTypeRules(dlg.m_nChosenFilterIndex, old == dlg.m_nChosenFilterIndex ? 0 : old);
+    }
+    m_pFrame->setDirectory(dlg.m_strFolder);
+    d.m_strCurrentFolder = m_pFrame->directory().absolutePath();
+    auto* edit = m_pFrame->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!edit) return;
+    if (dlg.m_chosen.size() == 1) {
+        edit->setText(dlg.m_chosen.front());
+    } else {
+        QStringList quoted;
+        for (const QString& n : dlg.m_chosen) quoted << QLatin1Char('"') + n + QLatin1Char('"');
+        edit->setText(quoted.join(QLatin1Char(' ')));
+    }
+    if (d.IsOpen() && !d.ckPictAttrMode()) {
+        // An open dialog takes the chosen files at once.
+        m_pFrame->accept();
+        return;
+    }
+    ckShowSelection(QDir(dlg.m_strFolder).filePath(dlg.m_chosen.front()));
 }
 
 void CKFileDialogCore::OnShowLog() {

@@ -57,7 +57,7 @@ public:
     // Type-dependent buttons and switches.
     static constexpr int IDC_DETAIL = 26883, IDC_SEARCH = 26884, IDC_DXFPARAM = 26885, IDC_OVFSTATUS = 26886,
                          IDC_PDFPARAM = 26908, IDC_OPENOMIT = 27176, IDC_CNVLOG = 27426, IDC_SHOWLOG = 27427,
-                         IDC_DELLOG = 27428, IDC_PREVIEW = 100;
+                         IDC_DELLOG = 27428, IDC_PREVIEW = 100, IDC_IMGLIST = 1125;
 
     CKFileDialogCore(CKFileDialog* owner, QWidget* parent);
 
@@ -97,6 +97,7 @@ private:
     void OnSetDir();
     void OnDxfParam();
     void OnShowLog();
+    void OnImageList();
     void OnDeleteLog();
     void ckShowParamFile();
 
