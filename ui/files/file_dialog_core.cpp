@@ -6,6 +6,7 @@
 #include "ui/files/dxf_log.h"
 #include "ui/files/file_detail.h"
 #include "ui/files/file_img_dialog.h"
+#include "ui/files/file_search_dialog.h"
 #include "ui/files/file_dialog.h"
 #include "ui/files/ovf_status_dialog.h"
 #include "ui/files/pdf_param_dialog.h"
@@ -326,8 +327,6 @@ void CKFileDialogCore::ckApplyTypeRules(int index, int oldIndex) {
     enable(IDC_SEARCH, p.contains(QLatin1String("tvg")) || p.contains(QLatin1String("piw")) ||
                            p.contains(QLatin1String("syd")) || p.contains(QLatin1String("syw")));
     show(IDC_DETAIL, detail);
-    // The search of drawings comes with the search dialogs; until then its button stays hidden.
-    show(IDC_SEARCH, false);
     if (!open && oldIndex > 0 && oldIndex != index) {
         if (auto* edit = m_pFrame->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
             const QString typed = m_strNameBeforeType;
@@ -444,6 +443,7 @@ BOOL CKFileDialogCore::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
         }
         case IDC_SHOWLOG: OnShowLog(); return TRUE;
         case IDC_IMGLIST: OnImageList(); return TRUE;
+        case IDC_SEARCH: OnSearch(); return TRUE;
         case IDC_DELLOG: OnDeleteLog(); return TRUE;
         default: break;
         }
@@ -533,6 +533,20 @@ void CKFileDialogCore::OnDxfParam() {
     ckShowParamFile();
 }
 
+void CKFileDialogCore::OnSearch() {
+    CKFileDialog& d = *m_pOwner;
+    const QString base = m_pFrame->directory().absolutePath();
+    const QString pattern = CKFileDialog::ckFilterPattern(d.GetFilter(), ckFilterIndex());
+    QStringList patterns;
+    for (const QString& p : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts)) patterns << p.trimmed();
+    const QStringList names = QDir(base).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const QStringList chosen = Zilui_RunFileSearch(this, base, names, pattern);
+    if (chosen.isEmpty()) return;
+    // The found files, also those in other folders, go through the confirmation and end the
+    // dialog.
+    ckConfirm(chosen);
+}
+
 void CKFileDialogCore::OnImageList() {
     CKFileDialog& d = *m_pOwner;
     const QString folder = m_pFrame->directory().absolutePath();
@@ -563,7 +577,9 @@ void CKFileDialogCore::OnImageList() {
     }
     if (d.IsOpen() && !d.ckPictAttrMode()) {
         // An open dialog takes the chosen files at once.
-        m_pFrame->accept();
+        QStringList paths;
+        for (const QString& n : dlg.m_chosen) paths << QDir(dlg.m_strFolder).filePath(n);
+        ckConfirm(paths);
         return;
     }
     ckShowSelection(QDir(dlg.m_strFolder).filePath(dlg.m_chosen.front()));

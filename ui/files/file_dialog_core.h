@@ -98,6 +98,7 @@ private:
     void OnDxfParam();
     void OnShowLog();
     void OnImageList();
+    void OnSearch();
     void OnDeleteLog();
     void ckShowParamFile();
 
