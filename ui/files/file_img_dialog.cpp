@@ -29,7 +29,7 @@ constexpr int kThumbW = 122, kThumbH = 102;
 int fullDate(int value) { return value != 0 && value / 10000 < 50 ? value + 1000000 : value; }
 
 // The patterns of the filter's pairs.
-QStringList patternsOf(const QString& filter) {
+QStringList imgPatternsOf(const QString& filter) {
     QStringList out;
     const QStringList parts = filter.split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
@@ -39,7 +39,7 @@ QStringList patternsOf(const QString& filter) {
     return out;
 }
 
-QStringList descriptionsOf(const QString& filter) {
+QStringList imgDescriptionsOf(const QString& filter) {
     QStringList out;
     const QStringList parts = filter.split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
@@ -99,7 +99,7 @@ CKFileImgDialog::CKFileImgDialog(QWidget* parent) : CqnDialog(IDD, parent) {}
 
 std::vector<int> CKFileImgDialog::ckOfferedTypes(const QString& filter) {
     std::vector<int> out;
-    const QStringList patterns = patternsOf(filter);
+    const QStringList patterns = imgPatternsOf(filter);
     for (qsizetype i = 0; i < patterns.size(); ++i) {
         const QString p = patterns[i].toLower();
         bool cad = false;
@@ -231,7 +231,7 @@ void CKFileImgDialog::BuildTemplate() {
 BOOL CKFileImgDialog::OnInitDialog() {
     CqnDialog::OnInitDialog();
     auto* types = qobject_cast<QComboBox*>(GetDlgItem(IDC_TYPE));
-    const QStringList descriptions = descriptionsOf(m_strFilter);
+    const QStringList descriptions = imgDescriptionsOf(m_strFilter);
     m_types = ckOfferedTypes(m_strFilter);
     int current = 0;
     for (size_t i = 0; i < m_types.size(); ++i) {
@@ -251,7 +251,7 @@ void CKFileImgDialog::ckFill() {
     const int index = types && types->currentIndex() >= 0 && size_t(types->currentIndex()) < m_types.size()
                           ? m_types[size_t(types->currentIndex())]
                           : 0;
-    m_all = ckReadFolder(m_strFolder, patternsOf(m_strFilter).value(index));
+    m_all = ckReadFolder(m_strFolder, imgPatternsOf(m_strFilter).value(index));
     ckResort();
 }
 

@@ -63,10 +63,10 @@ constexpr const char* kPapers[120] = {
     "PRC Envelope #9 Rotated 324 x 229 mm", "PRC Envelope #10 Rotated 458 x 324 mm", "A0 841 x 1189 mm",
     "A1 594 x 841 mm"};
 
-QString numberText(double v) { return QString::number(v, 'f', 3).remove(QRegularExpression(QStringLiteral("\\.?0+$"))); }
+QString optNumberText(double v) { return QString::number(v, 'f', 3).remove(QRegularExpression(QStringLiteral("\\.?0+$"))); }
 
 void ddxDouble(CDataExchange* pDX, int id, double& value) {
-    QString text = numberText(value);
+    QString text = optNumberText(value);
     tvui::DDX_Text(pDX, id, text);
     if (!pDX->m_bSaveAndValidate) return;
     bool ok = false;
