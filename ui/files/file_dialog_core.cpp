@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLibrary>
@@ -32,6 +33,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 // ---- CKFileDlgImgView
@@ -81,6 +83,14 @@ CKFileDlgFrame::CKFileDlgFrame(CKFileDialogCore* core, QWidget* parent) : QFileD
     setLabelText(QFileDialog::FileName, QStringLiteral("ファイル名(&N):"));
     setLabelText(QFileDialog::FileType, QStringLiteral("ファイルの種類:"));
     setLabelText(QFileDialog::Reject, QStringLiteral("キャンセル"));
+    // The size, type and date columns as wide as what they show, the name taking the rest.
+    if (auto* view = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
 }
 
 // The names in the name box ("a" or "\"a\" \"b\""), as full paths in the folder shown; empty
