@@ -14,6 +14,7 @@
 #include "ui/files/pict_attr_dialog.h"
 #include "ui/files/pwd_check.h"
 #include "platform/file_lock.h"
+#include "ui/settings/conv_settings.h"
 #include "ui/settings/profile_work_memo.h"
 
 #include <QAbstractButton>
@@ -573,6 +574,33 @@ TEST_F(ParamButtonTest, DwxParametersComeOnlyFromTheProgramsFolder) {
     // Only the file dialog opened: no parameter dialog, no message.
     EXPECT_EQ(dialogs.opened, 1);
     EXPECT_TRUE(boxes.ids.empty());
+}
+
+} // namespace
+
+namespace {
+
+class ParamLabelTest : public fdtest::FileDialogFixture {};
+
+TEST_F(ParamLabelTest, AOneShotParameterSetIsNamedAsSuch) {
+    for (const bool oneShot : {true, false}) {
+        SCOPED_TRACE(oneShot);
+        Zilui_SetConvTempFile(oneShot ? m_dir.filePath(QStringLiteral("once.pry")) : QString());
+        Dialogs dialogs;
+        QString label, cancel;
+        dialogs.on<CKFileDialogCore>([&](CKFileDialogCore& core) {
+            label = qobject_cast<QLabel*>(core.GetDlgItem(CKFileDialogCore::IDC_PARAM_FILE))->text();
+            auto* box = core.ckFrame()->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == QDialogButtonBox::RejectRole) cancel = b->text();
+            return int(IDCANCEL);
+        });
+        CKFileDialog dlg(1, u"*.dxf", QString(), 0x1000 | 0x4, u"DXF ﾌｧｲﾙ (*.dxf)|*.dxf||");
+        dlg.DoModal();
+        EXPECT_EQ(label == QStringLiteral("一時保管 ﾊﾟﾗﾒｰﾀﾌｧｲﾙ"), oneShot) << label.toStdString();
+        EXPECT_EQ(cancel, QStringLiteral("キャンセル"));
+    }
+    Zilui_SetConvTempFile(QString());
 }
 
 } // namespace

@@ -160,6 +160,7 @@ void CKFileDialogCore::BuildTemplate() {
     m_pFrame = new CKFileDlgFrame(this, this);
     m_pFrame->setAcceptMode(d.IsOpen() ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     m_pFrame->setLabelText(QFileDialog::Accept, d.IsOpen() ? QStringLiteral("開く(&O)") : QStringLiteral("保存(&S)"));
+    m_pFrame->setLabelText(QFileDialog::Reject, QStringLiteral("キャンセル"));
     m_pFrame->setFileMode(d.IsOpen() ? (d.IsMultiFile() ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile)
                                      : QFileDialog::AnyFile);
     const QStringList filters = CKFileDialog::ckQtNameFilters(d.GetFilter());
