@@ -624,12 +624,17 @@ TEST_F(InputFrameTest, FileChooserAndMessageBoxesLookLikeDialogs) {
     }
     plat::setFileChooseHandler({});
     tvui::installFileChooseGuiHandler();
+    // The drawing-file window runs its own modal loop, as for a person.
+    const plat::ModalDialogHandler previousModal = plat::setModalDialogHandler({});
     QString sizeText;
     int sizeWidth = 0, sizeNeeded = 0;
     bool seen = false;
     auto* look = new QTimer(frame());
     QObject::connect(look, &QTimer::timeout, frame(), [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        // Qt's file dialog, alone or inside the drawing-file window.
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog && modal) dialog = modal->findChild<QFileDialog*>();
         if (!dialog) return;
         look->stop();
         dialog->setDirectory(dir.path());
@@ -643,14 +648,15 @@ TEST_F(InputFrameTest, FileChooserAndMessageBoxesLookLikeDialogs) {
             sizeNeeded = view->fontMetrics().horizontalAdvance(sizeText) + 2 * margin;
         }
         seen = true;
-        expectNoMinMax(dialog, "file chooser");
-        tvtest::keepPicture(dialog, QStringLiteral("input_frame_file_chooser.png"));
-        dialog->reject();
+        expectNoMinMax(modal, "file chooser");
+        tvtest::keepPicture(modal, QStringLiteral("input_frame_file_chooser.png"));
+        qobject_cast<QDialog*>(modal)->reject();
     });
     look->start(20);
     typeAtFocus(Qt::Key_O, Qt::ControlModifier, 'o', 0xffe3);
     look->stop();
     delete look;
+    plat::setModalDialogHandler(previousModal);
     EXPECT_TRUE(seen);
     EXPECT_FALSE(sizeText.isEmpty());
     EXPECT_GE(sizeWidth, sizeNeeded) << sizeText.toStdString();
