@@ -8,6 +8,7 @@
 #include "cmd/ops/core/rbar_exchange.h"
 #include "cmd/ops/edit/op_xform_util.h"
 #include "db/core/ent_grp.h"
+#include "db/core/entity.h"
 #include "db/draw/kdc.h"
 #include "ui/frame/cmd_target.h"
 
