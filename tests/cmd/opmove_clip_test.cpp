@@ -17,7 +17,7 @@ namespace cliptest {
 
 using movetest::MoveTest;
 
-QString prompt(CKOperate* op) {
+QString clipPrompt(CKOperate* op) {
     QString text;
     op->ckGetStepMessage(text);
     return text;
@@ -99,10 +99,10 @@ TEST_F(ClipTest, MovePlacementsAreCumulativeAndBoundUndo) {
     CKOpClip* op = clipSquare(2);
     ASSERT_NE(op, nullptr);
     ASSERT_EQ(op->ckGetPoint(), 1);
-    EXPECT_EQ(prompt(op), QStringLiteral("基準点を指定して下さい"));
+    EXPECT_EQ(clipPrompt(op), QStringLiteral("基準点を指定して下さい"));
     EXPECT_FALSE(op->ckIsUndoEnabled()) << "no placement yet";
     clickAt({0, 0});
-    EXPECT_EQ(prompt(op), QStringLiteral("移動先(点)を指定して下さい"));
+    EXPECT_EQ(clipPrompt(op), QStringLiteral("移動先(点)を指定して下さい"));
     const int steps = undoSteps();
     clickAt({0, 0});
     EXPECT_EQ(undoSteps(), steps) << "a zero shift adds nothing";
@@ -176,7 +176,7 @@ TEST_F(ClipTest, KindsMethodsAndPrompts) {
         op->ckSetCmdValue(c.code, 0, 0);
         EXPECT_EQ(op->ckGetKind(), c.kind);
         EXPECT_EQ(op->ckGetSelMethod(), c.selMode);
-        EXPECT_EQ(prompt(op), QString::fromUtf16(c.prompt));
+        EXPECT_EQ(clipPrompt(op), QString::fromUtf16(c.prompt));
     }
     // Code 3 keeps the contour choice; code 4 sets it.
     op->ckSetCmdValue(3, 0, 0);

@@ -17,12 +17,12 @@ namespace layertest {
 
 using movetest::MoveTest;
 
-void expectPoint(const tagDVT2D& got, const tagDVT2D& want, const char* what) {
+void expectLayPoint(const tagDVT2D& got, const tagDVT2D& want, const char* what) {
     EXPECT_NEAR(got.x, want.x, 1e-9) << what;
     EXPECT_NEAR(got.y, want.y, 1e-9) << what;
 }
 
-QString prompt(CKOperate* op) {
+QString layPrompt(CKOperate* op) {
     QString text;
     op->ckGetStepMessage(text);
     return text;
@@ -121,7 +121,7 @@ protected:
 TEST_F(LayerTest, ShiftKeepsTheSpreadAndRefusesBeyond255) {
     auto* op = run<CKOpMoveLayer>(1063);
     ASSERT_NE(op, nullptr);
-    EXPECT_EQ(prompt(op), QStringLiteral("移動先のﾚｲﾔ､又は要素を指定してください。"));
+    EXPECT_EQ(layPrompt(op), QStringLiteral("移動先のﾚｲﾔ､又は要素を指定してください。"));
     ASSERT_TRUE(clickOp(op, 25));
     EXPECT_TRUE(op->m_bShift);
     // Layers 3 and 5 shifted onto 254 would reach 256.
@@ -134,7 +134,7 @@ TEST_F(LayerTest, ShiftKeepsTheSpreadAndRefusesBeyond255) {
     EXPECT_EQ(layerOf(1), 3);
     EXPECT_FALSE(op->ckHasTarget());
     ASSERT_TRUE(typeOp(op, 137, QStringLiteral("10")));
-    EXPECT_EQ(prompt(op), QStringLiteral("レイヤ「10」へ移動してよろしいですか？"));
+    EXPECT_EQ(layPrompt(op), QStringLiteral("レイヤ「10」へ移動してよろしいですか？"));
     doc->SetModifiedFlag(0);
     confirm(op);
     EXPECT_EQ(undoSteps(), steps + 1);
@@ -164,7 +164,7 @@ TEST_F(LayerTest, TypedPickedAndEmptyTargets) {
     clearLayerField();
     EXPECT_EQ(op->m_nTarget, 2);
     EXPECT_EQ(op->m_nTargetMode, 2) << "an empty field chose the first empty layer";
-    EXPECT_EQ(prompt(op), QStringLiteral("空きレイヤ「2」へコピーしてよろしいですか？"));
+    EXPECT_EQ(layPrompt(op), QStringLiteral("空きレイヤ「2」へコピーしてよろしいですか？"));
     // A number beyond 255 is refused by the field and leaves the target.
     answerBoxes(IDOK);
     ASSERT_TRUE(typeOp(op, 137, QStringLiteral("300")));
@@ -179,7 +179,7 @@ TEST_F(LayerTest, TypedPickedAndEmptyTargets) {
     const int count = entityCount();
     clickAt({2, 10});
     EXPECT_EQ(op->m_nTarget, 1);
-    EXPECT_EQ(prompt(op), QStringLiteral("要素のレイヤ「1」へコピーしてよろしいですか？"));
+    EXPECT_EQ(layPrompt(op), QStringLiteral("要素のレイヤ「1」へコピーしてよろしいですか？"));
     EXPECT_EQ(entityCount(), count) << "the pick edits nothing";
     confirm(op);
     ASSERT_EQ(entityCount(), count + 2);
@@ -259,23 +259,23 @@ protected:
 TEST_F(RelTest, EachDistanceIsOneEdit) {
     auto* op = run<CKOpMoveRel>(1065);
     ASSERT_NE(op, nullptr);
-    EXPECT_EQ(prompt(op), QStringLiteral("方向を指定して、間隔(+/-)を入力して下さい"));
+    EXPECT_EQ(layPrompt(op), QStringLiteral("方向を指定して、間隔(+/-)を入力して下さい"));
     EXPECT_FALSE(op->ckIsUndoEnabled()) << "nothing of this run to undo";
     const int steps = undoSteps();
     ASSERT_TRUE(typeOp(op, 167, QStringLiteral("0")));
     EXPECT_EQ(undoSteps(), steps) << "a distance of 0 does nothing";
     ASSERT_TRUE(typeOp(op, 167, QStringLiteral("5")));
-    expectPoint(lineAt(0)->vs(), {5, 0}, "moved right");
+    expectLayPoint(lineAt(0)->vs(), {5, 0}, "moved right");
     ASSERT_TRUE(chooseOp(op, 41, 1));
     EXPECT_EQ(op->m_nDirection, 1);
     ASSERT_TRUE(typeOp(op, 167, QStringLiteral("-3")));
-    expectPoint(lineAt(1)->ve(), {9, -1}, "moved down");
+    expectLayPoint(lineAt(1)->ve(), {9, -1}, "moved down");
     EXPECT_EQ(undoSteps(), steps + 2);
     EXPECT_EQ(op->m_nEditCn, 2);
     EXPECT_TRUE(op->ckIsUndoEnabled());
     keyClick(Qt::Key_Z, Qt::ControlModifier);
     keyClick(Qt::Key_Z, Qt::ControlModifier);
-    expectPoint(lineAt(0)->vs(), {0, 0}, "both undone");
+    expectLayPoint(lineAt(0)->vs(), {0, 0}, "both undone");
     EXPECT_EQ(current(), op);
     EXPECT_FALSE(op->ckIsUndoEnabled()) << "the run's edits are all undone";
     EXPECT_NEAR(op->m_regFrame.vmax.x, 4.0, 1e-9) << "the frame follows";
@@ -288,9 +288,9 @@ TEST_F(RelTest, CopiesStepAlong) {
     ASSERT_TRUE(typeOp(op, 167, QStringLiteral("10")));
     ASSERT_EQ(entityCount(), 6);
     // The selection stays on the originals: both copies are 10 from them.
-    expectPoint(lineAt(2)->vs(), {10, 0}, "first copy");
-    expectPoint(lineAt(4)->vs(), {10, 0}, "second copy");
-    expectPoint(lineAt(0)->vs(), {0, 0}, "original");
+    expectLayPoint(lineAt(2)->vs(), {10, 0}, "first copy");
+    expectLayPoint(lineAt(4)->vs(), {10, 0}, "second copy");
+    expectLayPoint(lineAt(0)->vs(), {0, 0}, "original");
     EXPECT_EQ(op->ckGetModeNameID(), 10289u);
     op->ckSetCmdValue(102, 0, 0);
     EXPECT_EQ(op->m_nDirection, 1);

@@ -19,12 +19,12 @@ namespace mirrortest {
 
 using movetest::MoveTest;
 
-void expectPoint(const tagDVT2D& got, const tagDVT2D& want, const char* what, double tol = 1e-9) {
+void expectMirPoint(const tagDVT2D& got, const tagDVT2D& want, const char* what, double tol = 1e-9) {
     EXPECT_NEAR(got.x, want.x, tol) << what;
     EXPECT_NEAR(got.y, want.y, tol) << what;
 }
 
-QString prompt(CKOperate* op) {
+QString mirPrompt(CKOperate* op) {
     QString text;
     op->ckGetStepMessage(text);
     return text;
@@ -74,7 +74,7 @@ TEST_F(MirrorTest, AxesOfEveryForm) {
         group()->ckIncSel(1);
         auto* op = run<CKOpMirror>(c.id);
         ASSERT_NE(op, nullptr);
-        EXPECT_EQ(prompt(op), QString::fromUtf16(c.first));
+        EXPECT_EQ(mirPrompt(op), QString::fromUtf16(c.first));
         const int steps = undoSteps(), count = entityCount();
         for (const tagDVT2D& p : c.clicks) clickAt(p);
         EXPECT_EQ(undoSteps(), steps + 1) << "one undo step";
@@ -83,15 +83,15 @@ TEST_F(MirrorTest, AxesOfEveryForm) {
         const int first = c.copy ? count : 0;
         EXPECT_EQ(entityCount(), c.copy ? count + 2 : count);
         for (int i = 0; i < 2; ++i) {
-            expectPoint(lineAt(first + i)->vs(), reflect(orig[i][0], c.a, c.b), "mirrored start");
-            expectPoint(lineAt(first + i)->ve(), reflect(orig[i][1], c.a, c.b), "mirrored end");
+            expectMirPoint(lineAt(first + i)->vs(), reflect(orig[i][0], c.a, c.b), "mirrored start");
+            expectMirPoint(lineAt(first + i)->ve(), reflect(orig[i][1], c.a, c.b), "mirrored end");
         }
-        if (c.copy) expectPoint(lineAt(0)->vs(), orig[0][0], "the original stays");
+        if (c.copy) expectMirPoint(lineAt(0)->vs(), orig[0][0], "the original stays");
         EXPECT_TRUE(doc->IsModified());
         keyClick(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(entityCount(), count);
-        expectPoint(lineAt(0)->vs(), orig[0][0], "undone");
-        expectPoint(lineAt(1)->ve(), orig[1][1], "undone");
+        expectMirPoint(lineAt(0)->vs(), orig[0][0], "undone");
+        expectMirPoint(lineAt(1)->ve(), orig[1][1], "undone");
     }
 }
 
@@ -111,12 +111,12 @@ TEST_F(MirrorTest, ClicksWithoutAnAxisChangeNothing) {
         clickAt({4, 4});
         clickAt({4, 4});
         EXPECT_EQ(op->ckGetPoint(), 1) << "a second click on the first point waits";
-        EXPECT_EQ(prompt(op).contains(QStringLiteral("２点目")), true);
+        EXPECT_EQ(mirPrompt(op).contains(QStringLiteral("２点目")), true);
         const tagDVT2D tiny{4 + 1e-7, 4};
         op->ckOnOpecmdInc(5, &tiny);
         EXPECT_EQ(undoSteps(), steps) << "an axis of 1e-7 mirrors nothing";
         EXPECT_EQ(entityCount(), count);
-        expectPoint(lineAt(0)->vs(), {1, 1}, "unchanged");
+        expectMirPoint(lineAt(0)->vs(), {1, 1}, "unchanged");
     }
 }
 
@@ -131,8 +131,8 @@ TEST_F(MirrorTest, TypedAngleMirrorsThroughTheFirstPoint) {
     ASSERT_TRUE(typeBar(174, QStringLiteral("90")));
     EXPECT_TRUE(op->m_bAngleFix);
     ASSERT_EQ(entityCount(), count + 2) << "mirrored at once";
-    expectPoint(lineAt(count)->vs(), {-1, 1}, "about x = 0");
-    expectPoint(lineAt(count + 1)->ve(), {2, 4}, "about x = 0");
+    expectMirPoint(lineAt(count)->vs(), {-1, 1}, "about x = 0");
+    expectMirPoint(lineAt(count + 1)->ve(), {2, 4}, "about x = 0");
 }
 
 // Random axes and lines at scales from 1e-3 to 1e7, also nearly parallel to the line.
@@ -156,8 +156,8 @@ TEST_F(MirrorTest, RandomAxesMatchTheReflection) {
             op->ckOnOpecmdInc(5, &a);
             op->ckOnOpecmdInc(5, &b);
             const double tol = 1e-9 * std::max(1.0, scale) * 8;
-            expectPoint(lineAt(line)->vs(), reflect(p, a, b), "start", tol);
-            expectPoint(lineAt(line)->ve(), reflect(q, a, b), "end", tol);
+            expectMirPoint(lineAt(line)->vs(), reflect(p, a, b), "start", tol);
+            expectMirPoint(lineAt(line)->ve(), reflect(q, a, b), "end", tol);
         }
     }
 }
@@ -216,18 +216,18 @@ TEST_F(FitTest, ReferenceAxisLandsOnTheTarget) {
                                      u"目的点１点目を指定して下さい", u"目的点２点目を指定して下さい"};
         const tagDVT2D clicks[] = {{0, 0}, {10, 0}, {5, 5}, {5, 15}};
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(prompt(op), QString::fromUtf16(prompts[i]));
+            EXPECT_EQ(mirPrompt(op), QString::fromUtf16(prompts[i]));
             clickAt(clicks[i]);
         }
         EXPECT_EQ(undoSteps(), steps + 1);
         EXPECT_EQ(op->ckGetPoint(), 0) << "again from the first reference point";
         const int first = c.id == 1032 ? count : 0;
-        expectPoint(lineAt(first)->vs(), c.s0, "first line");
-        expectPoint(lineAt(first)->ve(), c.e0, "first line");
-        expectPoint(lineAt(first + 1)->vs(), c.s1, "second line");
-        expectPoint(lineAt(first + 1)->ve(), c.e1, "second line");
+        expectMirPoint(lineAt(first)->vs(), c.s0, "first line");
+        expectMirPoint(lineAt(first)->ve(), c.e0, "first line");
+        expectMirPoint(lineAt(first + 1)->vs(), c.s1, "second line");
+        expectMirPoint(lineAt(first + 1)->ve(), c.e1, "second line");
         keyClick(Qt::Key_Z, Qt::ControlModifier);
-        expectPoint(lineAt(0)->ve(), {10, 0}, "undone");
+        expectMirPoint(lineAt(0)->ve(), {10, 0}, "undone");
         EXPECT_EQ(entityCount(), count);
         group()->ckExSelectAll(0, 0, 0, 0);
         group()->ckIncSel(0);
@@ -249,8 +249,8 @@ TEST_F(FitTest, FixedAngleAndRepeatedPoints) {
     // The pointer anywhere: the target axis is pinned to 30 degrees and the reference length.
     clickAt({40, -7});
     const double a = 30.0 * 0.017453292519943295;
-    expectPoint(lineAt(0)->vs(), {2, 3}, "on the target's first point");
-    expectPoint(lineAt(0)->ve(), {2 + 10 * std::cos(a), 3 + 10 * std::sin(a)}, "turned by 30");
+    expectMirPoint(lineAt(0)->vs(), {2, 3}, "on the target's first point");
+    expectMirPoint(lineAt(0)->ve(), {2 + 10 * std::cos(a), 3 + 10 * std::sin(a)}, "turned by 30");
     // A new command resets the shared angle.
     op = run<CKOpFree>(1032);
     ASSERT_NE(op, nullptr);
@@ -270,15 +270,15 @@ TEST_F(FitTest, TargetInASecondDrawing) {
     ASSERT_EQ(a->ckGetPoint(), 2);
     EXPECT_EQ(a->ckGetSourceState(), 1);
     useWindow(viewB);
-    EXPECT_EQ(prompt(b), QStringLiteral("目的点１点目を指定して下さい"));
+    EXPECT_EQ(mirPrompt(b), QStringLiteral("目的点１点目を指定して下さい"));
     clickAt({5, 5});
     EXPECT_TRUE(a->m_bSuspended) << "the source waits while B takes the target";
     clickAt({5, 15});
     EXPECT_FALSE(a->m_bSuspended);
     ASSERT_EQ(docB->thisEntGrp()->ckGetEntCn(), 2);
-    expectPoint(lineIn(docB, 0)->vs(), {5, 5}, "moved into B");
-    expectPoint(lineIn(docB, 0)->ve(), {5, 15}, "turned in B");
-    expectPoint(lineIn(docB, 1)->ve(), {3, 5}, "turned in B");
+    expectMirPoint(lineIn(docB, 0)->vs(), {5, 5}, "moved into B");
+    expectMirPoint(lineIn(docB, 0)->ve(), {5, 15}, "turned in B");
+    expectMirPoint(lineIn(docB, 1)->ve(), {3, 5}, "turned in B");
     EXPECT_EQ(docA->thisEntGrp()->ckGetEntCn(), 0) << "moved out of A";
     EXPECT_TRUE(docA->IsModified());
     EXPECT_TRUE(docB->IsModified());
@@ -309,15 +309,15 @@ TEST_F(FitTest, EveryRunOfASymbolFitPreviewsTheSameFrame) {
         ASSERT_TRUE(op->ckGetOpeReg2D(region));
         frames.push_back(op->m_regFrame);
         // The frame took the reference axis (10, 0) once.
-        expectPoint(op->m_regFrame.vmin, {before.vmin.x + 10, before.vmin.y}, "shifted by the axis");
+        expectMirPoint(op->m_regFrame.vmin, {before.vmin.x + 10, before.vmin.y}, "shifted by the axis");
         clickAt({80, 80}, Qt::RightButton);
         clickAt({80, 80}, Qt::RightButton);
         clickAt({80, 80}, Qt::RightButton);
         spin(10);
     }
     ASSERT_EQ(frames.size(), 2u);
-    expectPoint(frames[1].vmin, frames[0].vmin, "same frame");
-    expectPoint(frames[1].vmax, frames[0].vmax, "same frame");
+    expectMirPoint(frames[1].vmin, frames[0].vmin, "same frame");
+    expectMirPoint(frames[1].vmax, frames[0].vmax, "same frame");
 }
 
 } // namespace mirrortest

@@ -25,7 +25,7 @@ constexpr int kLayItemMode = 41, kLayItemLayer = 137, kLayItemShift = 25;
 constexpr int kLayChange = 1;
 // Status bar command that refreshes the style information of the main window.
 constexpr UINT kLayUpdateStyleInfo = 2091;
-constexpr int kLayMsgLocked = 3141, kLayMsgRange = 3142;
+constexpr int kMlayMsgLocked = 3141, kMlayMsgRange = 3142;
 
 #define TVAN_LAY_BAR(button, bitmap, tip)                                                                             \
     {button, 0, 0, 0, rbBitmap(bitmap), tip}, {1, 8, 0, 0, {}, nullptr},                                            \
@@ -210,7 +210,7 @@ void CKOpMoveLayer::OnBarLayer() {
     }
     const CZlLayer* l = m_pBase ? m_pBase->ckGetCZlPicInfo()->ckGetLayer(layer) : nullptr;
     if (l && l->isLocked()) {
-        ckShowCtrlMessage(kLayMsgLocked, kLayItemLayer);
+        ckShowCtrlMessage(kMlayMsgLocked, kLayItemLayer);
         ckClearTarget(1);
         return;
     }
@@ -236,7 +236,7 @@ int CKOpMoveLayer::ckStepMove() {
             CZlEnt* e = grp->ckGetEntAt(index);
             const CZlLayer* l = e ? m_pBase->ckGetCZlPicInfo()->ckGetLayer(e->m_wLayer) : nullptr;
             if (l && l->isLocked()) {
-                ckShowCtrlMessage(kLayMsgLocked, kLayItemLayer);
+                ckShowCtrlMessage(kMlayMsgLocked, kLayItemLayer);
                 ckClearTarget(1);
             } else if (e && e->m_wLayer >= 1 && e->m_wLayer <= 255) {
                 m_nPicked = index;
@@ -282,13 +282,13 @@ int CKOpMoveLayer::ckDoMoveLayer() {
             if (l && l->isLocked()) locked = true;
         }
         if (locked) {
-            ckShowCtrlMessage(kLayMsgLocked, kLayItemLayer);
+            ckShowCtrlMessage(kMlayMsgLocked, kLayItemLayer);
             ckClearTarget(1);
             return 0;
         }
         const int offset = m_nTarget - lo;
         if (hi + offset > CZlPicInfo::kLayerCn || lo + offset < 1) {
-            ckShowCtrlMessage(kLayMsgRange, kLayItemLayer);
+            ckShowCtrlMessage(kMlayMsgRange, kLayItemLayer);
             ckClearTarget(1);
             return 0;
         }
