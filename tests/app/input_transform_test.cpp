@@ -9,6 +9,13 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/line.h"
+#include "db/special/ole_ent.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 
 namespace {
 
@@ -61,6 +68,48 @@ TEST_F(InputTest, TransformCommandsPromptFromTheirMenuItems) {
         spin();
     }
     EXPECT_GE(reached, 8) << "the copy and move menus offer most of them";
+}
+
+// Paste from the edit menu and by Ctrl+V: the prompt for the lower-left point, then a picture
+// on the clipboard lands as one embedded object.
+TEST_F(InputTest, PasteFromTheEditMenuAndCtrlV) {
+    CZilDoc* doc = activeDoc();
+    CZilView* v = activeView();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(v, nullptr);
+    QImage picture(16, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    CZlEntGrp* grp = doc->thisEntGrp();
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "menu" : "Ctrl+V");
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("image/png"), png);
+        QGuiApplication::clipboard()->setMimeData(data);
+        spin();
+        if (way == 0) {
+            ASSERT_TRUE(clickMenu(1015));
+        } else {
+            v->setFocus();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : v, Qt::Key_V,
+                            Qt::ControlModifier);
+        }
+        spin();
+        movePointer();
+        spin();
+        ASSERT_NE(doc->ckGetOperate(), nullptr);
+        EXPECT_EQ(doc->ckGetOperate()->ckGetCmdID(), 1015);
+        EXPECT_TRUE(transformStatus(frame()).contains(QStringLiteral("貼り付け位置(左下点)指定して下さい")))
+            << transformStatus(frame()).toStdString();
+        const int count = grp->ckGetEntCn();
+        clickAt(v, QPoint(200, 150));
+        spin(50);
+        ASSERT_EQ(grp->ckGetEntCn(), count + 1);
+        EXPECT_NE(dynamic_cast<CZlOleEnt*>(grp->ckGetEntAt(count)), nullptr);
+    }
 }
 
 } // namespace

@@ -109,6 +109,18 @@ TEST_F(PastePictureTest, APngBecomesOneEmbeddedObjectOnTheClick) {
     EXPECT_EQ(std::vector<BYTE>(again.data(), again.data() + again.GetLength()), first);
 }
 
+TEST_F(PastePictureTest, IntoAnEmptyDrawing) {
+    USHORT type = 0;
+    ASSERT_TRUE(base()->ckOnEditUndo(type));
+    ASSERT_EQ(entityCount(), 0);
+    putOnClipboard(pngOf(picture));
+    paste({-3, 4});
+    ASSERT_EQ(entityCount(), 1);
+    ASSERT_NE(oleAt(0), nullptr);
+    EXPECT_NEAR(oleAt(0)->m_vtOrg.x, -3, 1e-9);
+    EXPECT_NEAR(oleAt(0)->m_vtOrg.y, 4, 1e-9);
+}
+
 TEST_F(PastePictureTest, UnreadablePicturesPasteNothing) {
     answerBoxes(IDOK);
     const QByteArray png = pngOf(picture);

@@ -63,6 +63,22 @@ bool zlclip::hasBlock() {
 
 namespace {
 
+const char* const kPastePictureFormats[][2] = {
+    {"image/png", "png"}, {"image/bmp", "bmp"}, {"image/jpeg", "jpeg"}, {"image/gif", "gif"}};
+
+} // namespace
+
+bool zlclip::hasPicture() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data) return false;
+    for (const auto& f : kPastePictureFormats)
+        if (data->hasFormat(QString::fromLatin1(f[0]))) return true;
+    return false;
+}
+
+namespace {
+
 // Pastes the clipboard's block into base; whether it read whole and selected something.
 bool pasteBlock(CZlBase* base) {
     if (!zlclip::hasBlock()) return false;
@@ -86,9 +102,7 @@ bool pastePictureSizeOk(const QSize& size) {
 QImage clipboardPicture() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data) return {};
-    static const char* const formats[][2] = {
-        {"image/png", "png"}, {"image/bmp", "bmp"}, {"image/jpeg", "jpeg"}, {"image/gif", "gif"}};
-    for (const auto& f : formats) {
+    for (const auto& f : kPastePictureFormats) {
         const QString mime = QString::fromLatin1(f[0]);
         if (!data->hasFormat(mime)) continue;
         const QByteArray bytes = data->data(mime);
@@ -130,11 +144,12 @@ bool pastePicture(CZilDoc* doc, CZlBase* base, CZilView* view) {
     CZilCntrItem* kept = item.release();
     ent->ckSetCntrItem(kept);
     kept->ckUpdateExtent();
-    if (!root->ckInc(ent, 0, 0, nullptr)) {
+    const int at = root->ckInc(ent, 0, 0, nullptr);
+    if (at < 0) {
         delete ent;
         return false;
     }
-    root->ckIncSel(root->ckGetEntCn() - 1);
+    root->ckIncSel(at);
     return root->ckGetSelCn() > 0;
 }
 
