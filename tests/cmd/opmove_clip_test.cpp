@@ -156,6 +156,20 @@ TEST_F(ClipTest, CopyPlacementsComeFromTheBasePoint) {
     EXPECT_TRUE(op->m_pieces.empty());
 }
 
+// A picked loop follows the square's lines: the path tracks depend on entities until the clip
+// has run and emptied them.
+TEST_F(ClipTest, PickedTracksFollowEntities) {
+    auto* op = run<CKOpClip>(1012);
+    ASSERT_NE(op, nullptr);
+    op->ckSetCmdValue(111, 0, 0);
+    EXPECT_FALSE(group()->ckIsDependentPtrkGrp());
+    clickAt({5, 0});
+    ASSERT_TRUE(op->ckIsEnableTermpoint());
+    EXPECT_TRUE(group()->ckIsDependentPtrkGrp());
+    ASSERT_TRUE(clickBar(189));
+    EXPECT_FALSE(group()->ckIsDependentPtrkGrp());
+}
+
 TEST_F(ClipTest, KindsMethodsAndPrompts) {
     auto* op = run<CKOpClip>(1012);
     ASSERT_NE(op, nullptr);
