@@ -262,8 +262,8 @@ void CZilDoc::OnEditDelete() {
 
 void CZilDoc::OnUpdateEditPaste(CCmdUI* cmdUI) {
     cmdUI->SetCheck(m_nCurrCmdID == ID_EDIT_KPASTE ? 1 : 0);
-    // Only a drawing block can be pasted: other programs' data cannot become embedded objects.
-    cmdUI->Enable(!ckIsCmdLocked() && m_nCurrCmdID != ID_EDIT_KPASTE && zlclip::hasBlock());
+    // A drawing block or a picture can be pasted: other programs' objects cannot be embedded.
+    cmdUI->Enable(!ckIsCmdLocked() && m_nCurrCmdID != ID_EDIT_KPASTE && (zlclip::hasBlock() || zlclip::hasPicture()));
 }
 
 // ---- services ----

@@ -261,6 +261,72 @@ void CZilCntrItem::Serialize(CArchive& ar) {
     std::vector<BYTE> stored(count);
     if (count) readExactCntrItem(ar, stored.data(), count);
     m_stored = std::move(stored);
+    if (m_stream.empty()) takeStoredStatic();
+}
+
+void CZilCntrItem::takeStoredStatic() {
+    if (m_stored.size() < 4 || plat::getLE32(m_stored.data()) != OT_STATIC) return;
+    try {
+        plat::CMemFile mem(m_stored.data(), UINT(std::min<size_t>(m_stored.size(), 0xFFFFFFFFu)));
+        CArchive ar(&mem, CArchive::load);
+        readRecord(ar);
+    } catch (const plat::CException&) {
+        // Not a record: the stored bytes stay as they are, without a picture.
+    }
+}
+
+int CZilCntrItem::ckCreateStaticFromPicture(const QImage& picture, const CSize& extent) {
+    if (picture.isNull() || extent.cx <= 0 || extent.cy <= 0) return 0;
+    if (picture.width() > kMaxPictureSide || picture.height() > kMaxPictureSide ||
+        int64_t(picture.width()) * picture.height() > kMaxPicturePixels)
+        return 0;
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP"))
+        return 0;
+    if (bmp.size() <= 14) return 0;
+    const QByteArray dib = bmp.mid(14);
+    std::vector<BYTE> stream;
+    const auto put32 = [&](uint32_t v) {
+        BYTE b[4];
+        plat::putLE32(b, v);
+        stream.insert(stream.end(), b, b + 4);
+    };
+    // OLE 1 presentation of a static object: version, format 3, class "DIB", extent, bits.
+    put32(0x0501);
+    put32(3);
+    put32(4);
+    stream.insert(stream.end(), {BYTE('D'), BYTE('I'), BYTE('B'), BYTE(0)});
+    put32(uint32_t(extent.cx));
+    put32(uint32_t(extent.cy));
+    put32(uint32_t(dib.size()));
+    stream.insert(stream.end(), reinterpret_cast<const BYTE*>(dib.constData()),
+                  reinterpret_cast<const BYTE*>(dib.constData()) + dib.size());
+    CZilCntrItem made;
+    made.m_nType = OT_STATIC;
+    made.m_userType = QByteArrayLiteral("Picture");
+    made.m_stream = std::move(stream);
+    made.parseStream();
+    if (made.m_picture.isNull()) return 0;
+    try {
+        plat::CMemFile mem;
+        CArchive ar(&mem, CArchive::store);
+        made.writeRecord(ar);
+        ar.Close();
+        made.m_stored = mem.takeData();
+    } catch (const plat::CException&) {
+        return 0;
+    }
+    m_nType = made.m_nType;
+    m_userType = made.m_userType;
+    m_linkSource.clear();
+    m_stream = std::move(made.m_stream);
+    m_stored = std::move(made.m_stored);
+    m_className = made.m_className;
+    m_bExtent = made.m_bExtent;
+    m_szExtent = made.m_szExtent;
+    m_picture = made.m_picture;
+    return 1;
 }
 
 // ---- the OLE 1 record ----

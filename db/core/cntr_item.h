@@ -96,6 +96,11 @@ public:
     // entity or extent, or when the extent is the stored one.
     int ckUpdateExtent();
 
+    // Makes the item a static object of the picture (a bitmap presentation) with the extent
+    // in 0.01 mm, kept in both stored forms; 0 (the item unchanged) for a null or empty
+    // picture, an extent that is not positive, or a picture larger than the decoder takes.
+    int ckCreateStaticFromPicture(const QImage& picture, const CSize& extent);
+
     // 1 when the item holds an object (in either stored form).
     int ckHasObject() const { return !m_stream.empty() || !m_stored.empty() ? 1 : 0; }
     // Makes this item a byte copy of the source's object and stored forms; 0 (this item
@@ -127,6 +132,8 @@ private:
     void writeRecord(CArchive& ar);
     // Type name, extent and picture from the kept stream.
     void parseStream();
+    // A static object's own stored form is its OLE 1 record: read back into the stream.
+    void takeStoredStatic();
     // The document's views redraw the region (null: everything).
     void redrawViews(const void* region, int all);
 

@@ -1,5 +1,6 @@
 // Selections into path tracks that need the composite curves and the region tools (each
-// changes nothing and answers 0 until those are built), and the pick across the drawing's groups.
+// changes nothing and answers 0 until those are built), the test of tracks that follow
+// entities, and the pick across the drawing's groups.
 
 #include "db/core/ent_grp.h"
 #include "db/geom/ptrk_grp.h"
@@ -8,7 +9,14 @@
 
 #include <vector>
 
-int _CMeEntGrp::ckIsDependentPtrkGrp() const { return 0; }
+int _CMeEntGrp::ckIsDependentPtrkGrp() const {
+    for (const CZlPtrkGrp* grp : {thisPtrkGrpLoop(), thisPtrkGrpFree()}) {
+        if (!grp) continue;
+        for (int i = 0; i < grp->ckGetCn(); ++i)
+            if (!grp->ckGetAt(i).ckIsPlain()) return 1;
+    }
+    return 0;
+}
 
 // The nearest unselected entity (markups skipped) in this group and in the drawing's other
 // groups, listed with the selection filter held off; another group wins only when strictly

@@ -6,18 +6,25 @@
 #include "cmd/app/view.h"
 #include "cmd/ops/edit/op_add_symb.h"
 #include "db/core/base.h"
+#include "db/core/cntr_item.h"
 #include "db/core/ent_grp.h"
 #include "db/core/int_array.h"
 #include "db/draw/kdc.h"
 #include "db/geom/mvar.h"
 #include "db/special/block.h"
+#include "db/special/ole_ent.h"
 #include "platform/file.h"
 #include "res/zil_res.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMimeData>
+
+#include <cmath>
+#include <memory>
 
 // ---- the clipboard's drawing block ----
 
@@ -56,12 +63,94 @@ bool zlclip::hasBlock() {
 
 namespace {
 
+const char* const kPastePictureFormats[][2] = {
+    {"image/png", "png"}, {"image/bmp", "bmp"}, {"image/jpeg", "jpeg"}, {"image/gif", "gif"}};
+
+} // namespace
+
+bool zlclip::hasPicture() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data) return false;
+    for (const auto& f : kPastePictureFormats)
+        if (data->hasFormat(QString::fromLatin1(f[0]))) return true;
+    return false;
+}
+
+namespace {
+
 // Pastes the clipboard's block into base; whether it read whole and selected something.
 bool pasteBlock(CZlBase* base) {
     if (!zlclip::hasBlock()) return false;
     const QByteArray block = QGuiApplication::clipboard()->mimeData()->data(zlclip::mimeType());
     plat::CMemFile file(reinterpret_cast<const BYTE*>(block.constData()), UINT(block.size()));
     return base->ckReadFromClipboard(&file) && base->thisEntGrpRoot()->ckGetSelCn() > 0;
+}
+
+// Clipboard pictures: the most bytes taken and the largest picture decoded.
+constexpr qsizetype kPasteMaxBytes = qsizetype(64) * 1024 * 1024;
+constexpr int kPasteMaxSide = 16384;
+constexpr qint64 kPasteMaxPixels = qint64(1) << 26;
+
+bool pastePictureSizeOk(const QSize& size) {
+    return size.isValid() && size.width() > 0 && size.height() > 0 && size.width() <= kPasteMaxSide &&
+           size.height() <= kPasteMaxSide && qint64(size.width()) * size.height() <= kPasteMaxPixels;
+}
+
+// The clipboard's picture, read from its encoded bytes through Qt's image readers with the
+// size checked before anything is decoded; null when none is offered or it cannot be read.
+QImage clipboardPicture() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data) return {};
+    for (const auto& f : kPastePictureFormats) {
+        const QString mime = QString::fromLatin1(f[0]);
+        if (!data->hasFormat(mime)) continue;
+        const QByteArray bytes = data->data(mime);
+        if (bytes.isEmpty() || bytes.size() > kPasteMaxBytes) return {};
+        QBuffer buffer;
+        buffer.setData(bytes);
+        if (!buffer.open(QIODevice::ReadOnly)) return {};
+        QImageReader reader(&buffer, f[1]);
+        reader.setDecideFormatFromContent(false);
+        if (!pastePictureSizeOk(reader.size())) return {};
+        QImage picture;
+        if (!reader.read(&picture) || !pastePictureSizeOk(picture.size())) return {};
+        return picture;
+    }
+    return {};
+}
+
+// A static embedded object of the clipboard's picture, at the centre of the view, sized from
+// the picture's resolution (96 dots per inch when it gives none) and selected; whether one
+// was added.
+bool pastePicture(CZilDoc* doc, CZlBase* base, CZilView* view) {
+    const QImage picture = clipboardPicture();
+    if (picture.isNull()) return false;
+    const double perMmX = picture.dotsPerMeterX() > 0 ? picture.dotsPerMeterX() / 1000.0 : 96.0 / 25.4;
+    const double perMmY = picture.dotsPerMeterY() > 0 ? picture.dotsPerMeterY() / 1000.0 : 96.0 / 25.4;
+    const CSize extent(LONG(std::lround(picture.width() / perMmX * 100.0)),
+                       LONG(std::lround(picture.height() / perMmY * 100.0)));
+    auto item = std::make_unique<CZilCntrItem>(doc);
+    if (!item->ckCreateStaticFromPicture(picture, extent)) return false;
+    CZlEntGrp* root = base->thisEntGrpRoot();
+    auto* ent = new CZlOleEnt();
+    ent->ckLoadDef(base, -1);
+    tagDVT2D centre{0.0, 0.0};
+    if (view) {
+        const QPoint mid = view->rect().center();
+        view->theKDC().kDCtoMM(CPoint(mid.x(), mid.y()), centre);
+    }
+    ent->ckSetPlace(centre, 0.0, 0.0);
+    CZilCntrItem* kept = item.release();
+    ent->ckSetCntrItem(kept);
+    kept->ckUpdateExtent();
+    const int at = root->ckInc(ent, 0, 0, nullptr);
+    if (at < 0) {
+        delete ent;
+        return false;
+    }
+    root->ckIncSel(at);
+    return root->ckGetSelCn() > 0;
 }
 
 } // namespace
@@ -75,14 +164,14 @@ int CKOpPaste::ckOnStep() {
     int ok = 0;
     if (base->ckOnCmdBegin(1, cleared, nullptr)) {
         const bool native = zlclip::hasBlock();
-        ok = native && pasteBlock(base);
+        ok = native ? pasteBlock(base) : pastePicture(m_pDoc, base, ckGetView());
         // Placed before the step closes, so that a redo brings them back where they landed.
         CKDReg2D placed;
         placed.kPreReg();
         CKIntAr sel;
         if (ok && root->ckSortGetSelAr(sel) > 0 && root->ckGetReg2D(sel.ckGetCn(), sel.ckGetData(), &placed))
             root->ckMove(sel.ckGetCn(), sel.ckGetData(), m_vtInput.x - placed.vmin.x, m_vtInput.y - placed.vmin.y);
-        if (!native) _ZilMessageBox(3052, 0);
+        if (!native && !ok) _ZilMessageBox(3052, 0);
     }
     base->ckOnCmdEnd(ok, nullptr);
     if (ok) {

@@ -26,6 +26,9 @@ bool selectionBlock(CZlBase* base, QByteArray& out);
 bool copySelection(CZlBase* base);
 // Whether the clipboard holds a drawing block.
 bool hasBlock();
+// Whether the clipboard offers a picture in an encoded form the paste reads (PNG, BMP, JPEG,
+// GIF).
+bool hasPicture();
 } // namespace zlclip
 
 class CKOpPaste : public CKOperate {
@@ -38,9 +41,10 @@ public:
     // The edit menu.
     UINT ckGetPopupMenuID() override { return 456; }
     // The click: the drawing block of the clipboard pasted into the drawing as one add step,
-    // its extent's lower-left corner on the click; without a block (objects of other programs
-    // are not embedded) message 3052 and nothing changes. The selection is cleared and the
-    // default command follows either way.
+    // its extent's lower-left corner on the click; without a block a picture of the clipboard
+    // becomes one static embedded object placed the same way (objects of other programs are
+    // not embedded); with neither, or a picture that cannot be read, message 3052 and nothing
+    // changes. The selection is cleared and the default command follows either way.
     int ckOnStep() override;
 };
 
