@@ -168,6 +168,12 @@ TEST(VerTabCtrl, ScrollButtonsAndTheStripAsDrawn) {
     EXPECT_GT(c.blue(), c.red());
     tabs.ctrl.SetAlignment(1);
     EXPECT_GT(tabs.ctrl.GetItemRect(0).left(), 100);
+    // A child covers the client area beside the strip (and inside the border) when asked.
+    QWidget child(&tabs.ctrl);
+    tabs.ctrl.SetBorder(true);
+    tabs.ctrl.SetResizeChildren(true);
+    EXPECT_EQ(child.geometry(), QRect(2, 2, 200 - 2 - tabs.ctrl.GetItemHeight(), 339 - 4));
+    child.hide();
     EXPECT_TRUE(tabs.ctrl.grab().save(tvtest::artifactPath(QStringLiteral("ver_tabs_right.png"))));
 }
 

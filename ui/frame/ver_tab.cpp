@@ -1,5 +1,7 @@
 #include "ui/frame/ver_tab.h"
 
+#include "ui/kit/kit_res.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -11,6 +13,8 @@
 #include <QWheelEvent>
 
 namespace {
+
+constexpr unsigned kDragCursor = 27350;
 
 QColor fromColorRef(int64_t c) {
     const uint32_t v = uint32_t(c);
@@ -64,8 +68,21 @@ void CkExVerTabCtrl::layoutIfWindow() {
 }
 
 void CkExVerTabCtrl::updateMargins() {
-    if (m_align == 1) setContentsMargins(0, 0, m_stripWidth, 0);
-    else setContentsMargins(m_stripWidth, 0, 0, 0);
+    const int b = m_border ? m_borderWidth : 0;
+    if (m_align == 1) setContentsMargins(b, b, m_stripWidth, b);
+    else setContentsMargins(m_stripWidth, b, b, b);
+}
+
+void CkExVerTabCtrl::SetBorder(bool on) {
+    m_border = on;
+    updateMargins();
+    layoutIfWindow();
+    update();
+}
+
+void CkExVerTabCtrl::SetResizeChildren(bool on) {
+    m_resizeChildren = on;
+    layoutIfWindow();
 }
 
 long CkExVerTabCtrl::notify(int code, long param) { return m_notify ? m_notify(code, param) : 0; }
@@ -193,6 +210,9 @@ QRect CkExVerTabCtrl::GetInnerRect() const {
 
 void CkExVerTabCtrl::RecalcLayout() {
     m_laidOut = true;
+    if (m_resizeChildren)
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isWindow()) w->setGeometry(contentsRect());
     QRect work = GetInnerRect();
     if (m_align == 1) work.setLeft(work.left() + 3);
     else work.setRight(work.right() - 3);
@@ -325,7 +345,8 @@ void CkExVerTabCtrl::mouseMoveEvent(QMouseEvent* e) {
     setHot(hit >= 0 && hit < kScrollUp ? hit : -1);
     if (m_pressed >= 0 && m_pressed < kScrollUp && (e->buttons() & Qt::LeftButton) && hit != m_pressed
         && !m_dragCursor) {
-        setCursor(Qt::DragMoveCursor);
+        const QImage cursor = tvui::LoadResBitmap(kDragCursor);
+        setCursor(cursor.isNull() ? QCursor(Qt::DragMoveCursor) : QCursor(QPixmap::fromImage(cursor), 0, 0));
         m_dragCursor = true;
     }
 }
@@ -392,6 +413,14 @@ void CkExVerTabCtrl::paintEvent(QPaintEvent*) {
     const QRect band = m_align == 1 ? QRect(inner.left(), inner.top(), 3, inner.height())
                                     : QRect(inner.right() - 2, inner.top(), 3, inner.height());
     p.fillRect(band, frame);
+    if (m_border && m_borderWidth > 0) {
+        const int b = m_borderWidth;
+        const int x0 = m_align == 1 ? 0 : inner.right() + 1;
+        const int x1 = m_align == 1 ? inner.left() : width();
+        p.fillRect(QRect(x0, 0, x1 - x0, b), frame);
+        p.fillRect(QRect(x0, height() - b, x1 - x0, b), frame);
+        p.fillRect(m_align == 1 ? QRect(0, 0, b, height()) : QRect(width() - b, 0, b, height()), frame);
+    }
     if (cur && GetCurSel() >= m_first && GetCurSel() <= m_last) {
         // The current tab opens onto the client area.
         p.setPen(scaled(frame, 80));

@@ -49,6 +49,10 @@ public:
     void SetItemHeight(int width);
     QSize GetMinSize() const { return QSize(m_stripWidth + 2, m_minLen + 39); }
     QRect GetInnerRect() const;
+    // The border style: a band of the border width on the top, bottom and far side.
+    void SetBorder(bool on);
+    // When set, the layout puts every child widget over the whole client area.
+    void SetResizeChildren(bool on);
     int FirstVisible() const { return m_first; }
     int LastVisible() const { return m_last; }
 
@@ -95,6 +99,8 @@ private:
     int m_minLen = 22, m_maxLen = 0, m_margin = 4;
     int m_first = -1, m_last = -1, m_cur = -1, m_pressed = -1, m_hot = -1;
     bool m_laidOut = false, m_dragCursor = false;
+    bool m_border = false, m_resizeChildren = false;
+    int m_borderWidth = 2;
     QFont m_font;
     QColor m_back, m_text, m_line, m_selected;
     Notify m_notify;
