@@ -33,6 +33,7 @@ protected:
     // A catalogue with one group whose content file is name in the test folder.
     CkExSymbolCatalog oneGroup(const QString& name = QStringLiteral("g.csv")) const {
         CkExSymbolCatalog c;
+        c.m_strMasterDir = dir() + QLatin1Char('/');
         CkExGroupItem g;
         g.m_strTitle = QStringLiteral("G");
         g.m_strCatalog = name;
@@ -333,6 +334,7 @@ TEST_F(SymbolCatalogTest, SortMatchesNeighbourExchange) {
 TEST_F(SymbolCatalogTest, PathsAndGroups) {
     CkProfileCustomize().WriteSymbMasterFN(dir(), QString());
     CkExSymbolCatalog c = oneGroup();
+    c.m_strMasterDir.clear(); // read from the settings
     c.m_arrGroups.append(CkExGroupItem{0, QStringLiteral("H"), QStringLiteral("h.csv"), QString(), 1, 0});
     EXPECT_EQ(c.GetGroupPath(1, false), dir() + QStringLiteral("/h.csv"));
     EXPECT_EQ(c.GetGroupPath(1, true), dir());
@@ -359,6 +361,58 @@ TEST_F(SymbolCatalogTest, PathsAndGroups) {
     EXPECT_EQ(c.m_arrParts[0].m_nGroup, 0);
     EXPECT_EQ(c.m_arrParts[1].m_nGroup, 0);
     EXPECT_TRUE(c.m_arrGroups.isEmpty());
+}
+
+// Texts made of separators, quotes, line breaks and plain letters, of lengths from 0 to
+// several thousand, read back as written; random bytes read without harm.
+TEST_F(SymbolCatalogTest, RandomTextsRoundTripAndRandomBytesAreHarmless) {
+    touch(QStringLiteral("s.tvg"));
+    std::mt19937 rng(2137);
+    const QString alphabet = QStringLiteral(",\t\r\n\" :.*a部 ");
+    const auto randomText = [&](int len) {
+        QString t;
+        for (int i = 0; i < len; ++i) t += alphabet.at(int(rng() % alphabet.size()));
+        return t;
+    };
+    for (int len : {0, 1, 2, 5, 40, 3000}) {
+        CkExSymbolCatalog c = oneGroup();
+        for (int n = 0; n < 20; ++n) {
+            CkExPartsItem it;
+            it.m_strFile = QStringLiteral("s.tvg");
+            it.m_strName = randomText(len);
+            it.m_strParam = randomText(len);
+            it.m_strLink[2] = randomText(len);
+            it.m_strImage = randomText(len);
+            c.m_arrParts.append(it);
+        }
+        ASSERT_TRUE(c.SaveParts(path("g.csv"), 0));
+        CkExSymbolCatalog r = oneGroup();
+        ASSERT_TRUE(r.LoadParts(path("g.csv"), 0));
+        ASSERT_EQ(r.m_arrParts.size(), 1) << "the same file once per group";
+        // Each record alone, so that every one is checked.
+        for (int n = 0; n < 20; ++n) {
+            CkExSymbolCatalog one = oneGroup();
+            one.m_arrParts = {c.m_arrParts[n]};
+            ASSERT_TRUE(one.SaveParts(path("g.csv"), 0));
+            CkExSymbolCatalog back = oneGroup();
+            ASSERT_TRUE(back.LoadParts(path("g.csv"), 0));
+            ASSERT_EQ(back.m_arrParts.size(), 1) << len << " " << n;
+            const CkExPartsItem& a = back.m_arrParts[0];
+            const CkExPartsItem& b = c.m_arrParts[n];
+            EXPECT_EQ(a.m_strName, b.m_strName);
+            EXPECT_EQ(a.m_strParam, b.m_strParam);
+            EXPECT_EQ(a.m_strLink[2], b.m_strLink[2]);
+            EXPECT_EQ(a.m_strImage, b.m_strImage);
+        }
+    }
+    for (int size : {1, 7, 100, 5000}) {
+        QByteArray bytes;
+        for (int i = 0; i < size; ++i) bytes.append(char(",\t\r\n\"0:1x*"[rng() % 10] ^ (rng() % 8 ? 0 : rng() & 0xff)));
+        ASSERT_TRUE(tvtest::writeBytes(path("g.csv"), bytes));
+        CkExSymbolCatalog c = oneGroup();
+        EXPECT_TRUE(c.LoadParts(path("g.csv"), 0));
+        EXPECT_TRUE(c.LoadMaster(path("g.csv")));
+    }
 }
 
 } // namespace
