@@ -3,6 +3,7 @@
 #include "app/program_app.h"
 #include "app/program_res.h"
 #include "cmd/app/guarded_app.h"
+#include "cmd/app/print_preview_host.h"
 #include "platform/atomic_file.h"
 #include "ui/frame/ex_app.h"
 #include "ui/files/file_chooser_gui.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     CkExWinApp::LoadQtTranslations();
     // A person chooses files in Qt's file dialog (tests answer the chooser themselves).
     tvui::installFileChooseGuiHandler();
+    // The print preview shows the sheets before printing (tests open it themselves).
+    tvprint::installPrintPreviewHost();
     CDudavUdaApp app;
     if (!app.InitInstance()) {
         app.ExitInstance();

@@ -16,6 +16,7 @@
 #include "db/geom/mvar.h"
 #include "platform/msgbox.h"
 #include "res/zil_res.h"
+#include "ui/files/pict_attr_dialog.h"
 #include "ui/frame/ex_bars.h"
 #include "ui/frame/ex_toolbar_mgr.h"
 #include "ui/frame/key_accel.h"
@@ -381,9 +382,17 @@ BOOL CMainFrame::OnFrameCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
 }
 
 void CMainFrame::buildCmdMap() {
+    constexpr UINT kIdPictAttr = 2001;
     CKCmdMap& map = m_cmdMap;
     const auto always = [](CCmdUI* ui) { ui->Enable(TRUE); };
     map.OnCommand(ID_NABI_ON, [this] { OnNabiOn(); })
+        // Picture attributes: drawing files browsed with their stored attributes editable.
+        .OnCommand(kIdPictAttr,
+                   [this] {
+                       CKPictAttrDialog dlg(this);
+                       dlg.DoModal();
+                   })
+        .OnUpdate(kIdPictAttr, always)
         .OnCommand(ID_NABI_OFF, [this] { OnNabiOff(); })
         .OnCommand(ID_NABI_SW, [this] { OnNabiSwitch(); })
         .OnUpdate(ID_NABI_ON, always)

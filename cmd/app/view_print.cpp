@@ -6,6 +6,7 @@
 #include "cmd/app/app.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/main_frame.h"
+#include "cmd/app/print_preview_host.h"
 #include "cmd/app/printer_query.h"
 #include "db/core/base.h"
 #include "db/core/env.h"
@@ -16,11 +17,15 @@
 #include "platform/msgbox.h"
 #include "res/zil_res.h"
 #include "ui/files/print_preview.h"
+#include "ui/files/prn_layout.h"
+#include "ui/files/prn_preview_view.h"
 #include "ui/kit/kit_wnd.h"
 #include "ui/kit/frame_ids.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QPrinter>
 
 #include <algorithm>
@@ -222,3 +227,131 @@ BOOL CZilApp::ckShellPrint(const QString& path, const QString& printer) {
     if (ckIsValidZilDoc(doc)) doc->OnFileClose();
     return printed ? TRUE : FALSE;
 }
+
+namespace {
+
+// The print preview's host: the application's printer and this view's printing of a sheet.
+class PreviewHost : public CPrnPreviewHost {
+public:
+    bool ckRegion(CZilViewBase* base, CKDReg2D& region, int& selOnly, double& ox, double& oy) override {
+        auto* view = dynamic_cast<CZilView*>(base);
+        CZilDoc* doc = view ? view->GetDocument() : nullptr;
+        CZlBase* db = doc ? doc->ckGetDBase() : nullptr;
+        if (!db || !db->ckIsPrintAble()) {
+            _ZilMessageBox(2121, MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        CKDReg2D reg;
+        reg.kPreReg();
+        selOnly = db->ckIsSelPrintAble() ? 1 : 0;
+        if (selOnly) db->ckGetReg2D_Sel(&reg, 0);
+        else db->ckGetReg2D_Print(&reg);
+        if (!reg.kIsValid()) {
+            _ZilMessageBox(2121, MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        region = reg;
+        tagDVT2D org{0.0, 0.0};
+        db->ckGetPrintOrgVt(&org);
+        ox = org.x;
+        oy = org.y;
+        return true;
+    }
+
+    bool ckPaper(CPrnPaperMetrics& paper, QString& name, int& code, int& orient) override {
+        QPrinter printer(QPrinter::HighResolution);
+        tvprint::setUpPrinter(printer, tvprint::selectedPaperSize(), tvprint::selectedOrientation());
+        const QPageLayout page = printer.pageLayout();
+        const QRectF full = page.fullRect(QPageLayout::Millimeter);
+        const QRectF paint = page.paintRect(QPageLayout::Millimeter);
+        if (!(full.width() > 0.0 && full.height() > 0.0 && printer.resolution() > 0)) return false;
+        paper.paperW = full.width();
+        paper.paperH = full.height();
+        paper.left = paint.left();
+        paper.top = paint.top();
+        paper.right = full.width() - paint.right();
+        paper.bottom = full.height() - paint.bottom();
+        paper.dpiX = paper.dpiY = printer.resolution();
+        paper.dotPerMM = printer.resolution() / kViewPrintMMPerInch;
+        name = printer.printerName().isEmpty() ? QStringLiteral("PDF") : printer.printerName();
+        code = tvprint::selectedPaperSize();
+        orient = page.orientation() == QPageLayout::Landscape ? 2 : 1;
+        return true;
+    }
+
+    void ckDrawSheet(CZilViewBase* base, QImage& image, const CKPrintUsrInfo& info) override {
+        auto* view = dynamic_cast<CZilView*>(base);
+        if (!view) return;
+        CPainterDC dc(&image, CPainterDC::deviceInfoOf(&image, true, DT_RASPRINTER));
+        CKPrintUsrInfo share = info;
+        CPrintInfo pi;
+        pi.m_pUserData = &share;
+        pi.m_bPreview = 1;
+        view->OnPrint(&dc, &pi);
+    }
+
+    int ckPrint(CZilViewBase* base, const CkPrnLayout& layout, int selOnly, int direct) override {
+        auto* view = dynamic_cast<CZilView*>(base);
+        CZilDoc* doc = view ? view->GetDocument() : nullptr;
+        if (!doc) return 0;
+        QPrinter printer(QPrinter::HighResolution);
+        const bool system = tvprint::setUpPrinter(printer, tvprint::selectedPaperSize(), tvprint::selectedOrientation());
+        const QString title = doc->GetTitle().isEmpty() ? doc->GetPathName() : doc->GetTitle();
+        printer.setDocName(title);
+        if (!system) {
+            const QString folder =
+                doc->GetPathName().isEmpty() ? QDir::homePath() : QFileInfo(doc->GetPathName()).absolutePath();
+            printer.setOutputFileName(
+                QDir(folder).filePath(QFileInfo(title).completeBaseName() + QStringLiteral(".pdf")));
+        }
+        if (!direct && !tvprint::runPrintDialog(printer, view->window())) return 0;
+        CPainterDC dc(&printer, CPainterDC::deviceInfoOf(&printer, true, DT_RASPRINTER));
+        if (!dc.painter().isActive()) {
+            plat::messageBox(QStringLiteral("印刷を開始できませんでした。"), MB_OK | MB_ICONEXCLAMATION);
+            return 0;
+        }
+        // The layout's dots are the printer's.
+        CkPrnLayout atPrinter = layout;
+        atPrinter.m_paper.dotPerMM = printer.resolution() / kViewPrintMMPerInch;
+        const int pages = CkPrnPreviewView::ckPrintPagesOn(
+            atPrinter, dc.painter(), [&printer] { return printer.newPage(); },
+            [&](QPainter&, const CKPrintUsrInfo& info) {
+                CKPrintUsrInfo share = info;
+                share.m_bSelOnly = selOnly;
+                CPrintInfo pi;
+                pi.m_pUserData = &share;
+                pi.m_bDirect = direct;
+                view->OnPrint(&dc, &pi);
+            },
+            selOnly);
+        const bool ended = dc.painter().end();
+        return pages && ended ? 1 : 0;
+    }
+
+    void ckClosed(CZilViewBase* base, double ox, double oy) override {
+        auto* view = dynamic_cast<CZilView*>(base);
+        if (!view) return;
+        if (CZilDoc* doc = view->GetDocument())
+            if (CZlBase* db = doc->ckGetDBase()) {
+                tagDVT2D org{0.0, 0.0};
+                // Only a set origin moves with the paper offset.
+                if (db->ckGetPrintOrgVt(&org)) {
+                    const tagDVT2D moved{ox, oy};
+                    db->ckSetPrintOrgVt(&moved);
+                }
+            }
+        view->OnEndPrintPreview();
+        view->update();
+    }
+};
+
+} // namespace
+
+namespace tvprint {
+
+void installPrintPreviewHost() {
+    static PreviewHost host;
+    Zilui_SetPrintPreviewHost(&host);
+}
+
+} // namespace tvprint

@@ -140,4 +140,15 @@ void installFileChooseGuiHandler() {
     if (!plat::hasFileChooseHandler()) plat::setFileChooseHandler(showFileDialog);
 }
 
+bool isFileChooseGuiHandler() {
+    if (!plat::hasFileChooseHandler()) return false;
+    // The installed handler is taken out for a look and put back at once.
+    plat::FileChooseHandler current = plat::setFileChooseHandler({});
+    using Fn = std::optional<plat::FileChooseAnswer> (*)(const plat::FileChooseRequest&);
+    const Fn* fn = current.target<Fn>();
+    const bool gui = fn && *fn == &showFileDialog;
+    plat::setFileChooseHandler(std::move(current));
+    return gui;
+}
+
 } // namespace tvui

@@ -26,5 +26,8 @@ private:
 
 // Installs the handler when none is installed and a widget application runs.
 void installFileChooseGuiHandler();
+// True when the installed file-choose handler is this one (a person answers), false when none
+// or another (a test's) is installed.
+bool isFileChooseGuiHandler();
 
 } // namespace tvui

@@ -1,11 +1,25 @@
 #include "ui/files/file_dialog.h"
 
+#include "db/core/base.h"
+#include "db/core/head.h"
+#include "db/core/num_util.h"
+#include "db/core/prop.h"
+#include "db/core/str_util.h"
+#include "db/file/native/file_att.h"
 #include "platform/dialogs.h"
+#include "res/zil_res.h"
+#include "ui/files/file_chooser_gui.h"
+#include "ui/files/file_dialog_core.h"
 #include "ui/files/ovf_status_dialog.h"
 #include "ui/files/pdf_param_dialog.h"
+#include "ui/files/pwd_check.h"
 #include "ui/settings/conv_settings.h"
+#include "ui/settings/profile_work_memo.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include <algorithm>
@@ -71,8 +85,24 @@ int CKFileDialog::DoModal() {
     m_strPath.clear();
     m_files.clear();
     if (const TestAnswer& answer = testAnswerFileDialog()) return answer(*this);
-    (void)m_dwFlags;
-    // Until the drawing-file dialog is built, the platform's file chooser asks.
+    // A person sees the drawing-file window (the program installed the chooser a person
+    // answers); so do tests that answer the window itself. Otherwise the installed chooser
+    // answers, or the headless default.
+    const bool person = tvui::isFileChooseGuiHandler() || (!plat::hasFileChooseHandler() && plat::hasModalDialogHandler());
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) && person) {
+        m_strInitialFolder = ckInitialFolder();
+        m_strCurrentFolder = m_strInitialFolder;
+        CKFileDialogCore core(this, m_pParent);
+        m_pCore = &core;
+        const int result = core.DoModal();
+        m_pCore = nullptr;
+        if (result != IDOK || m_files.isEmpty()) {
+            m_files.clear();
+            return IDCANCEL;
+        }
+        m_strPath = m_files.first();
+        return IDOK;
+    }
     const QStringList filters = ckQtNameFilters(m_strFilter);
     plat::FileChooseRequest request;
     request.owner = m_pParent;
@@ -104,6 +134,242 @@ int CKFileDialog::DoModal() {
     m_files = files;
     ckChoose(files.first(), index);
     return IDOK;
+}
+
+QString CKFileDialog::ckInitialFolder() {
+    if (m_strInitialFull.isEmpty()) m_strInitialFull = m_strInitial;
+    const QString given = m_strInitialFull;
+    if (m_nPathType == 1 || m_nPathType == 6) m_strInitial = QFileInfo(given).completeBaseName();
+    if (m_nPathType == 6) {
+        const qsizetype slash = std::max(given.lastIndexOf(QLatin1Char('/')), given.lastIndexOf(QLatin1Char('\\')));
+        return slash < 0 ? QString() : given.left(slash + 1);
+    }
+    if (m_nPathType < 0 || m_nPathType > 5) return QString();
+    CkProfileWorkMemo memo;
+    QString folder;
+    switch (m_nPathType) {
+    case 0: folder = memo.GetLastDataPath(); break;
+    case 1: folder = memo.GetLastDataPathSave(); break;
+    case 2: folder = memo.GetLastDataPathAdd(); break;
+    case 3: folder = memo.GetLastDataPathAttr(); break;
+    case 4: folder = memo.GetLastSymDataPath(); break;
+    default: folder = memo.GetLastSymDataPathSave(); break;
+    }
+    // Tested by name: the process's working folder stays as it is.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+        memo.WriteLastDataPath(folder);
+    }
+    return folder;
+}
+
+namespace {
+
+// The extension of a path with its dot, lower-cased; empty without one.
+QString dotExtension(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 1 ? QString() : name.mid(dot).toLower();
+}
+
+bool allWidth(const QString& text, bool full) {
+    for (QChar c : text)
+        if ((muIsFullWidth(c.unicode()) != 0) != full) return false;
+    return true;
+}
+
+} // namespace
+
+QString CKFileDialog::ckFilterPattern(const QString& filter, int index) {
+    const QList<FilterPair> pairs = filterPairs(filter);
+    if (index < 1 || index > pairs.size()) return QString();
+    return pairs[index - 1].patterns.join(QLatin1Char(';')).toLower();
+}
+
+int CKFileDialog::IsFileNameOK(const QString& path, int filterIndex) {
+    const QString ext = dotExtension(path);
+    const QList<FilterPair> pairs = filterPairs(m_strFilter);
+    bool found = false;
+    for (const FilterPair& pair : pairs) {
+        const QString pattern = pair.patterns.join(QLatin1Char(';')).toLower();
+        // The type of all files takes every name.
+        if ((!ext.isEmpty() && pattern.indexOf(ext, 1) > 0) || pair.patterns.contains(QStringLiteral("*.*"))) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        _ZilMessageBoxEx(2110, MB_OK | MB_ICONEXCLAMATION, qUtf16Printable(path));
+        return 0;
+    }
+    (void)filterIndex;
+    const QString title = QFileInfo(path).fileName();
+    if (!m_bOpen && (title.contains(QLatin1String("pi3")) || title.contains(QLatin1String("sy3")))) {
+        int message = 0;
+        if (!allWidth(m_strAttProject, false)) message = 2149;
+        else if (!allWidth(m_strAttName, false)) message = 2150;
+        else if (!allWidth(m_strAttComment, true)) message = 2151;
+        else
+            for (qsizetype i = 0; i < m_attPropNames.size() && !message; ++i)
+                if (!allWidth(m_attPropNames[i], true) || !allWidth(m_attPropValues.value(i), true)) message = 2152;
+        if (message) {
+            _ZilMessageBoxEx(message, MB_OK | MB_ICONEXCLAMATION, qUtf16Printable(title));
+            return 0;
+        }
+    }
+    QString folder = QFileInfo(path).absolutePath();
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    CkProfileWorkMemo memo;
+    switch (m_nPathType) {
+    case 0: memo.WriteLastDataPath(folder); break;
+    case 1: memo.GetLastDataPathSave(folder); break;
+    case 2: memo.GetLastDataPathAdd(folder); break;
+    case 3: memo.GetLastDataPathAttr(folder); break;
+    case 4: memo.WriteLastSymDataPath(folder); break;
+    case 5: memo.WriteLastSymDataPathSave(folder); break;
+    default: break;
+    }
+    return 1;
+}
+
+QStringList CKFileDialog::ckConfirm(const QStringList& paths, int filterIndex) {
+    QStringList accepted;
+    const QString own = m_strInitialFull.isEmpty() ? m_strInitial : m_strInitialFull;
+    const QString initial = own.isEmpty() ? QString() : QFileInfo(own).absoluteFilePath();
+    for (const QString& p : paths) {
+        const QString path = QFileInfo(p).absoluteFilePath();
+        const QFileInfo info(path);
+        if (m_bOverwriteProtect && !initial.isEmpty() && path.compare(initial, Qt::CaseInsensitive) == 0) {
+            _ZilMessageBoxEx(2162, MB_OK | MB_ICONSTOP, qUtf16Printable(path));
+            continue;
+        }
+        if (m_bOpen && !info.isFile()) {
+            _ZilMessageBoxEx(2101, MB_OK | MB_ICONEXCLAMATION, qUtf16Printable(path));
+            continue;
+        }
+        if (!m_bOpen && info.exists()) {
+            // Read-only as the file says (permissions), whoever runs the program.
+            if (!(info.permissions() & QFileDevice::WriteOwner)) {
+                _ZilMessageBoxEx(2170, MB_OK | MB_ICONSTOP, qUtf16Printable(path));
+                continue;
+            }
+            if (_ZilMessageBoxEx(2163, MB_YESNO | MB_ICONQUESTION, qUtf16Printable(path)) != IDYES) continue;
+        }
+        if (!IsFileNameOK(path, filterIndex)) continue;
+        if (!Zilui_CheckPassword(path)) continue;
+        if (!m_bOpen) ckWriteBaseAttributes();
+        accepted << path;
+    }
+    if (!accepted.isEmpty()) {
+        m_files = accepted;
+        m_strPath = accepted.first();
+        m_nFilterIndex = filterIndex;
+    }
+    return accepted;
+}
+
+QString CKFileDialog::ckFormatDate(int value) {
+    if (value == 0) return QString();
+    // Stored years 0-49 are 2000-2049.
+    if (value / 10000 < 50) value += 1000000;
+    const int year = value / 10000 + 1900, month = value / 100 % 100, day = value % 100;
+    return QString::asprintf("%4d/%2d/%2d", year, month, day);
+}
+
+QString CKFileDialog::ckTypeRename(const QString& name, const QString& oldPattern, const QString& newPattern) {
+    if (name.isEmpty()) return name;
+    const QFileInfo info(name);
+    const QString dir = name.left(name.size() - info.fileName().size());
+    const QString file = info.fileName();
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    QString base = dot < 1 ? file : file.left(dot);
+    const QString typed = dot < 1 ? QString() : file.mid(dot);
+    if (!typed.isEmpty() && oldPattern.toLower().indexOf(typed.toLower()) < 0) base += typed;
+    QString first = newPattern.section(QLatin1Char(';'), 0, 0).trimmed();
+    if (first.startsWith(QLatin1Char('*'))) first.remove(0, 1);
+    if (first == QLatin1String(".*")) first.clear();
+    return (dir + base + first).left(780);
+}
+
+int CKFileDialog::ckReadAttributes(const QString& path) {
+    m_strAttRevision.clear();
+    m_strAttProject.clear();
+    m_strAttName.clear();
+    m_strAttComment.clear();
+    m_attPassword = CZlFileAtt();
+    m_iAttCreated = m_iAttUpdated = 0;
+    m_attPropNames.clear();
+    m_attPropValues.clear();
+    if (path.isEmpty() || !IsZilDataFile(nullptr, path, 1, 1)) return 0;
+    CZlFileAtt att;
+    CZlProp prop;
+    std::string rev;
+    if (!_kLoadZlFileAtt(path, &att, &prop, &rev)) return 0;
+    m_strAttRevision = QString::fromLocal8Bit(rev.c_str());
+    m_strAttProject = QString::fromUtf16(att.m_szProject);
+    m_strAttName = QString::fromUtf16(att.m_szName);
+    m_strAttComment = QString::fromUtf16(att.m_szComment);
+    m_attPassword = att;
+    m_iAttCreated = att.m_iCreated;
+    m_iAttUpdated = att.m_iUpdated;
+    for (int i = 0; i < prop.ckGetCn(); ++i) {
+        QString n, v;
+        if (!prop.ckGetItem(i, n, v)) continue;
+        m_attPropNames << n;
+        m_attPropValues << v;
+    }
+    return 1;
+}
+
+void CKFileDialog::ckTakeBaseAttributes() {
+    if (!m_pBase) return;
+    CZlFileAtt& att = m_pBase->theZlFileAtt();
+    const int today = kGetCurrentDate();
+    if (!att.m_iCreated) att.m_iCreated = today;
+    if (!att.m_iUpdated) att.m_iUpdated = today;
+    const char* rev = CZlHead::s_ckRevisionNumToStr(m_pBase->m_iRevTarget);
+    m_strAttRevision = rev ? QString::fromLatin1(rev) : QString();
+    m_strAttProject = QString::fromUtf16(att.m_szProject);
+    m_strAttName = QString::fromUtf16(att.m_szName);
+    m_strAttComment = QString::fromUtf16(att.m_szComment);
+    m_attPassword = att;
+    m_iAttCreated = att.m_iCreated;
+    m_iAttUpdated = att.m_iUpdated;
+    m_attPropNames.clear();
+    m_attPropValues.clear();
+    const CZlProp& prop = m_pBase->theZlProp();
+    for (int i = 0; i < prop.ckGetCn(); ++i) {
+        QString n, v;
+        if (!prop.ckGetItem(i, n, v)) continue;
+        m_attPropNames << n;
+        m_attPropValues << v;
+    }
+}
+
+void CKFileDialog::ckWriteBaseAttributes() const {
+    if (!m_pBase) return;
+    CZlFileAtt& att = m_pBase->theZlFileAtt();
+    const auto put = [](char16_t* field, const QString& text) {
+        const QString cut = text.left(CZlFileAtt::kTextMax);
+        std::fill(field, field + CZlFileAtt::kTextMax + 1, u'\0');
+        std::copy(cut.utf16(), cut.utf16() + cut.size(), field);
+    };
+    put(att.m_szProject, m_strAttProject);
+    put(att.m_szName, m_strAttName);
+    put(att.m_szComment, m_strAttComment);
+    // The password stays a digest: copied as stored, never typed again.
+    std::copy(m_attPassword.m_szPassword, m_attPassword.m_szPassword + CZlFileAtt::kTextMax + 1, att.m_szPassword);
+    CZlProp& prop = m_pBase->theZlProp();
+    while (prop.ckGetCn() > 0) prop.ckDel(prop.ckGetCn() - 1);
+    for (qsizetype i = 0; i < m_attPropNames.size(); ++i) {
+        ZlPropItem item{};
+        const QString n = m_attPropNames[i].left(CZlProp::kNameMax);
+        const QString v = m_attPropValues.value(i).left(CZlProp::kValueMax);
+        std::copy(n.utf16(), n.utf16() + n.size(), item.m_szName);
+        std::copy(v.utf16(), v.utf16() + v.size(), item.m_szValue);
+        prop.ckInc(item);
+    }
 }
 
 void CKFileDialog::ckAddOptionButtons(plat::FileChooseRequest& request) const {

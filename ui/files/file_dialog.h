@@ -1,10 +1,11 @@
 #pragma once
 // The program's open and save dialog for drawing files: the file list with a preview of the
 // chosen drawing, the filter list, a folder-type switch, a read-only mark and a multiple
-// choice. Declared for its callers; until the file dialogs are built DoModal asks the
-// platform's file chooser (plat::chooseFiles: the filters and default extension of the
-// filter text), unless a test installed an answer here.
+// choice, five data-folder buttons, the attributes of the chosen drawing and the buttons of
+// the chosen file type. Confirmed names pass the dialog's checks (type, old-format rules,
+// overwrite, password) before the caller gets them.
 
+#include "db/core/head_rec.h"
 #include "platform/win_types.h"
 
 #include <QString>
@@ -14,6 +15,7 @@
 #include <functional>
 
 class CZlBase;
+class CKFileDialogCore;
 namespace plat {
 struct FileChooseRequest;
 }
@@ -33,13 +35,18 @@ public:
     // initial file's folder.
     void SetPathType(int type) { m_nPathType = type; }
     void SetMultiFile(int on) { m_bMulti = on; }
+    int IsMultiFile() const { return m_bMulti; }
+    // Set when the document was opened with overwriting forbidden: its own name (the initial
+    // file name) may not be chosen (message 2162).
+    void SetOverwriteProtect(int on) { m_bOverwriteProtect = on; }
     void SetTitle(const QString& title) { m_strTitle = title; }
     void SetReadOnlyMark(int on) { m_bReadOnly = on; }
     // The filter chosen first (1-based) and, after OK, the one chosen.
     void SetFilterIndex(int index) { m_nFilterIndex = index; }
     int GetFilterIndex() const { return m_nFilterIndex; }
 
-    // IDOK with the chosen file, IDCANCEL otherwise. A name saved without an extension takes
+    // IDOK with the chosen file, IDCANCEL otherwise. The drawing-file window (CKFileDialogCore)
+    // asks a person; a file-choose handler that tests installed answers in its place. A name saved without an extension takes
     // the chosen filter's (else the default extension's).
     virtual int DoModal();
     // The chosen file's full path, and its extension without the dot; empty until chosen.
@@ -62,6 +69,53 @@ public:
     static QStringList ckQtNameFilters(const QString& filter);
     // The extension of the first pattern of filter index (1-based); empty for "*.*".
     static QString ckFilterSuffix(const QString& filter, int index);
+
+    // ---- The dialog's own steps (the window calls them; tests may too)
+    // The folder the dialog opens in for the path type: the work memo's last folder of the
+    // purpose ("LastPath" of "ZilWork.ini"); a folder that no longer exists gives the
+    // documents folder, written back as "DataPath". Type 6: the initial name's folder. Types
+    // 1 and 6 reduce the initial name to its base name.
+    QString ckInitialFolder();
+    // The checks of a confirmation, path by path: the overwrite protection (2162), an existing
+    // target (read-only 2170, else the question 2163), the type test IsFileNameOK, the password
+    // gate; in a save dialog the attributes go into the drawing being saved. The accepted paths
+    // become the chosen files; returns them.
+    QStringList ckConfirm(const QStringList& paths, int filterIndex);
+    // The extension must belong to a type of the filter (2110), an old-format save must follow
+    // that format's character rules (2149-2152); the folder is remembered for the path type.
+    virtual int IsFileNameOK(const QString& path, int filterIndex);
+    // A stored date (yyyymmdd - 19000000) as "%4d/%2d/%2d"; a year part below 50 is 2000-2049.
+    // Empty for 0.
+    static QString ckFormatDate(int value);
+    // A stored date as year, month and day (left alone for 0).
+    static void ckSplitDate(int value, int& year, int& month, int& day);
+    // The name typed in a save dialog after a type change: its extension kept only when the
+    // old pattern does not hold it, then the new pattern's extension; at most 780 characters.
+    static QString ckTypeRename(const QString& name, const QString& oldPattern, const QString& newPattern);
+    // The lower-cased pattern of a filter entry (1-based); empty when there is none.
+    static QString ckFilterPattern(const QString& filter, int index);
+    // Reads the selected drawing's attributes into the fields below (0 when it is no readable
+    // native file: the fields are then empty).
+    int ckReadAttributes(const QString& path);
+    // The drawing being saved: its dates set to today where 0, its attributes into the fields.
+    void ckTakeBaseAttributes();
+    // The fields into the drawing being saved (texts cut to 20, names to 16, values to 64).
+    void ckWriteBaseAttributes() const;
+    // The details button of the window for the path named in it (the selection).
+    virtual void OnFoBtDetail(CKFileDialogCore& core, const QString& path);
+    // 1 in the variant that edits drawing files' attributes in place.
+    virtual int ckPictAttrMode() const { return 0; }
+    // The window while DoModal shows it; null otherwise.
+    CKFileDialogCore* ckCore() const { return m_pCore; }
+    unsigned long GetFlags() const { return m_dwFlags; }
+
+    // The selected drawing's attributes.
+    QString m_strAttRevision, m_strAttProject, m_strAttName, m_strAttComment;
+    CZlFileAtt m_attPassword; // the stored password (a digest)
+    int m_iAttCreated = 0, m_iAttUpdated = 0;
+    QStringList m_attPropNames, m_attPropValues;
+    // The folder the dialog shows.
+    QString m_strCurrentFolder;
 
     // Tests: every DoModal calls the answer, which may look at the request and choose with
     // ckChoose; its result is DoModal's (an empty function restores the default, IDCANCEL).
@@ -87,6 +141,10 @@ private:
     int m_bMulti = 0;
     int m_bReadOnly = 0;
     int m_nFilterIndex = 1;
+    int m_bOverwriteProtect = 0;
+    QString m_strInitialFolder;
+    QString m_strInitialFull; // the initial name as the caller gave it
+    CKFileDialogCore* m_pCore = nullptr;
     QString m_strPath;
     QStringList m_files;
 };

@@ -1,14 +1,19 @@
 #pragma once
 // The print preview and direct printing of a drawing view, and the record each printed sheet
-// hands to the view's print step. The preview window is not built yet: opening it reports
-// failure and nothing is printed.
+// hands to the view's print step. The application installs the host that knows the printer
+// and the view's printing (the printer side lives with the application's print support).
 
 #include "db/geom/reg2d.h"
 #include "platform/win_types.h"
 
+#include <QString>
+
 #include <functional>
 
 class CZilViewBase;
+class CkPrnLayout;
+class QImage;
+struct CPrnPaperMetrics;
 
 // One sheet's share of the drawing, handed to the document's view for printing.
 class CKPrintUsrInfo {
@@ -45,8 +50,31 @@ struct PrintPreviewRequest {
     UINT helpId = 0;
 };
 
+// What the preview needs of the application: the printer, the drawing's region and origin,
+// and the view's printing of one sheet.
+class CPrnPreviewHost {
+public:
+    virtual ~CPrnPreviewHost() = default;
+    // The region to print (the selection's when it is printable: selOnly 1) and the print
+    // origin (drawing units); false when nothing is printable (message 2121 is the host's).
+    virtual bool ckRegion(CZilViewBase* view, CKDReg2D& region, int& selOnly, double& originX, double& originY) = 0;
+    // The printer's paper; false when there is no printer or its setup fails.
+    virtual bool ckPaper(CPrnPaperMetrics& paper, QString& printerName, int& paperCode, int& orient) = 0;
+    // Draws the view's share of one sheet on an image of the printable area (info's dots per
+    // millimetre are the image's pixels per millimetre).
+    virtual void ckDrawSheet(CZilViewBase* view, QImage& image, const CKPrintUsrInfo& info) = 0;
+    // Prints the sheets page by page (asking for the printer first unless direct); 1 when
+    // printed, 0 when cancelled or failed.
+    virtual int ckPrint(CZilViewBase* view, const CkPrnLayout& layout, int selOnly, int direct) = 0;
+    // The preview closed: the print origin moved by the paper offset.
+    virtual void ckClosed(CZilViewBase* view, double originX, double originY) = 0;
+};
+
+// Installs the host (null removes it); the caller keeps it alive while installed.
+void Zilui_SetPrintPreviewHost(CPrnPreviewHost* host);
+
 // Opens the print preview of the view, or prints directly: 1 when it did, 0 when it could not
-// (not built yet: always 0).
+// (nothing printable, no printer, or no host installed): then no preview is open.
 int Zilui_OnFilePrintPreview(CZilViewBase* view, double scale, int unused, int direct, UINT helpId);
 
 // Whether a preview can open (a handler is installed); without one the view prints through

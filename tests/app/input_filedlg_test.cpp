@@ -1,0 +1,127 @@
+// The drawing-file dialog, the picture attributes and the print preview reached from the main
+// window's menus as a person does: the name typed into the dialog opens the drawing, the
+// picture-attribute item shows the browsing variant, and the print preview's "設定(&S)" opens
+// the output settings.
+
+#include "tests/app/input_support.h"
+
+#include "cmd/app/print_preview_host.h"
+#include "ui/files/file_dialog.h"
+#include "ui/files/file_dialog_core.h"
+#include "ui/files/prn_opt_dialog.h"
+#include "ui/files/prn_preview_view.h"
+#include "ui/files/print_preview.h"
+#include "ui/kit/ctrl_id.h"
+#include "ui/kit/frame_ids.h"
+#include "ui/settings/profile_work_memo.h"
+
+#include <QLineEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace tvtest {
+namespace {
+
+class FileDlgInput : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        // The window answers itself: no chooser stands in for it.
+        plat::setFileChooseHandler({});
+        plat::setModalDialogHandler([this](const plat::ModalDialogRequest& r) {
+            dialogs.push_back(r.templateId);
+            if (auto* core = dynamic_cast<CKFileDialogCore*>(r.dialog)) return onFileDialog(*core);
+            if (auto* opt = dynamic_cast<CDlgSetPrnOpt*>(r.dialog)) {
+                settingsTitle = opt->windowTitle();
+                opt->adjustSize();
+                opt->grab().toImage().save(artifactPath(QStringLiteral("input_prnprev_settings.png")));
+                return int(IDCANCEL);
+            }
+            return int(IDOK);
+        });
+    }
+    void TearDown() override {
+        Zilui_SetPrintPreviewHost(nullptr);
+        InputTest::TearDown();
+    }
+    int onFileDialog(CKFileDialogCore& core) {
+        ++fileDialogs;
+        pictMode = core.ckOwner()->ckPictAttrMode();
+        core.grab().toImage().save(artifactPath(QStringLiteral("input_filedlg_%1.png").arg(fileDialogs)));
+        if (typed.isEmpty()) return int(IDCANCEL);
+        auto* box = core.ckFrame()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!box) return int(IDCANCEL);
+        box->setFocus();
+        box->clear();
+        QTest::keyClicks(box, typed);
+        return int(IDOK);
+    }
+    static CkPrnPreviewView* shownPreview() {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* v = dynamic_cast<CkPrnPreviewView*>(w); v && v->window()->isVisible()) return v;
+        return nullptr;
+    }
+    static void clickBarItem(CkPrnPreviewView* preview, int id) {
+        auto* bar = preview->findChild<QToolBar*>();
+        ASSERT_NE(bar, nullptr);
+        for (QAction* a : bar->actions())
+            if (tvui::GetDlgCtrlID(a) == id) QTest::mouseClick(bar->widgetForAction(a), Qt::LeftButton);
+    }
+
+    QString typed;
+    int fileDialogs = 0;
+    int pictMode = -1;
+    QString settingsTitle;
+};
+
+#ifdef TVAN_SAMPLE_DRAWING
+TEST_F(FileDlgInput, OpenFromTheMenuTakesTheTypedName) {
+    QTemporaryDir dir;
+    const QString drawing = dir.filePath(QStringLiteral("plate.tvg"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TVAN_SAMPLE_DRAWING), drawing));
+    CkProfileWorkMemo().WriteText(u"LastPath", u"DataPath", dir.path() + QLatin1Char('/'));
+    typed = QStringLiteral("plate.tvg");
+    ASSERT_TRUE(clickMenu(ID_FILE_OPEN));
+    for (int i = 0; i < 50 && !activeDoc(); ++i) spin();
+    EXPECT_EQ(fileDialogs, 1);
+    ASSERT_NE(activeDoc(), nullptr);
+    EXPECT_EQ(QFileInfo(activeDoc()->GetPathName()), QFileInfo(drawing));
+}
+
+TEST_F(FileDlgInput, PrintPreviewFromTheMenuAndItsSettings) {
+    tvprint::installPrintPreviewHost();
+    ASSERT_NE(openSample(), nullptr);
+    ASSERT_TRUE(clickMenu(ID_FILE_PRINT_PREVIEW));
+    for (int i = 0; i < 50 && !shownPreview(); ++i) spin();
+    CkPrnPreviewView* preview = shownPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(CZilDoc::s_bPrintPreviewOpen);
+    spin();
+    preview->window()->grab().toImage().save(artifactPath(QStringLiteral("input_prnprev.png")));
+    clickBarItem(preview, CkPrnPreviewView::ID_DIVSET);
+    EXPECT_EQ(settingsTitle, QStringLiteral("出力設定"));
+    clickBarItem(preview, CkPrnPreviewView::ID_PREVIEW_CLOSE);
+    spin();
+    EXPECT_EQ(shownPreview(), nullptr);
+    EXPECT_FALSE(CZilDoc::s_bPrintPreviewOpen);
+}
+
+// The item is on no menu of the bar: a customised button or key sends its command.
+TEST_F(FileDlgInput, PictureAttributesFromItsCommand) {
+    ASSERT_NE(openSample(), nullptr);
+    bool clicked = false;
+    for (QToolBar* bar : frame()->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (!clicked && tvui::GetDlgCtrlID(a) == 2001 && bar->isVisible() && bar->widgetForAction(a)) {
+                QTest::mouseClick(bar->widgetForAction(a), Qt::LeftButton);
+                clicked = true;
+            }
+    if (!clicked) frame()->OnCommand(2001, 0, nullptr);
+    for (int i = 0; i < 50 && !fileDialogs; ++i) spin();
+    EXPECT_EQ(fileDialogs, 1);
+    EXPECT_EQ(pictMode, 1);
+}
+#endif
+
+} // namespace
+} // namespace tvtest

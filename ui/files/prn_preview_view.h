@@ -1,0 +1,102 @@
+#pragma once
+// The print preview window: the sheets of the grid drawn as paper with their glue strips and
+// printable edges, each showing its share of the drawing, the drawing's frame that the mouse
+// moves, the magnification box and the commands of the preview's bar; and the printing of
+// the sheets page by page.
+
+#include "ui/files/print_preview.h"
+#include "ui/files/prn_layout.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QComboBox;
+class QPagedPaintDevice;
+class QPainter;
+class QToolBar;
+
+class CkPrnPreviewView : public QWidget {
+public:
+    // Commands of the preview's bar.
+    static constexpr int ID_PREVIEW_CLOSE = 58112, ID_PREVIEW_PRINT = 58116, ID_AUTODIV = 58128,
+                         ID_CENTER = 58130, ID_DIVSET = 58131, ID_SCALE = 58132;
+    // Draws one sheet's share of the drawing on a painter whose unit is the device dot, the
+    // printable area's top-left corner at (0, 0).
+    using SheetPainter = std::function<void(QPainter& painter, const CKPrintUsrInfo& info)>;
+
+    explicit CkPrnPreviewView(QWidget* parent = nullptr);
+
+    CkPrnLayout& ckLayout() { return m_layout; }
+    void ckSetSheetPainter(SheetPainter painter) { m_sheetPainter = std::move(painter); }
+    // Draws one sheet's share on an image of the printable area at the screen's scale (info's
+    // dots per millimetre are the image's pixels per millimetre); used instead of the painter.
+    using SheetRenderer = std::function<void(QImage& image, const CKPrintUsrInfo& info)>;
+    void ckSetSheetRenderer(SheetRenderer renderer) { m_sheetRenderer = std::move(renderer); }
+    // Runs when the output settings are asked for (the bar's "設定(&S)").
+    void ckSetSettingsHandler(std::function<void()> h) { m_settings = std::move(h); }
+    // Runs when the preview's print command is given.
+    void ckSetPrintHandler(std::function<void()> h) { m_print = std::move(h); }
+    // Runs when the preview closes.
+    void ckSetCloseHandler(std::function<void()> h) { m_close = std::move(h); }
+
+    // The magnification box's entry: a valid entry changes the magnification (the grid
+    // becomes 1 x 1); anything else shows message 2131 and the box shows the current value.
+    void ckEnterScale(const QString& text);
+    // Lays out again (RecalcLayout) and repaints; the box follows the magnification.
+    void ckRelayout(int kind, int centre);
+    // A grid change: counts below 1 become 1; the layout is redone without centring.
+    void ckChangeGrid(int cols, int rows);
+    // The status text: "%d ﾍﾟｰｼﾞ" (sheets shown).
+    QString ckPageText() const;
+    // The sheet rectangles on the window, row by row.
+    QRect ckSheetRect(int index) const;
+    // The drawing frame's rectangle on the window (empty when no sheet shows its corners).
+    QRect ckFrameRect() const { return m_frame; }
+    QComboBox* ckScaleBox() const { return m_pScale; }
+
+    // Prints every sheet as one page, in row order, on the device (a printer or a PDF
+    // writer): each sheet's share of the drawing and, with the glue-line flag and more than
+    // one sheet, its cut lines. 1 when every page was written.
+    static int ckPrintPages(const CkPrnLayout& layout, QPagedPaintDevice& device, const SheetPainter& painter,
+                            int selOnly);
+    // The same on a painter that is already painting, newPage starting each page after the
+    // first (false stops the job). 1 when every page was started.
+    static int ckPrintPagesOn(const CkPrnLayout& layout, QPainter& painter, const std::function<bool()>& newPage,
+                              const SheetPainter& draw, int selOnly);
+    // The output settings ("設定(&S)"): the dialog filled from the preview and the print
+    // switches; after OK the settings are applied and written to the work memo; after a
+    // printer change (also on Cancel) rereadPrinter gives the new paper and the grid is
+    // laid out anew. 1 after OK.
+    int ckRunSettings(const std::function<bool(CPrnPaperMetrics&)>& rereadPrinter, const QString& printer,
+                      int paperCode, int orient, int toFile);
+    // The dot ratio the screen shows a sheet at, for tests.
+    double ckPixelPerMM() const { return m_dPixPerMM; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void ckComputeSheets();
+    void ckShowScale();
+    QRect ckArea() const;
+
+    CkPrnLayout m_layout;
+    SheetPainter m_sheetPainter;
+    SheetRenderer m_sheetRenderer;
+    std::function<void()> m_settings, m_print, m_close;
+    QToolBar* m_pBar = nullptr;
+    QComboBox* m_pScale = nullptr;
+    std::vector<QRect> m_sheets;
+    double m_dPixPerMM = 1.0;
+    QRect m_frame;
+    bool m_bDragging = false;
+    QPoint m_dragStart, m_dragNow;
+};
