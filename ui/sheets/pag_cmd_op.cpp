@@ -20,8 +20,6 @@
 #include <QLabel>
 #include <QRadioButton>
 
-using namespace tvui;
-
 namespace {
 
 // A kit edit for a whole number in a range, without the modified-state colours.
@@ -62,8 +60,8 @@ void CPageCmdOpC::BuildTemplate() {
         auto* box = new QHBoxLayout;
         auto* r0 = new QRadioButton(tvsheet::optText(u"文字ｻｲｽﾞのままで表示(&T)"), this);
         auto* r1 = new QRadioButton(tvsheet::optText(u"より小さければ拡大表示(&S)"), this);
-        SetDlgCtrlID(r0, IDC_TXSW0);
-        SetDlgCtrlID(r1, IDC_TXSW1);
+        tvui::SetDlgCtrlID(r0, IDC_TXSW0);
+        tvui::SetDlgCtrlID(r1, IDC_TXSW1);
         auto* group = new QButtonGroup(this);
         group->addButton(r0);
         group->addButton(r1);
@@ -109,18 +107,18 @@ void CPageCmdOpC::enableByValues() {
 
 void CPageCmdOpC::DoDataExchange(CDataExchange* pDX) {
     CqnPropertyPage::DoDataExchange(pDX);
-    DDX_CBIndex(pDX, IDC_SELFIL, m_nSelFil);
-    DDX_CBIndex(pDX, IDC_PRMCHR, m_nPrmChr);
+    tvui::DDX_CBIndex(pDX, IDC_SELFIL, m_nSelFil);
+    tvui::DDX_CBIndex(pDX, IDC_PRMCHR, m_nPrmChr);
     DDX_Text(pDX, IDC_LISTCNT, m_nListCnt);
-    DDX_Radio(pDX, IDC_TXSW0, m_nTxSw);
-    DDX_CBString(pDX, IDC_TXSIZE, m_strTxSize);
-    DDX_CBIndex(pDX, IDC_CLINE, m_nCLine);
-    DDX_CBIndex(pDX, IDC_PNTENT, m_nPntEnt);
-    DDX_CBIndex(pDX, IDC_WHEEL, m_nWheel);
-    DDX_CBIndex(pDX, IDC_MSELDP, m_nMSelDp);
-    DDX_CBIndex(pDX, IDC_SAVEAS, m_nSaveas);
-    DDX_CBIndex(pDX, IDC_SELRESTORE, m_nSelRestore);
-    DDX_CBIndex(pDX, IDC_DDRAG, m_nDDrag);
+    tvui::DDX_Radio(pDX, IDC_TXSW0, m_nTxSw);
+    tvui::DDX_CBString(pDX, IDC_TXSIZE, m_strTxSize);
+    tvui::DDX_CBIndex(pDX, IDC_CLINE, m_nCLine);
+    tvui::DDX_CBIndex(pDX, IDC_PNTENT, m_nPntEnt);
+    tvui::DDX_CBIndex(pDX, IDC_WHEEL, m_nWheel);
+    tvui::DDX_CBIndex(pDX, IDC_MSELDP, m_nMSelDp);
+    tvui::DDX_CBIndex(pDX, IDC_SAVEAS, m_nSaveas);
+    tvui::DDX_CBIndex(pDX, IDC_SELRESTORE, m_nSelRestore);
+    tvui::DDX_CBIndex(pDX, IDC_DDRAG, m_nDDrag);
     DDX_Text(pDX, IDC_DDRAGLEN, m_nDDragLen);
     DDX_Text(pDX, IDC_NODEOBJ, m_nNodeObj);
     DDX_Text(pDX, IDC_DIMLEN, m_nDimLen);

@@ -21,8 +21,6 @@
 
 #include <algorithm>
 
-using namespace tvui;
-
 namespace {
 
 constexpr int kFontSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
@@ -39,7 +37,7 @@ QTreeWidget* makeFontTree(QWidget* parent, int id) {
     auto* t = new QTreeWidget(parent);
     t->setHeaderHidden(true);
     t->setRootIsDecorated(false);
-    SetDlgCtrlID(t, id);
+    tvui::SetDlgCtrlID(t, id);
     return t;
 }
 
@@ -100,13 +98,13 @@ void CPagFontCustomize::BuildTemplate() {
     auto* face = new QLineEdit(this);
     face->setReadOnly(true);
     face->setMaxLength(30);
-    SetDlgCtrlID(face, IDC_FACE);
+    tvui::SetDlgCtrlID(face, IDC_FACE);
     face->installEventFilter(this);
     auto* faceLabel = new QLabel(tvsheet::optText(u"フォント名(&F)："), this);
     faceLabel->setBuddy(face);
     auto* size = new QLineEdit(this);
     size->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), size));
-    SetDlgCtrlID(size, IDC_SIZE);
+    tvui::SetDlgCtrlID(size, IDC_SIZE);
     auto* sizeLabel = new QLabel(tvsheet::optText(u"サイズ(&S)："), this);
     sizeLabel->setBuddy(size);
     g->addWidget(faceLabel, 1, 0);
@@ -129,20 +127,20 @@ void CPagFontCustomize::BuildTemplate() {
     sample->setFrameShape(QFrame::StyledPanel);
     sample->setAlignment(Qt::AlignCenter);
     sample->setMinimumHeight(48);
-    SetDlgCtrlID(sample, IDC_SAMPLE);
+    tvui::SetDlgCtrlID(sample, IDC_SAMPLE);
     g->addWidget(sample, 5, 0, 1, 2);
     g->setColumnStretch(0, 1);
     g->setRowStretch(3, 1);
     connect(faces, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (m_bFilling || !item || item->text(0) == m_strFace) return;
         m_strFace = item->text(0).left(LF_FACESIZE - 1);
-        if (QWidget* e = GetDlgItem(IDC_FACE)) SetCtrlText(e, m_strFace);
+        if (QWidget* e = GetDlgItem(IDC_FACE)) tvui::SetCtrlText(e, m_strFace);
         redrawSample();
     });
     connect(sizes, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (m_bFilling || !item || item->text(0).toInt() == m_nSize) return;
         m_nSize = item->text(0).toInt();
-        if (QWidget* e = GetDlgItem(IDC_SIZE)) SetCtrlText(e, QString::number(m_nSize));
+        if (QWidget* e = GetDlgItem(IDC_SIZE)) tvui::SetCtrlText(e, QString::number(m_nSize));
         redrawSample();
     });
     connect(size, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -204,11 +202,11 @@ void CPagFontCustomize::redrawSample() {
 
 void CPagFontCustomize::DoDataExchange(CDataExchange* pDX) {
     CqnPropertyPage::DoDataExchange(pDX);
-    DDX_CBIndex(pDX, IDC_KIND, m_nKind);
+    tvui::DDX_CBIndex(pDX, IDC_KIND, m_nKind);
     tvui::DDX_Text(pDX, IDC_FACE, m_strFace);
     DDX_Text(pDX, IDC_SIZE, m_nSize);
-    DDX_Check(pDX, IDC_BOLD, m_bBold);
-    DDX_Check(pDX, IDC_ITALIC, m_bItalic);
+    tvui::DDX_Check(pDX, IDC_BOLD, m_bBold);
+    tvui::DDX_Check(pDX, IDC_ITALIC, m_bItalic);
 }
 
 BOOL CPagFontCustomize::OnApply() {
@@ -255,7 +253,7 @@ BOOL CPagFontCustomize::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
             const int next = combo ? combo->currentIndex() : m_nKind;
             if (next < 0 || next > 2 || next == m_nKind) return TRUE;
             const int changed = m_bChanged;
-            if (auto* e = GetDlgItem(IDC_SIZE)) m_nSize = GetCtrlText(e).toInt();
+            if (auto* e = GetDlgItem(IDC_SIZE)) m_nSize = tvui::GetCtrlText(e).toInt();
             storeKind(m_nKind);
             takeKind(next);
             m_bHasSample = false;

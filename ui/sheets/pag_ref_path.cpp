@@ -17,8 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using namespace tvui;
-
 namespace {
 
 constexpr int kRefEdits[3] = {CPageRefPathC::IDC_PATH0, CPageRefPathC::IDC_PATH1, CPageRefPathC::IDC_PATH2};
@@ -39,14 +37,14 @@ void CPageRefPathC::BuildTemplate() {
     const char16_t* labels[3] = {u"第１候補(&1)：", u"第２候補(&2)：", u"第３候補(&3)："};
     for (int i = 0; i < 3; ++i) {
         auto* edit = new QLineEdit(this);
-        SetDlgCtrlID(edit, kRefEdits[i]);
+        tvui::SetDlgCtrlID(edit, kRefEdits[i]);
         edit->installEventFilter(this);
         auto* label = new QLabel(tvsheet::optText(labels[i]), this);
         label->setBuddy(edit);
         auto* button = new QPushButton(QStringLiteral("..."), this);
         button->setAutoDefault(false);
         button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 12);
-        SetDlgCtrlID(button, kRefButtons[i]);
+        tvui::SetDlgCtrlID(button, kRefButtons[i]);
         g->addWidget(label, 3 + i, 0);
         g->addWidget(edit, 3 + i, 1);
         g->addWidget(button, 3 + i, 2);
@@ -63,11 +61,11 @@ BOOL CPageRefPathC::OnInitDialog() {
 
 void CPageRefPathC::DoDataExchange(CDataExchange* pDX) {
     CqnPropertyPage::DoDataExchange(pDX);
-    DDX_Check(pDX, IDC_RELATIVE, m_bRelative);
-    DDX_Check(pDX, IDC_SAME, m_bSame);
-    DDX_Check(pDX, IDC_BELOW, m_bBelow);
+    tvui::DDX_Check(pDX, IDC_RELATIVE, m_bRelative);
+    tvui::DDX_Check(pDX, IDC_SAME, m_bSame);
+    tvui::DDX_Check(pDX, IDC_BELOW, m_bBelow);
     for (int i = 0; i < 3; ++i) tvui::DDX_Text(pDX, kRefEdits[i], m_strPath[i]);
-    DDX_Check(pDX, IDC_EMBED, m_bEmbed);
+    tvui::DDX_Check(pDX, IDC_EMBED, m_bEmbed);
 }
 
 void CPageRefPathC::OnReset() {

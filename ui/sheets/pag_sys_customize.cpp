@@ -28,8 +28,6 @@
 
 #include <algorithm>
 
-using namespace tvui;
-
 namespace {
 
 // A folder the process could make its current one: it exists and may be entered.
@@ -85,7 +83,7 @@ void CPagSysCustomize::BuildTemplate() {
     bg->addWidget(time, 0, 1);
     bg->addWidget(new QLabel(tvsheet::optText(u"分"), box), 0, 2);
     auto* dir = new QLineEdit(box);
-    SetDlgCtrlID(dir, IDC_AUTOSVDIR);
+    tvui::SetDlgCtrlID(dir, IDC_AUTOSVDIR);
     dir->installEventFilter(this);
     connect(dir, &QLineEdit::textEdited, this, [this] {
         m_bAutoSvChanged = 1;
@@ -94,7 +92,7 @@ void CPagSysCustomize::BuildTemplate() {
     bg->addWidget(dir, 1, 0, 1, 3);
     auto* browse = new QPushButton(QStringLiteral("..."), box);
     browse->setAutoDefault(false);
-    SetDlgCtrlID(browse, IDC_AUTOSVBROWSE);
+    tvui::SetDlgCtrlID(browse, IDC_AUTOSVBROWSE);
     bg->addWidget(browse, 1, 3);
     bg->setColumnStretch(2, 1);
     g->addWidget(box, 9, 0, 1, 2);
@@ -122,18 +120,18 @@ void CPagSysCustomize::enableAutoSave() {
 
 void CPagSysCustomize::DoDataExchange(CDataExchange* pDX) {
     CqnPropertyPage::DoDataExchange(pDX);
-    DDX_CBIndex(pDX, IDC_BGCOLOR, m_nBgColor);
-    DDX_Check(pDX, IDC_PMODESW, m_bPmodeSw);
-    DDX_CBIndex(pDX, IDC_PMODESIZE, m_nPmodeSize);
-    DDX_Check(pDX, IDC_BACKUP, m_bBackup);
-    DDX_Check(pDX, IDC_DXFRELOAD, m_bDxfReload);
-    DDX_Check(pDX, IDC_CMDPARAM, m_bCmdParam);
-    DDX_Check(pDX, IDC_COPYPROP, m_bCopyProp);
-    DDX_Check(pDX, IDC_NOSHEETMSG, m_bNoSheetMsg);
-    DDX_Check(pDX, IDC_BLOCKSEL, m_bBlockSel);
-    DDX_CBIndex(pDX, IDC_MENUKIND, m_nMenuKind);
-    DDX_Check(pDX, IDC_AUTOSV, m_bAutoSv);
-    DDX_CBStringExact(pDX, IDC_AUTOSVTIME, m_strAutoSvTime);
+    tvui::DDX_CBIndex(pDX, IDC_BGCOLOR, m_nBgColor);
+    tvui::DDX_Check(pDX, IDC_PMODESW, m_bPmodeSw);
+    tvui::DDX_CBIndex(pDX, IDC_PMODESIZE, m_nPmodeSize);
+    tvui::DDX_Check(pDX, IDC_BACKUP, m_bBackup);
+    tvui::DDX_Check(pDX, IDC_DXFRELOAD, m_bDxfReload);
+    tvui::DDX_Check(pDX, IDC_CMDPARAM, m_bCmdParam);
+    tvui::DDX_Check(pDX, IDC_COPYPROP, m_bCopyProp);
+    tvui::DDX_Check(pDX, IDC_NOSHEETMSG, m_bNoSheetMsg);
+    tvui::DDX_Check(pDX, IDC_BLOCKSEL, m_bBlockSel);
+    tvui::DDX_CBIndex(pDX, IDC_MENUKIND, m_nMenuKind);
+    tvui::DDX_Check(pDX, IDC_AUTOSV, m_bAutoSv);
+    tvui::DDX_CBStringExact(pDX, IDC_AUTOSVTIME, m_strAutoSvTime);
     tvui::DDX_Text(pDX, IDC_AUTOSVDIR, m_strAutoSvDir);
 }
 
@@ -289,7 +287,7 @@ bool CPagSysCustomize::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::FocusOut: {
             // Leaving for Cancel skips the check (and the one on leaving the page).
             QWidget* to = QApplication::focusWidget();
-            if (to && GetDlgCtrlID(to) == IDCANCEL) m_bValidateOnLeave = 0;
+            if (to && tvui::GetDlgCtrlID(to) == IDCANCEL) m_bValidateOnLeave = 0;
             else if (isVisible()) ValueCheck();
             break;
         }

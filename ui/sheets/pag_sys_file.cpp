@@ -19,8 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using namespace tvui;
-
 namespace {
 
 struct SysFileRow {
@@ -65,7 +63,7 @@ void CPagSysFileCustomize::BuildTemplate() {
         auto* label = new QLabel(tvsheet::optText(r.label), this);
         g->addWidget(label, row++, 0, 1, 2);
         auto* edit = new QLineEdit(this);
-        SetDlgCtrlID(edit, r.edit);
+        tvui::SetDlgCtrlID(edit, r.edit);
         label->setBuddy(edit);
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textChanged, this, [this, f] {
@@ -76,7 +74,7 @@ void CPagSysFileCustomize::BuildTemplate() {
         });
         auto* button = new QPushButton(QStringLiteral("..."), this);
         button->setAutoDefault(false);
-        SetDlgCtrlID(button, r.button);
+        tvui::SetDlgCtrlID(button, r.button);
         g->addWidget(edit, row, 0);
         g->addWidget(button, row++, 1);
     }
@@ -201,7 +199,7 @@ bool CPagSysFileCustomize::eventFilter(QObject* watched, QEvent* event) {
         } else if (event->type() == QEvent::FocusOut) {
             // Leaving for Cancel skips the checks (also the one on leaving the page).
             QWidget* to = QApplication::focusWidget();
-            if (to && GetDlgCtrlID(to) == IDCANCEL) m_bValidateOnLeave = 0;
+            if (to && tvui::GetDlgCtrlID(to) == IDCANCEL) m_bValidateOnLeave = 0;
             else if (isVisible()) ValueCheck();
         }
     }
