@@ -231,9 +231,9 @@ namespace {
 void readNavigation(CkProfileCustomize& c) {
     c.ReadNaviSnap(_CKMVar::sm_bNavi, _CKMVar::sm_bSnapCrsEx, _CKMVar::sm_bSnapEqXY, _CKMVar::sm_bSnapHV,
                    _CKMVar::sm_bSnapAng, _CKMVar::sm_dSnapAngPitch);
-    int dispEnt = 0, dispAux = 0;
+    int dispEnt = 0;
     DWORD ope = CKUi::sm_rgbOpe, nav = CKUi::sm_rgbNavEnt;
-    c.ReadNaviDisp(dispEnt, dispAux, ope, nav);
+    c.ReadNaviDisp(dispEnt, _CKMVar::sm_bDispNavAux, ope, nav);
     CKUi::sm_rgbOpe = ope;
     CKUi::sm_rgbNavEnt = nav;
     c.ReadNaviLimit(_CKMVar::sm_bNaviLimit, _CKMVar::sm_nNaviLimit);
@@ -287,7 +287,9 @@ void CZilApp::readApplicationOptions() {
     const double ang = c.ReadSysPopMenuActiveAng();
     if (ang >= 0.0 && ang <= 90.0) _CKMVar::sm_dAngleOctalJudge = ang;
     _CKMVar::sm_nChxPointEnt = c.ReadSwChxPntEnt();
-    m_nWheelExec = c.ReadSwWheelExec();
+    _CKMVar::sm_nWheelExec = c.ReadSwWheelExec();
+    _CKMVar::sm_nMSelDpMode = c.ReadMSelDpMode();
+    _CKMVar::sm_nSaveasDir = c.ReadSaveasDir();
     _CKMVar::sm_bEnDynamicDrag = c.ReadEnDynamicDrag();
     _CKMVar::sm_cnNodeObjNum = c.ReadNodeObjNum();
     // One selection filter for every drawing, or one per drawing.
@@ -295,6 +297,7 @@ void CZilApp::readApplicationOptions() {
     _CKMVar::sm_nDDragJudgeLen = c.ReadDDragJudgeLen();
     _CKMVar::sm_nDimJudgeLen = c.ReadDimJudgeLen();
     _CKMVar::sm_nPrmCharSz = c.ReadPrmCharSize();
+    _CKMVar::sm_cnListBackup = c.ReadRBListCnt();
     c.ReadRPicFolder(_CKMVar::sm_uRPicSrchFlags, _CKMVar::sm_pathSrchRef0, _CKMVar::sm_pathSrchRef1,
                      _CKMVar::sm_pathSrchRef2, _CKMVar::sm_bEmbedRef);
     _CKMVar::sm_nMode_SelRestore = c.ReadModeSelRestore();

@@ -119,8 +119,8 @@ public:
     int ckGetPrinting() const { return m_bPrinting; }
     int ckGetKeySw() const { return m_bKeySw; }
     // "SwWheelExe": how the wheel zooms and scrolls.
-    int ckGetWheelExec() const { return m_nWheelExec; }
-    void ckSetWheelExec(int value) { m_nWheelExec = value; }
+    int ckGetWheelExec() const { return _CKMVar::sm_nWheelExec; }
+    void ckSetWheelExec(int value) { _CKMVar::sm_nWheelExec = value; }
     // "EnDDrag": dynamic drag on.
     int ckGetEnDynamicDrag() const { return _CKMVar::sm_bEnDynamicDrag; }
     void ckSetEnDynamicDrag(int on) { _CKMVar::sm_bEnDynamicDrag = on; }
@@ -352,7 +352,6 @@ private:
     CKCmdMap m_cmdMap;
     BOOL m_bCmdMapBuilt = FALSE;
     int m_bPrinting = 0;
-    int m_nWheelExec = 0;
     int m_nBackground = 0;
     BOOL m_bSettingsRead = FALSE;
     BOOL m_bHistoryLoaded = FALSE;

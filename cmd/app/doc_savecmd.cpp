@@ -189,7 +189,8 @@ int CZilDoc::_OnFileSaveAs() {
         dlg.SetHelpID(int(_ZilGetCommandHelpID(ID_FILE_SAVE_AS, 1)));
         dlg.SetDbBase(base);
         dlg.SetFilterIndex(s_nSaveAsFilterIndex);
-        dlg.SetPathType(1);
+        // A saved drawing may start in its own folder (6) instead of the last one saved to (1).
+        dlg.SetPathType(!oldPath.isEmpty() && _CKMVar::sm_nSaveasDir == 1 ? 6 : 1);
         dlg.SetTitle(QStringLiteral("名前を付けて保存"));
         dlg.SetReadOnlyMark(m_bSaveAs);
         if (dlg.DoModal() != IDOK || dlg.GetPathName().isEmpty()) return 0;

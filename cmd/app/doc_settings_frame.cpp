@@ -79,7 +79,11 @@ void CMainFrame::OnSetCustmize() {
     } else {
         CDlgSetOption sheet(pages, QStringLiteral(u"カスタマイズ"), this, 0);
         sheet.SetHelpID(int(_ZilGetCommandHelpID(ID_SET_CUSTMIZE, 0)));
+        sheet.ckAddOptionPages();
         result.button = sheet.DoModal();
+        result.fontsChanged = sheet.ckFontsChanged();
+        result.autosaveChanged = sheet.ckAutoSaveChanged();
+        result.menuChoice = sheet.ckMenuChoice();
     }
     if (result.button == IDOK) {
         if (result.fontsChanged || result.autosaveChanged) _ZilMessageBox(3033, MB_OK | MB_ICONINFORMATION);
@@ -94,8 +98,7 @@ void CMainFrame::OnSetCustmize() {
     c.ReadNaviSnap(_CKMVar::sm_bNavi, _CKMVar::sm_bSnapCrsEx, _CKMVar::sm_bSnapEqXY, _CKMVar::sm_bSnapHV,
                    _CKMVar::sm_bSnapAng, _CKMVar::sm_dSnapAngPitch);
     DWORD ope = CKUi::sm_rgbOpe, nav = CKUi::sm_rgbNavEnt;
-    int dispAux = 0;
-    c.ReadNaviDisp(_CKMVar::sm_bDispNavEnt, dispAux, ope, nav);
+    c.ReadNaviDisp(_CKMVar::sm_bDispNavEnt, _CKMVar::sm_bDispNavAux, ope, nav);
     CKUi::sm_rgbOpe = ope;
     CKUi::sm_rgbNavEnt = nav;
     c.ReadNaviLimit(_CKMVar::sm_bNaviLimit, _CKMVar::sm_nNaviLimit);

@@ -14,6 +14,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/pic_info.h"
 #include "db/geom/mvar.h"
+#include "ui/frame/ex_toolbar.h"
 #include "platform/msgbox.h"
 #include "res/zil_res.h"
 #include "ui/files/pict_attr_dialog.h"
@@ -147,7 +148,15 @@ int CMainFrame::OnCreate() {
     // The libraries' WM_USER messages come to this frame from now on.
     tvui::RegisterFrameBusHandler(this);
     if (m_pZilTBars->ckCreateBars(this, this, zilmsg::TbarChg::kMessage) == -1) return -1;
+    _CKMVar::sm_nTBarBtnSize = CkExMFCToolBar::IsLargeIcons() ? 1 : 0;
     return 0;
+}
+
+void CMainFrame::ChangeToolbarIcon(BOOL large) {
+    CkExMDIFrameWnd::ChangeToolbarIcon(large);
+    _CKMVar::sm_nTBarBtnSize = CkExMFCToolBar::IsLargeIcons() ? 1 : 0;
+    // The property sheet's bars take the new pictures.
+    if (CZilDoc* doc = ckGetActiveDocument()) doc->ckChangePropSheet(0, 1);
 }
 
 void CMainFrame::showMenuFor(bool drawing) {

@@ -52,6 +52,8 @@ public:
     // main menu and the accelerator table of the key manager.
     BOOL LoadFrame(UINT resourceId = 300) override;
     int OnCreate() override;
+    // The toolbars' button size, also as the process-wide setting the bars' pictures follow.
+    void ChangeToolbarIcon(BOOL large) override;
     // Shows the frame with the stored placement (a hidden start stays hidden).
     void InitialShowWindow(UINT showCmd);
     void OnClose() override;
@@ -124,8 +126,8 @@ public:
     void OnSetOption();
     void OnExecUrl();
     void ckAddSettingsCommands(CKCmdMap& map);
-    // What the sheets report. The options sheet's pages are not built yet, the menu sheet's
-    // pages only partly: a runner may stand in for a sheet's modal run and answer the button
+    // What the sheets report (the options sheet: from its pages). The menu sheet's pages are
+    // built only partly: a runner may stand in for a sheet's modal run and answer the button
     // (the menu sheet has no modal run without one).
     struct CustomizeResult {
         int button = IDCANCEL;

@@ -74,6 +74,8 @@ public:
     static int sm_bNavi;
     // The snapped entities of the navigation are highlighted.
     static int sm_bDispNavEnt;
+    // The navigation's auxiliary lines are shown ("DispNavAux").
+    static inline int sm_bDispNavAux = 0;
     static int sm_bSnapCrsEx;
     static int sm_bNaviLimit;
     static double sm_dSnapAngPitch;
@@ -85,6 +87,16 @@ public:
     // Side of the next construction line of an interval series: 0 from the sign of the
     // interval, 1 shown with the pointer.
     static inline int sm_iCLineDir = 0;
+    // Mouse wheel in the views ("SwWheelExe"): 0 zoom (up zooms in), 1 zoom (down zooms in),
+    // 2 vertical scroll.
+    static inline int sm_nWheelExec = 0;
+    // Values remembered per value list of the command input bar ("RBListCnt", 7 to 30).
+    static inline int sm_cnListBackup = 7;
+    // Start folder of "save as": 0 the last folder saved to, 1 a saved drawing's own folder
+    // ("SaveasDir").
+    static inline int sm_nSaveasDir = 0;
+    // Non-zero while the toolbars use large buttons (bitmap resource numbers + 500).
+    static inline int sm_nTBarBtnSize = 0;
     // Dynamic drag of nodes by the selection command ("EnDDrag").
     static inline int sm_bEnDynamicDrag = 1;
     // The most selected entities whose nodes the dynamic drag shows ("NodeObjNum"), and the

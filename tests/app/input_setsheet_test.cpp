@@ -12,12 +12,15 @@
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
 #include "db/core/line.h"
+#include "db/geom/mvar.h"
 #include "ui/sheets/dlg_set_option.h"
+#include "ui/sheets/pag_cmd_op.h"
 #include "ui/sheets/pag_set_env.h"
 #include "ui/sheets/pag_set_init.h"
 #include "ui/sheets/settings_sheets.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 
 namespace {
@@ -173,11 +176,50 @@ TEST_F(InputTest, OptionsSheetFromTheMenu) {
         EXPECT_EQ(sheet->windowTitle(), QStringLiteral(u"カスタマイズ"));
         EXPECT_EQ(sheet->ButtonText(CDlgSetOption::IDC_LOAD), QStringLiteral(u"全読込..."));
         EXPECT_EQ(sheet->ButtonText(CDlgSetOption::IDC_SAVE), QStringLiteral(u"全保存..."));
+        QStringList captions;
+        for (int i = 0; i < sheet->GetPageCount(); ++i) captions << sheet->GetPage(i)->GetCaption();
+        EXPECT_TRUE(captions.join(u' ').startsWith(QStringLiteral(u"ｼｽﾃﾑ設定 ｼｽﾃﾑﾌｧｲﾙ フォント 外部ｺﾏﾝﾄﾞ")));
         return int(IDCANCEL);
     });
     ASSERT_TRUE(clickMenu(ID_SET_CUSTMIZE));
     spin(50);
     EXPECT_EQ(shown, 1);
+}
+
+// The command options reached through the menu: "無効" dynamic drag and "既存図面だけは元と同じ"
+// chosen with the keyboard and OK take effect in the running program.
+TEST_F(InputTest, OptionsSheetCommandPageTakesEffect) {
+    ASSERT_NE(activeDoc(), nullptr);
+    const int drag = _CKMVar::sm_bEnDynamicDrag, saveas = _CKMVar::sm_nSaveasDir;
+    _CKMVar::sm_bEnDynamicDrag = 1;
+    _CKMVar::sm_nSaveasDir = 0;
+    int shown = 0;
+    plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) -> int {
+        auto* sheet = dynamic_cast<CDlgSetOption*>(r.dialog);
+        if (!sheet || !sheet->CmdOpPage()) return int(IDCANCEL);
+        ++shown;
+        CPageCmdOpC* page = sheet->CmdOpPage();
+        for (int i = 0; i < sheet->GetPageCount(); ++i)
+            if (sheet->GetPage(i) == page) sheet->SetActivePage(i);
+        for (const auto& [id, index] : {std::pair{int(CPageCmdOpC::IDC_DDRAG), 1}, std::pair{int(CPageCmdOpC::IDC_SAVEAS), 1}}) {
+            auto* combo = qobject_cast<QComboBox*>(tvui::GetDlgItem(page, id));
+            EXPECT_NE(combo, nullptr);
+            if (!combo) continue;
+            combo->setFocus();
+            while (combo->currentIndex() < index) QTest::keyClick(combo, Qt::Key_Down);
+        }
+        EXPECT_FALSE(tvui::GetDlgItem(page, CPageCmdOpC::IDC_DDRAGLEN)->isEnabled());
+        EXPECT_TRUE(sheet->grab().save(tvtest::artifactPath(QStringLiteral("input_option_cmdpage.png"))));
+        clickButton(sheet, IDOK);
+        return int(IDCANCEL);
+    });
+    ASSERT_TRUE(clickMenu(ID_SET_CUSTMIZE));
+    spin(50);
+    if (shown == 0) GTEST_SKIP() << "the command pages need the command-id table";
+    EXPECT_EQ(_CKMVar::sm_bEnDynamicDrag, 0);
+    EXPECT_EQ(_CKMVar::sm_nSaveasDir, 1);
+    _CKMVar::sm_bEnDynamicDrag = drag;
+    _CKMVar::sm_nSaveasDir = saveas;
 }
 
 } // namespace

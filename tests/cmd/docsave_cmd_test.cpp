@@ -4,6 +4,7 @@
 #include "docsave_support.h"
 
 #include "cmd/ops/core/operate.h"
+#include "db/geom/mvar.h"
 #include "res/zil_res.h"
 
 #include <QCoreApplication>
@@ -102,6 +103,42 @@ TEST_F(DocSaveTest, SaveAsFilterDecidesTheRevision) {
     // Cancel: nothing.
     CKFileDialog::ckSetTestAnswer([](CKFileDialog&) { return IDCANCEL; });
     EXPECT_EQ(A->_OnFileSaveAs(), 0);
+}
+
+// "Save as" starts in the last folder saved to, or with the setting 1 in a saved drawing's own
+// folder.
+TEST_F(DocSaveTest, SaveAsStartFolderFollowsTheSetting) {
+    const int kept = _CKMVar::sm_nSaveasDir;
+    int type = -1;
+    CKFileDialog::ckSetTestAnswer([&](CKFileDialog& dlg) {
+        type = dlg.GetPathType();
+        return IDCANCEL;
+    });
+    addLine(A, {0, 0}, {1, 1});
+    struct Row {
+        bool saved;
+        int setting, type;
+    };
+    const Row rows[] = {{false, 0, 1}, {false, 1, 1}, {true, 0, 1}, {true, 1, 6}};
+    for (const Row& r : rows) {
+        if (r.saved && A->GetPathName().isEmpty()) {
+            const QString named = file(QStringLiteral("placed.tvg"));
+            CKFileDialog::ckSetTestAnswer([&](CKFileDialog& dlg) {
+                dlg.ckChoose(named, 1);
+                return IDOK;
+            });
+            ASSERT_EQ(A->_OnFileSaveAs(), 1);
+            CKFileDialog::ckSetTestAnswer([&](CKFileDialog& dlg) {
+                type = dlg.GetPathType();
+                return IDCANCEL;
+            });
+        }
+        _CKMVar::sm_nSaveasDir = r.setting;
+        type = -1;
+        EXPECT_EQ(A->_OnFileSaveAs(), 0);
+        EXPECT_EQ(type, r.type) << r.saved << " " << r.setting;
+    }
+    _CKMVar::sm_nSaveasDir = kept;
 }
 
 TEST_F(DocSaveTest, SaveOfAnUntitledDrawingAsksForAName) {

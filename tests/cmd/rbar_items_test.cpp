@@ -164,7 +164,8 @@ TEST_F(BarTest, ListsLabelsAndPointEntry) {
 // a large picture falls back to the plain one.
 TEST_F(BarTest, LargeButtonsLoadTheLargeBitmaps) {
     makeBar();
-    CkExMFCToolBar::SetLargeIconsEx(TRUE);
+    // The process-wide button size the main frame keeps with the toolbars' switch.
+    _CKMVar::sm_nTBarBtnSize = 1;
     bar->ckSetItemDef(nullptr, kBitmaps, FALSE);
     auto* b9026 = dynamic_cast<CRBI_BtnBmp*>(ctrl(51));
     auto* b9184 = dynamic_cast<CRBI_BtnBmp*>(ctrl(52));
@@ -176,7 +177,7 @@ TEST_F(BarTest, LargeButtonsLoadTheLargeBitmaps) {
     EXPECT_EQ(list->m_aLoaded, (std::vector<UINT>{9684, 250, 0}));
     EXPECT_EQ(b9184->width(), b9184->height());
     EXPECT_EQ(list->width(), list->height() + 10);
-    CkExMFCToolBar::SetLargeIconsEx(FALSE);
+    _CKMVar::sm_nTBarBtnSize = 0;
     bar->ckSetItemDef(nullptr, kBitmaps, TRUE);
     EXPECT_EQ(dynamic_cast<CRBI_BtnBmp*>(ctrl(51))->m_nBitmapAsked, 9026u);
 }

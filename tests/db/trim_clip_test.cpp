@@ -3,6 +3,7 @@
 #include "db/core/nurbs.h"
 #include "db/core/point.h"
 #include "db/edit/undo/cmd_tree.h"
+#include "db/geom/curve_cross.h"
 #include "tests/db/trim_support.h"
 #include "tests/db/undo_support.h"
 
@@ -238,6 +239,68 @@ TEST(TrimClip, AutomaticClipPoints) {
         const int p = add(g, new CZlPoint(P(0, 0), 1));
         const tagDVT2D origin = P(0, 0);
         EXPECT_EQ(g->_ckGetAutoClipPnt(g->ckGetEntAt(p), p, &origin, &a, &b, 0), 0);
+    }
+}
+
+// The automatic clip points of a line among many cutters, some only touching it (an end on the
+// line, a circle or arc tangent to it, a cutter along it) against every crossing any other
+// entity has with it: the nearest on either side of the pick, else the line's end.
+TEST(TrimClip, AutomaticClipPointsAmongManyCuttersMatchEveryCrossing) {
+    std::mt19937 rng(1022);
+    for (double s : {1e-3, 1.0, 1e3, 1e7}) {
+        for (double off : {0.0, 1e4 * s}) {
+            for (double ang : {0.0, std::numbers::pi / 2, 0.7}) {
+                SCOPED_TRACE(testing::Message() << s << " " << off << " " << ang);
+                CZlBase db(0);
+                CZlEntGrp* g = db.thisEntGrp();
+                const tagDVT2D u = P(std::cos(ang), std::sin(ang)), nrm = P(-u.y, u.x);
+                auto on = [&](double t, double h) { return P(off + t * u.x + h * nrm.x, off + t * u.y + h * nrm.y); };
+                const int target = add(g, newLine(on(-10 * s, 0), on(10 * s, 0)));
+                std::uniform_real_distribution<double> along(-8, 8), side(-3, 3), len(0.2, 2), rad(0.1, 1.5);
+                for (int k = 0; k < 60; ++k) {
+                    const double t = along(rng) * s;
+                    switch (k % 5) {
+                    case 0: add(g, newLine(on(t, side(rng) * s), on(t + side(rng) * s, side(rng) * s))); break;
+                    case 1: add(g, newLine(on(t, 0), on(t + side(rng) * s, len(rng) * s))); break; // end on the line
+                    case 2: { // tangent circle
+                        const double r = rad(rng) * s;
+                        add(g, newCirc(on(t, k % 2 ? r : -r), r));
+                        break;
+                    }
+                    case 3: { // tangent arc
+                        const double r = rad(rng) * s;
+                        add(g, newArc(on(t, -r), r, ang, ang + std::numbers::pi, 1));
+                        break;
+                    }
+                    default: add(g, newLine(on(t, 0), on(t + len(rng) * s, 0))); break; // along it
+                    }
+                }
+                CZlEnt* line = g->ckGetEntAt(target);
+                std::vector<double> cross;
+                for (int i = 0; i < g->ckGetEntCn(); ++i) {
+                    if (i == target) continue;
+                    CKVt2Ds xs;
+                    const int m = kCalcCrossVts(g->ckGetEntAt(i), line, xs, 1);
+                    for (int j = 0; j < m; ++j)
+                        cross.push_back((xs[j].x - off) * u.x + (xs[j].y - off) * u.y);
+                }
+                for (double pickT : {-9.5, -0.05, 0.05, 3.3, 9.5}) {
+                    const double tp = pickT * s;
+                    double lo = -10 * s, hi = 10 * s;
+                    for (double c : cross) {
+                        if (std::abs(c - tp) <= 1e-9 * s) continue;
+                        if (c < tp) lo = std::max(lo, c);
+                        else hi = std::min(hi, c);
+                    }
+                    const tagDVT2D pick = on(tp, 0);
+                    tagDVT2D a{0, 0}, b{0, 0};
+                    ASSERT_EQ(g->_ckGetAutoClipPnt(line, target, &pick, &a, &b, 0), 1);
+                    const double tol = 1e-9 * (s + off) + 1e-12;
+                    EXPECT_TRUE(near(a, on(lo, 0), tol * 10)) << pickT << ": " << lo / s;
+                    EXPECT_TRUE(near(b, on(hi, 0), tol * 10)) << pickT << ": " << hi / s;
+                }
+            }
+        }
     }
 }
 

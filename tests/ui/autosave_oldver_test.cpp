@@ -4,6 +4,7 @@
 
 #include "tests/ui/autosave_support.h"
 #include "tests/ui/setfiles_env_support.h"
+#include "tests/support/test_env.h"
 
 #include "db/core/base.h"
 #include "db/core/def.h"
@@ -24,9 +25,14 @@
 #include "ui/sheets/usr_set_cnv_dialog.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <functional>
 
 namespace {
 
@@ -54,6 +60,7 @@ public:
             if (!d) return int(IDCANCEL);
             modes.push_back(d->m_nMode);
             opened.push_back(d->m_bOpened);
+            if (onShown) onShown(*d);
             if (tick) {
                 auto* box = qobject_cast<QCheckBox*>(d->GetDlgItem(CDlgUsrSetCnv::IDC_NOSHOW));
                 EXPECT_NE(box, nullptr);
@@ -64,6 +71,7 @@ public:
     }
     ~TakeOverAnswer() { plat::setModalDialogHandler(std::move(m_previous)); }
     std::vector<int> modes, opened;
+    std::function<void(CDlgUsrSetCnv&)> onShown;
 
 private:
     plat::ModalDialogHandler m_previous;
@@ -155,6 +163,48 @@ TEST_F(OldVerTest, AskedOnceUnlessDeclinedWithoutTheTick) {
     TakeOverAnswer again(IDOK, false);
     EXPECT_EQ(Zilui_CheckOldVerSetting(base.get()), 0);
     EXPECT_TRUE(again.modes.empty());
+}
+
+TEST_F(OldVerTest, TheQuestionByMode) {
+    setOldGeneral();
+    const QString p = QStringLiteral("T-Vane LT 2013");
+    const QString first = p + QStringLiteral("をインストールした後、このログイン名では、最初の起動です。\n\n"
+                                             "以前のバージョンのユーザー設定情報が見つかりましたので、") +
+                          p + QStringLiteral("用に自動変換しますか？");
+    const QString later = p + QStringLiteral("をインストールした後、このログイン名での起動時に以前のバージョンの"
+                                             "ユーザー設定情報が 見つかりましたが、まだ") +
+                          p + QStringLiteral("用に自動変換していません。\n\n") + p +
+                          QStringLiteral("用に自動変換しますか？\n自動変換すると、") + p +
+                          QStringLiteral("ですでに行った設定は、失われます。");
+    // The first start asks mode 1, the next one mode 2 with the warning that this version's
+    // settings are lost.
+    for (const auto& [mode, text] : {std::pair{1, first}, std::pair{2, later}}) {
+        TakeOverAnswer answer(IDCANCEL, false);
+        answer.onShown = [&, mode = mode, text = text](CDlgUsrSetCnv& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("TvaneLT"));
+            EXPECT_EQ(d.m_strText, QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+            auto* edit = qobject_cast<QPlainTextEdit*>(d.GetDlgItem(CDlgUsrSetCnv::IDC_TEXT));
+            ASSERT_NE(edit, nullptr);
+            EXPECT_TRUE(edit->isReadOnly());
+            EXPECT_EQ(edit->toPlainText(), text);
+            auto* box = qobject_cast<QCheckBox*>(d.GetDlgItem(CDlgUsrSetCnv::IDC_NOSHOW));
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->text(), QStringLiteral("次回の起動から、このダイアログを表示しない"));
+            bool note = false;
+            for (QLabel* l : d.findChildren<QLabel*>()) note |= l->text() == QStringLiteral("（このログイン名では自動変換しない）");
+            EXPECT_TRUE(note);
+            auto* yes = qobject_cast<QPushButton*>(d.GetDlgItem(IDOK));
+            auto* no = qobject_cast<QPushButton*>(d.GetDlgItem(IDCANCEL));
+            ASSERT_TRUE(yes && no);
+            EXPECT_EQ(yes->text(), QStringLiteral("はい(&Y)"));
+            EXPECT_EQ(no->text(), QStringLiteral("いいえ(&N)"));
+            EXPECT_TRUE(yes->isDefault());
+            d.adjustSize();
+            EXPECT_TRUE(d.grab().save(tvtest::artifactPath(QStringLiteral("usr_set_cnv_mode%1.png").arg(mode))));
+        };
+        EXPECT_EQ(Zilui_CheckOldVerSetting(base.get()), 0);
+        EXPECT_EQ(answer.modes, std::vector<int>{mode});
+    }
 }
 
 TEST_F(OldVerTest, TakesTheSettingsOver) {

@@ -1,5 +1,6 @@
 #include "ui/kit/or_btn_family.h"
 
+#include "db/geom/mvar.h"
 #include "ui/kit/color_combo.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/ctrl_msg.h"
@@ -40,7 +41,7 @@ std::unique_ptr<QMenu> plainMenu(const QStringList& texts) {
 
 // ---- CorBtnColor
 
-int (*CorBtnColor::LargeToolbarButtons)() = [] { return 0; };
+int (*CorBtnColor::LargeToolbarButtons)() = [] { return _CKMVar::sm_nTBarBtnSize != 0 ? 1 : 0; };
 
 CorBtnColor::CorBtnColor(QWidget* parent)
     : CorBtn2Part(UINT(0), nullptr, TRUE, parent), m_menu(std::make_unique<CorMenuColor>(this)) {

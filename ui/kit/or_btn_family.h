@@ -23,7 +23,7 @@ public:
 
     // 0: none; 1-4: the pictures 26152, 26151, 26153, 26154 (large toolbar buttons: + 10).
     void SetFaceType(int type);
-    // Whether the toolbars use large buttons (normal until the toolbar setting exists).
+    // Whether the toolbars use large buttons (the process-wide button size).
     static int (*LargeToolbarButtons)();
     // Palette mode; colourSet non-zero: the eight colours of the RGB colour set.
     void SetColorInf(int colourSet = 0);

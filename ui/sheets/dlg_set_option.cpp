@@ -10,6 +10,12 @@
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/qn_page.h"
 #include "ui/kit/win_msg.h"
+#include "ui/sheets/pag_cmd_op.h"
+#include "ui/sheets/pag_font.h"
+#include "ui/sheets/pag_outcm.h"
+#include "ui/sheets/pag_ref_path.h"
+#include "ui/sheets/pag_sys_customize.h"
+#include "ui/sheets/pag_sys_file.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -39,6 +45,28 @@ CDlgSetOption::CDlgSetOption(BOOL cmdPages, const QString& caption, QWidget* par
 CDlgSetOption::~CDlgSetOption() = default;
 
 void CDlgSetOption::AddOptionPage(CqnPropertyPage* page) { AddPage(page); }
+
+void CDlgSetOption::ckAddOptionPages() {
+    if (m_pSys) return;
+    m_pSys = std::make_unique<CPagSysCustomize>();
+    m_pSysFile = std::make_unique<CPagSysFileCustomize>();
+    m_pFont = std::make_unique<CPagFontCustomize>();
+    m_pOutcm = std::make_unique<CPagOutcmCustomize>();
+    AddPage(m_pSys.get());
+    AddPage(m_pSysFile.get());
+    AddPage(m_pFont.get());
+    AddPage(m_pOutcm.get());
+    if (m_bCmdPages) {
+        m_pCmdOp = std::make_unique<CPageCmdOpC>();
+        m_pRefPath = std::make_unique<CPageRefPathC>();
+        AddPage(m_pCmdOp.get());
+        AddPage(m_pRefPath.get());
+    }
+}
+
+int CDlgSetOption::ckFontsChanged() const { return m_pFont ? m_pFont->IsChanged() : 0; }
+int CDlgSetOption::ckAutoSaveChanged() const { return m_pSys ? m_pSys->IsAutoSaveChanged() : 0; }
+int CDlgSetOption::ckMenuChoice() const { return m_pSys ? m_pSys->GetMenuKind() : 0; }
 
 void CDlgSetOption::AddErrMsg(const QString& label, const QString& text) {
     if (text.isEmpty()) return;

@@ -11,9 +11,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class CqnPropertyPage;
+class CPagFontCustomize;
+class CPagOutcmCustomize;
+class CPagSysCustomize;
+class CPagSysFileCustomize;
+class CPageCmdOpC;
+class CPageRefPathC;
 class QEventLoop;
 
 class CDlgSetOption : public CkPropertySheetVarFont {
@@ -27,6 +34,21 @@ public:
     void SetHelpID(int id) { m_nHelpID = id; }
     // A page of the sheet (not owned), in tab order.
     void AddOptionPage(CqnPropertyPage* page);
+    // The program's option pages, owned by the sheet, in tab order: system, system files,
+    // fonts, outside commands and, with the command pages, command options and reference
+    // search.
+    void ckAddOptionPages();
+    // What the pages report after the run (0 without the pages): a font changed, the
+    // automatic saving changed, the system page's menu kind.
+    int ckFontsChanged() const;
+    int ckAutoSaveChanged() const;
+    int ckMenuChoice() const;
+    CPagSysCustomize* SysPage() const { return m_pSys.get(); }
+    CPagSysFileCustomize* SysFilePage() const { return m_pSysFile.get(); }
+    CPagFontCustomize* FontPage() const { return m_pFont.get(); }
+    CPagOutcmCustomize* OutcmPage() const { return m_pOutcm.get(); }
+    CPageCmdOpC* CmdOpPage() const { return m_pCmdOp.get(); }
+    CPageRefPathC* RefPathPage() const { return m_pRefPath.get(); }
     BOOL IsCmdPages() const { return m_bCmdPages; }
 
     // The modal run: IDOK or IDCANCEL. With a modal-dialog handler the handler answers the
@@ -68,4 +90,10 @@ private:
     int m_nHelpID = 0;
     int m_bInitialized = 0;
     QEventLoop* m_pLoop = nullptr;
+    std::unique_ptr<CPagSysCustomize> m_pSys;
+    std::unique_ptr<CPagSysFileCustomize> m_pSysFile;
+    std::unique_ptr<CPagFontCustomize> m_pFont;
+    std::unique_ptr<CPagOutcmCustomize> m_pOutcm;
+    std::unique_ptr<CPageCmdOpC> m_pCmdOp;
+    std::unique_ptr<CPageRefPathC> m_pRefPath;
 };

@@ -4,6 +4,7 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/pic_info.h"
+#include "db/geom/mvar.h"
 #include "ui/frame/ex_toolbar.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/kit_res.h"
@@ -115,7 +116,7 @@ CRBI_Base* _ckRBarItemOf(QWidget* control) { return dynamic_cast<CRBI_Base*>(con
 
 UINT _ckRBarBitmapId(UINT id) {
     if (id == 0) return 0;
-    return CkExMFCToolBar::IsLargeIcons() ? id + 500 : id;
+    return _CKMVar::sm_nTBarBtnSize ? id + 500 : id;
 }
 
 // ---- boxes left by the person ------------------------------------------------------------
@@ -634,7 +635,7 @@ BOOL CorComboBoxEx::OnChildNotify(UINT code) {
 
 CRBI_ComboR::CRBI_ComboR(const char16_t* name, double minimum, double maximum)
     : CRBI_Base(minimum, maximum), CorComboBoxEx(nullptr), m_lpszName(name),
-      m_nLimit(std::max(0, CkProfileCustomize().ReadRBListCnt())) {}
+      m_nLimit(std::max(0, _CKMVar::sm_cnListBackup)) {}
 
 CRBI_ComboR::~CRBI_ComboR() {
     if (m_bCreated) ckSaveValList(FALSE);

@@ -11,6 +11,7 @@
 #include "db/geom/curve_cross.h"
 #include "db/geom/curve_param.h"
 #include "db/geom/ptrk_grp.h"
+#include "db/geom/reg2d.h"
 #include "db/geom/sub_grp.h"
 #include "db/geom/vt2d.h"
 #include "db/select/loop_auto.h"
@@ -446,12 +447,31 @@ bool intoBounds(double& t, double lo, double hi, bool periodic, double p = 1.0, 
 
 // The crossings of the candidates with e, without those at e's ends or at the pick (parameter
 // tp by param), each with its parameter.
+// The finite extent of an entity widened by a margin that covers the crossing search's
+// tolerance at its magnitude; false for construction lines and entities without one.
+bool crossExtent(CZlEnt* c, CZlEntGrp* g, CKDReg2D& reg) {
+    CKDReg2D cline;
+    reg.kPreReg();
+    cline.kPreReg();
+    if (c->coGetEntReg2D(&reg, &cline, g) != 1) return false;
+    if (!(reg.vmin.x <= reg.vmax.x && reg.vmin.y <= reg.vmax.y)) return false;
+    const double mag = std::max({std::abs(reg.vmin.x), std::abs(reg.vmin.y), std::abs(reg.vmax.x),
+                                 std::abs(reg.vmax.y), reg.vmax.x - reg.vmin.x, reg.vmax.y - reg.vmin.y});
+    if (!std::isfinite(mag)) return false;
+    reg.kExpand(1e-3 + mag * 1e-6);
+    return true;
+}
+
 template <class Param>
-void autoClipCrossings(CZlEnt* e, const std::vector<CZlEnt*>& cands, double tp, Param param,
+void autoClipCrossings(CZlEntGrp* g, CZlEnt* e, const std::vector<CZlEnt*>& cands, double tp, Param param,
                        std::vector<std::pair<tagDVT2D, double>>& out) {
     tagDVT2D* ends = e->ckGetTermVt();
+    // Candidates whose extent lies apart from e's cannot cross it.
+    CKDReg2D eReg, cReg;
+    const bool eFinite = crossExtent(e, g, eReg);
     for (CZlEnt* c : cands) {
         if (!c || c == e) continue;
+        if (eFinite && crossExtent(c, g, cReg) && !eReg.kIsOverlapEx(cReg)) continue;
         CKVt2Ds xs;
         const int m = kCalcCrossVts(c, e, xs, 1);
         for (int k = 0; k < m; ++k) {
@@ -466,7 +486,7 @@ void autoClipCrossings(CZlEnt* e, const std::vector<CZlEnt*>& cands, double tp, 
 
 // A NURBS curve: bounds in the curve's own parameter, the crossing points that set them kept as
 // the start and end (the curve's ends, or its start twice when closed, where none does).
-int autoClipNurbs(CZlNurbs* e, const std::vector<CZlEnt*>& cands, const tagDVT2D& pick, tagDVT2D& start,
+int autoClipNurbs(CZlEntGrp* g, CZlNurbs* e, const std::vector<CZlEnt*>& cands, const tagDVT2D& pick, tagDVT2D& start,
                   tagDVT2D& end) {
     _CZlNurbs& n = e->m_nurbs;
     const double t0 = n._ckGetT0(), t1 = n._ckGetT1(), period = t1 - t0;
@@ -485,7 +505,7 @@ int autoClipNurbs(CZlNurbs* e, const std::vector<CZlEnt*>& cands, const tagDVT2D
     }
     if (cands.empty()) return 0;
     std::vector<std::pair<tagDVT2D, double>> xs;
-    autoClipCrossings(e, cands, tp, [e](const tagDVT2D& x) { return e->ckGetT(&x); }, xs);
+    autoClipCrossings(g, e, cands, tp, [e](const tagDVT2D& x) { return e->ckGetT(&x); }, xs);
     for (auto [x, t] : xs) {
         if (!closed) {
             if (t < tp && t > lower) {
@@ -523,7 +543,7 @@ int autoClipNurbs(CZlNurbs* e, const std::vector<CZlEnt*>& cands, const tagDVT2D
 int autoClip(CZlEntGrp* g, CZlEnt* e, const std::vector<CZlEnt*>& cands, const tagDVT2D& pick,
              tagDVT2D& start, tagDVT2D& end) {
     const int type = e->ckType();
-    if (type == 58) return autoClipNurbs(static_cast<CZlNurbs*>(e), cands, pick, start, end);
+    if (type == 58) return autoClipNurbs(g, static_cast<CZlNurbs*>(e), cands, pick, start, end);
     double lo = 0, hi = 0;
     // Kinds without a parameter range have no automatic clip points.
     if (!_kVecCalcGetTRange(e, &lo, &hi)) return 0;
@@ -538,7 +558,7 @@ int autoClip(CZlEntGrp* g, CZlEnt* e, const std::vector<CZlEnt*>& cands, const t
     if (cands.empty()) return 0;
     double lower = lo, upper = hi;
     std::vector<std::pair<tagDVT2D, double>> xs;
-    autoClipCrossings(e, cands, tp, [e](const tagDVT2D& x) { return _kVecCalcGetT(e, &x); }, xs);
+    autoClipCrossings(g, e, cands, tp, [e](const tagDVT2D& x) { return _kVecCalcGetT(e, &x); }, xs);
     for (auto [x, t] : xs) {
         if (!intoBounds(t, lower, upper, periodic)) continue;
         if (std::abs(t - tp) <= 1e-12) continue;
@@ -558,7 +578,6 @@ int autoClip(CZlEntGrp* g, CZlEnt* e, const std::vector<CZlEnt*>& cands, const t
         }
         intoBounds(tp, lower, upper, periodic);
     }
-    (void)g;
     return _kVecCalcGetTVts(e, lower, upper, &start, &end) ? 1 : 0;
 }
 
