@@ -34,7 +34,9 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -340,6 +342,72 @@ TEST_F(MenuSheetTest, SaveAllAndLoadAllOfOneMenuSettingsFile) {
         return int(IDOK);
     });
     EXPECT_EQ(boxCount(3033u), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Every assignment of the key page, as (flags, key, command).
+std::vector<std::tuple<int, int, int>> assignments(const CqnKeyManager& table) {
+    std::vector<std::tuple<int, int, int>> out;
+    for (int i = 0; i < table.GetSize(); ++i) {
+        const CqnKeyItem* item = table.GetItem(i, 0);
+        if (item->m_accel.cmd) out.emplace_back(item->m_accel.fVirt, item->m_accel.key, item->m_accel.cmd);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// OK without a change reports nothing; the key table goes through a saved file and comes back
+// whole, arrow keys with their names.
+TEST_F(MenuSheetTest, KeyTableRoundTripThroughTheMenuSettingsFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("keys.Ms13"));
+    fileAnswer = plat::FileChooseAnswer{{path}, 0};
+    std::vector<std::tuple<int, int, int>> saved;
+    runSheet([&](CDlgCustomize* sheet) -> int {
+        sheet->SetActivePage(3);
+        return int(IDOK);
+    });
+    EXPECT_EQ(boxCount(3033u), 0u);
+    // F12 gets the redraw on the page, the file is saved and the sheet cancelled.
+    runSheet([&](CDlgCustomize* sheet) -> int {
+        sheet->SetActivePage(3);
+        K* page = sheet->KeysPage();
+        auto* list = item<QTreeWidget>(page, K::kListId);
+        auto* cmds = item<QTreeWidget>(page, K::kTreeId);
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0) == QStringLiteral("F12")) list->setCurrentItem(list->topLevelItem(i));
+        cmds->setCurrentItem(findId(cmds, int(ID_VIEW_REDRAW)));
+        click(page, K::kRegisterId);
+        saved = assignments(page->ShownTable());
+        const auto work = assignments(page->WorkingTable());
+        saved.insert(saved.end(), work.begin(), work.end());
+        std::sort(saved.begin(), saved.end());
+        saved.erase(std::unique(saved.begin(), saved.end()), saved.end());
+        click(sheet, CDlgCustomize::IDC_ALL_SAVE);
+        return int(IDCANCEL);
+    });
+    EXPECT_NE(std::find(saved.begin(), saved.end(), std::make_tuple(int(FVIRTKEY | FNOINVERT), 123, int(ID_VIEW_REDRAW))),
+              saved.end());
+    // The keys are changed in the program, then the file is loaded back.
+    frame()->ckGetMenuKeys()->ckGetKeyManager().GetProfile()->RemoveKeyAll();
+    m_boxes.setAnswer(IDYES);
+    runSheet([&](CDlgCustomize* sheet) -> int {
+        sheet->SetActivePage(3);
+        K* page = sheet->KeysPage();
+        click(sheet, CDlgCustomize::IDC_ALL_LOAD);
+        EXPECT_EQ(assignments(page->WorkingTable()), saved);
+        QStringList arrows;
+        for (int i = 0; i < page->ShownTable().GetSize(); ++i) {
+            const QString name = page->ShownTable().GetItem(i, 0)->m_strName;
+            if (name.size() == 1 && QStringLiteral(u"←↑→↓").contains(name)) arrows << name;
+        }
+        EXPECT_EQ(arrows.join(QString()), QStringLiteral(u"←↑→↓"));
+        return int(IDCANCEL);
+    });
 }
 
 } // namespace
