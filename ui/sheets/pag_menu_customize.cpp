@@ -44,6 +44,19 @@ QColor toQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValu
 
 void freeList(CqnMenuItem* list) { delete[] list; }
 
+// Groups take drops and their names are edited; commands and separators take no drops, so a
+// drag never turns a command into a group.
+void setItemFlags(QTreeWidgetItem* item) {
+    const int id = tvui::MenuTreeId(item);
+    Qt::ItemFlags flags = item->flags();
+    if (id < -2 || item->childCount() > 0)
+        flags |= Qt::ItemIsEditable | Qt::ItemIsDropEnabled;
+    else
+        flags &= ~(Qt::ItemIsEditable | Qt::ItemIsDropEnabled);
+    item->setFlags(flags);
+    for (int i = 0; i < item->childCount(); ++i) setItemFlags(item->child(i));
+}
+
 } // namespace
 
 CPagMenuCustomize::CPagMenuCustomize() : CqnPropertyPage(kTemplateId, 0) {
@@ -262,11 +275,7 @@ void CPagMenuCustomize::showMenu() {
     } else {
         m_strName.clear();
     }
-    for (QTreeWidgetItemIterator it(m_pMenuTree); *it; ++it) {
-        const int itemId = tvui::MenuTreeId(*it);
-        if (itemId < -2) (*it)->setFlags((*it)->flags() | Qt::ItemIsEditable);
-        if (itemId >= -1 && (*it)->childCount() == 0) (*it)->setFlags((*it)->flags() & ~Qt::ItemIsDropEnabled);
-    }
+    for (int i = 0; i < m_pMenuTree->topLevelItemCount(); ++i) setItemFlags(m_pMenuTree->topLevelItem(i));
     m_pMenuTree->expandAll();
     m_pMenuTree->setCurrentItem(nullptr);
     m_pName->setText(m_strName);
@@ -362,8 +371,8 @@ void CPagMenuCustomize::OnAdd() {
     auto* item = new QTreeWidgetItem;
     item->setText(0, command->text(0));
     item->setData(0, tvui::kMenuIdRole, command->data(0, tvui::kMenuIdRole));
-    if (tvui::MenuTreeId(item) < -2) item->setFlags(item->flags() | Qt::ItemIsEditable);
     copyChildren(command, item);
+    setItemFlags(item);
     QTreeWidgetItem* into = nullptr;
     if (!sel) {
         m_pMenuTree->insertTopLevelItem(0, item);
@@ -401,7 +410,7 @@ void CPagMenuCustomize::insertBefore(QTreeWidgetItem* sel, const QString& text, 
     auto* item = new QTreeWidgetItem;
     item->setText(0, text);
     item->setData(0, tvui::kMenuIdRole, id);
-    if (id < -2) item->setFlags(item->flags() | Qt::ItemIsEditable);
+    setItemFlags(item);
     if (!sel)
         m_pMenuTree->insertTopLevelItem(0, item);
     else if (QTreeWidgetItem* parent = sel->parent())
