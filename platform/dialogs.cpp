@@ -22,6 +22,10 @@ PrintSetupHandler& printSetupHandler() {
     static PrintSetupHandler h;
     return h;
 }
+ColorChooseHandler& colorHandler() {
+    static ColorChooseHandler h;
+    return h;
+}
 ModalDialogHandler& modalHandler() {
     static ModalDialogHandler h;
     return h;
@@ -111,6 +115,16 @@ PrintSetupHandler setPrintSetupHandler(PrintSetupHandler handler) {
 }
 
 bool hasPrintSetupHandler() { return bool(copyHandler(printSetupHandler())); }
+
+std::optional<std::optional<DWORD>> answerColorChoose(const ColorChooseRequest& request) {
+    const ColorChooseHandler h = copyHandler(colorHandler());
+    if (!h) return std::nullopt;
+    return h(request);
+}
+
+ColorChooseHandler setColorChooseHandler(ColorChooseHandler handler) {
+    return exchangeHandler(colorHandler(), std::move(handler));
+}
 
 std::optional<int> answerModalDialog(const ModalDialogRequest& request) {
     return askHandler(modalHandler(), request);

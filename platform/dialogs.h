@@ -97,6 +97,19 @@ bool hasPrintSetupHandler();
 // The headless default: logs the request to stderr and answers "cancelled".
 std::optional<PrintSetupAnswer> defaultPrintSetupAnswer(const PrintSetupRequest& request);
 
+// A request for the colour chooser: the colour shown first (0x00BBGGRR).
+struct ColorChooseRequest {
+    QObject* owner = nullptr; // the owner window, or null
+    DWORD initial = 0;
+};
+// Answers a colour request: the chosen colour, or nullopt when cancelled.
+using ColorChooseHandler = std::function<std::optional<DWORD>(const ColorChooseRequest&)>;
+// The installed handler's answer, or nullopt when none is installed (the caller then shows
+// its own chooser).
+std::optional<std::optional<DWORD>> answerColorChoose(const ColorChooseRequest& request);
+// Installs a handler and returns the one it replaces; an empty handler removes it.
+ColorChooseHandler setColorChooseHandler(ColorChooseHandler handler);
+
 // A modal dialog of the kit about to run: the dialog (initialised, shown) and its template id.
 struct ModalDialogRequest {
     QObject* dialog = nullptr;

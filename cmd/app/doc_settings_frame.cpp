@@ -24,6 +24,8 @@
 #include "ui/settings/ui_paths.h"
 #include "ui/sheets/dlg_customize.h"
 #include "ui/sheets/dlg_set_option.h"
+#include "ui/sheets/pag_keys_customize.h"
+#include "ui/sheets/pag_menu_customize.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -122,10 +124,41 @@ void CMainFrame::OnSetOption() {
     }
     MenuSettingsResult result;
     result.activeAngle = _CKMVar::sm_dAngleOctalJudge;
-    result.button = s_menuSettingsRunner ? s_menuSettingsRunner(dialog, result) : dialog.DoModal();
+    if (app) {
+        result.dirMode = app->ckGetPopMenuDir();
+        result.activeLen = app->ckGetPopMenuActiveLen();
+        result.guide = app->ckGetPopMenuGuide();
+        result.nameDisp = app->ckGetPopMenuNameDisp();
+    }
+    // A runner takes the sheet's place (tests); otherwise the pages fill the result.
+    if (s_menuSettingsRunner) {
+        result.button = s_menuSettingsRunner(dialog, result);
+    } else {
+        dialog.SetHelpID(int(_ZilGetCommandHelpID(ID_SET_OPTION, 0)));
+        result.button = dialog.DoModal();
+        if (result.button == IDOK && pages) {
+            const CPagMenuCustomize* menu = dialog.MenuPage();
+            result.dirMode = menu->m_nDirMode;
+            result.activeLen = menu->m_nActiveLen;
+            result.guide = menu->m_bGuide;
+            result.nameDisp = menu->m_bNameDisp;
+            result.activeAngle = menu->m_dActiveAng;
+            result.keysChanged = dialog.KeysPage()->GetModify() ? 1 : 0;
+        }
+    }
     if (result.button == IDOK) {
-        if (result.keysChanged) _ZilMessageBox(3033, MB_OK | MB_ICONINFORMATION);
+        if (result.keysChanged) {
+            _ZilMessageBox(3033, MB_OK | MB_ICONINFORMATION);
+            // The stored keys serve this window at once too.
+            if (m_pMenuKeys) m_pMenuKeys->ckReloadKeys();
+        }
         _CKMVar::sm_dAngleOctalJudge = result.activeAngle;
+        if (app) {
+            app->ckSetPopMenuDir(result.dirMode);
+            app->ckSetPopMenuActiveLen(result.activeLen);
+            app->ckSetPopMenuGuide(result.guide);
+            app->ckSetPopMenuNameDisp(result.nameDisp);
+        }
     }
     settingsBackToDefault(doc);
     if (pages && m_pZilTBars) m_pZilTBars->ckEnableStatusBar(this);
@@ -138,13 +171,12 @@ void CMainFrame::OnExecUrl() {
 }
 
 void CMainFrame::ckAddSettingsCommands(CKCmdMap& map) {
-    // The menu settings are grey until their sheet is there to run.
     map.OnCommand(ID_SET_CUSTMIZE, [this] { OnSetCustmize(); })
         .OnUpdate(ID_SET_CUSTMIZE,
                   [this](CCmdUI* ui) { ui->Enable(!ckIsCmdLocked() && ckGetActiveDocument() != nullptr); })
         .OnCommand(ID_SET_OPTION, [this] { OnSetOption(); })
         .OnUpdate(ID_SET_OPTION,
-                  [this](CCmdUI* ui) { ui->Enable(s_menuSettingsRunner && ckGetActiveDocument() != nullptr); })
+                  [this](CCmdUI* ui) { ui->Enable(ckGetActiveDocument() != nullptr); })
         .OnCommand(ID_URL_HOME, [this] { OnExecUrl(); })
         .OnUpdate(ID_URL_HOME, [](CCmdUI* ui) { ui->Enable(TRUE); });
 }

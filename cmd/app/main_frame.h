@@ -126,9 +126,8 @@ public:
     void OnSetOption();
     void OnExecUrl();
     void ckAddSettingsCommands(CKCmdMap& map);
-    // What the sheets report (the options sheet: from its pages). The menu sheet's pages are
-    // built only partly: a runner may stand in for a sheet's modal run and answer the button
-    // (the menu sheet has no modal run without one).
+    // What the sheets report (each from its pages). A runner may stand in for a sheet's modal
+    // run and answer the button (tests).
     struct CustomizeResult {
         int button = IDCANCEL;
         int fontsChanged = 0, autosaveChanged = 0;
@@ -138,6 +137,8 @@ public:
         int button = IDCANCEL;
         int keysChanged = 0;
         double activeAngle = 0.0; // the menu page's active angle
+        // The menu page's direction mode, activation distance, guide and name display.
+        int dirMode = 0, activeLen = 16, guide = 0, nameDisp = 0;
     };
     using CustomizeRunner = std::function<int(BOOL pages, CustomizeResult& result)>;
     using MenuSettingsRunner = std::function<int(CDlgCustomize& dialog, MenuSettingsResult& result)>;

@@ -6,6 +6,9 @@
 #include "ui/frame/cmd_actions.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/settings/profile_menu_key.h"
+#include "ui/sheets/dlg_customize.h"
+#include "ui/sheets/pag_keys_customize.h"
+#include "ui/sheets/pag_menu_customize.h"
 
 #include <QAction>
 #include <QMenu>
@@ -293,6 +296,11 @@ void CZilMenuKeys::ckAddBuiltInMenus(bool asDefaults) {
 
 std::span<const ACCEL> CZilMenuKeys::ckBuiltInAccel() { return kBuiltInAccel; }
 
+void CZilMenuKeys::ckReloadKeys() {
+    m_keys.DeleteKey();
+    ckCreateAccel();
+}
+
 HACCEL CZilMenuKeys::ckCreateAccel() {
     if (m_keys.GetSize() > 0) return nullptr; // built already
     HACCEL table = nullptr;
@@ -389,8 +397,19 @@ void CZilMenuKeys::ckSetMenuKeyTexts(QMenu* menu) {
     }
 }
 
-BOOL CZilMenuKeys::ckInitCustomizePages(QWidget*) {
-    return FALSE; // the customisation pages of the menus and keys do not exist yet
+BOOL CZilMenuKeys::ckInitCustomizePages(QWidget* dialog) {
+    auto* sheet = dynamic_cast<CDlgCustomize*>(dialog);
+    if (!sheet) return FALSE;
+    CZilApp* app = ckGetZilApp();
+    const BOOL modeller = app && app->ckIs3DExportAvailable() ? TRUE : FALSE;
+    CkProfileOutsideCmd* outside = app ? app->ckGetOutsideCmd() : nullptr;
+    if (CPagMenuCustomize* page = sheet->MenuPage()) page->Initial(ckMenuPageTree(modeller), &m_menus, outside);
+    if (CPagKeysCustomize* page = sheet->KeysPage()) {
+        ckCreateAccel(); // fills the key manager when empty
+        page->InitialKey(&m_keys, kBuiltInAccel, kBuiltInAccelCount);
+        page->Initial(ckKeyPageTree(modeller), &m_menus, outside);
+    }
+    return TRUE;
 }
 
 const CqnMenuItem* CZilMenuKeys::ckMenuPageTree(BOOL modeller) {

@@ -47,6 +47,8 @@ public:
     // the table cannot be made.
     HACCEL ckCreateAccel();
     HACCEL ckGetAccel() const { return m_hAccel; }
+    // Takes the keys of the menu-key settings again and rebuilds the accelerator table.
+    void ckReloadKeys();
 
     // The command of a key with the modifiers, 0 when none.
     UINT ckGetKeyCommand(UINT key, BOOL shift, BOOL ctrl, BOOL alt) const;
@@ -65,7 +67,7 @@ public:
 
     // Sets up the menu and key pages of the customisation dialog (menu page tree, this menu
     // manager; the built-in keys for restoring defaults, ckCreateAccel, the key page tree).
-    // The pages are not built yet: nothing is set up and the result is FALSE.
+    // FALSE when the dialog is no menu settings sheet.
     BOOL ckInitCustomizePages(QWidget* dialog);
 
     CqnKeyManager& ckGetKeyManager() { return m_keys; }

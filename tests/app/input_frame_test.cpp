@@ -225,8 +225,8 @@ TEST_F(InputFrameTest, CascadedWindowsKeepAUsefulSize) {
     }
 }
 
-// The settings items whose sheets are not there are grey: the menu settings; customise and the
-// environment settings have their sheets.
+// The settings items are enabled with a drawing, with or without a runner standing in for
+// their sheets.
 TEST_F(InputFrameTest, SettingsItemsWithoutASheetAreGrey) {
     ASSERT_NE(activeDoc(), nullptr);
     const CMainFrame::CustomizeRunner customize = CMainFrame::s_customizeRunner;
@@ -238,7 +238,7 @@ TEST_F(InputFrameTest, SettingsItemsWithoutASheetAreGrey) {
     for (UINT id : {ID_SET_CUSTMIZE, ID_SET_OPTION, ID_SET_ENV}) {
         QAction* item = openMenuTo(id);
         ASSERT_NE(item, nullptr) << id;
-        EXPECT_EQ(item->isEnabled(), id != ID_SET_OPTION) << id;
+        EXPECT_TRUE(item->isEnabled()) << id;
         closeMenus();
     }
     // With their sheets they are enabled.

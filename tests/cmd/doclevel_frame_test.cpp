@@ -69,7 +69,7 @@ TEST_F(LevelTest, CustomizeTakesOverSettingsAndAsksForARestartOnlyWhenNeeded) {
 TEST_F(LevelTest, MenuSettingsTakeOverTheActiveAngleOnlyOnOk) {
     FrameRunnersScope scope;
     CMainFrame::s_menuSettingsRunner = nullptr;
-    ASSERT_FALSE(frameUpdate(ID_SET_OPTION).m_bEnabled);
+    ASSERT_TRUE(frameUpdate(ID_SET_OPTION).m_bEnabled);
     _CKMVar::sm_dAngleOctalJudge = 10.0;
     QString caption;
     CMainFrame::s_menuSettingsRunner = [&](CDlgCustomize& dialog, CMainFrame::MenuSettingsResult& res) {

@@ -101,6 +101,7 @@ public:
     // Borrows the command table (sorted by id), the menu-key settings and the outside commands.
     void InitMenuMgr(const CqnMenuCmdInfo* table, int count, CkProfileMenuKey* settings,
                      CkProfileOutsideCmd* outside);
+    CkProfileMenuKey* GetProfile() const { return m_pProfile; }
 
     // Appends a default / current menu; 0 for a null title; 1 (nothing changed) when a menu
     // with the key exists already. With ownsItems the entry deletes the list, also when it is
