@@ -289,6 +289,7 @@ void CZilApp::readApplicationOptions() {
     m_nWheelExec = c.ReadSwWheelExec();
     _CKMVar::sm_bEnDynamicDrag = c.ReadEnDynamicDrag();
     _CKMVar::sm_cnNodeObjNum = c.ReadNodeObjNum();
+    _CKMVar::sm_nMSelDpMode = c.ReadMSelDpMode();
     // One selection filter for every drawing, or one per drawing.
     _CTvFilter::ckSetSelFilterSysHold(c.ReadSelFiltSysHold());
     _CKMVar::sm_nDDragJudgeLen = c.ReadDDragJudgeLen();
