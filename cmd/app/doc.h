@@ -637,6 +637,8 @@ public:
     // 1371: the display filter dialog on the drawing's display filter; on OK the display state
     // and the entities' regions are recomputed and every view redrawn.
     void OnSetShowfilt();
+    // 1564: the drawing's lines, circles and arcs to the solid modeller.
+    void OnBrandelSolid();
     void OnSetExevalue();
     int ckRunInitSheet(int mode, CZlEnt* sample);
     // The entity type of the sample for a command name and mode name identifier (0: none);
