@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "platform/numfmt.h"
 #include "res/zil_res.h"
+#include "ui/files/file_dialog.h"
 #include "ui/files/sty_file_dialog.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/dlu_rect.h"
@@ -801,14 +802,14 @@ void CDlgOpPaExe::onReadVars() {
 }
 
 void CDlgOpPaExe::onWriteVars() {
-    CKStyFileDialog dlg(
+    // The chooser that reports which of the two kinds was chosen.
+    CKFileDialog dlg(
         0, u".csv", QString(), CKStyFileDialog::kSaveFlags,
         QStringLiteral(u"ﾊﾟﾗﾒﾄﾘｯｸ･ﾃﾞｰﾀﾌｧｲﾙ(*.csv)|*.csv|ﾊﾟﾗﾒﾄﾘｯｸ･ﾃﾞｰﾀﾌｧｲﾙ(Unicode)(*.csv)|*.csv||"));
-    dlg.m_ofn.title = QStringLiteral(u"ﾊﾟﾗﾒﾄﾘｯｸ･ﾃﾞｰﾀの書出");
-    dlg.m_ofn.initialDir = Zilui_GetDataPath(0);
+    dlg.SetTitle(QStringLiteral(u"ﾊﾟﾗﾒﾄﾘｯｸ･ﾃﾞｰﾀの書出"));
+    dlg.SetPathType(0);
     if (dlg.DoModal() != IDOK) return;
-    // The chooser does not report which of the two kinds was chosen: the first, the code page.
-    ckWriteDataFile(dlg.GetPathName(), TRUE);
+    ckWriteDataFile(dlg.GetPathName(), dlg.GetFilterIndex() == 2 ? FALSE : TRUE);
 }
 
 // ---- message handling

@@ -221,6 +221,8 @@ protected:
             auto* d = dynamic_cast<CDlgZorpSolid*>(r.dialog);
             if (!d) return IDCANCEL;
             dialog = d;
+            if (!grabbed)
+                grabbed = d->grab().save(tvtest::artifactPath(QStringLiteral("zorp_solid_dialog.png")));
             if (selected)
                 if (auto* b = qobject_cast<QAbstractButton*>(d->GetDlgItem(CDlgZorpSolid::IDC_SELECTED)))
                     b->click();
@@ -275,6 +277,7 @@ protected:
     std::function<void()> onStart;
     CDlgZorpSolid* dialog = nullptr;
     bool selected = false;
+    bool grabbed = false;
 
 private:
     plat::ModalDialogHandler m_previous;

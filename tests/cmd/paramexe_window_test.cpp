@@ -11,6 +11,7 @@
 #include "db/core/base.h"
 #include "db/core/env.h"
 #include "db/core/str_field.h"
+#include "platform/dialogs.h"
 #include "ui/kit/edit_list.h"
 #include "ui/kit/mini_frame.h"
 #include "ui/kit/qn_combo.h"
@@ -302,6 +303,24 @@ TEST_F(ExeWindow, DataFilesReadWriteAndRoundTripInInputUnits) {
     QString text;
     ASSERT_TRUE(muLoadTxtFile(out, text));
     EXPECT_EQ(text, QStringLiteral("A,7\r\nK,4\r\n"));
+    // The write button: the kind chosen in the file chooser decides the form.
+    for (int kind : {0, 1}) {
+        const QString chosen = dir.filePath(QStringLiteral("chosen%1.csv").arg(kind));
+        auto previous = plat::setFileChooseHandler([&](const plat::FileChooseRequest& r) {
+            EXPECT_FALSE(r.open);
+            EXPECT_EQ(r.filters.size(), 2);
+            return std::optional<plat::FileChooseAnswer>(plat::FileChooseAnswer{{chosen}, kind});
+        });
+        press(dlg, CDlgOpPaExe::IDC_WRITE);
+        plat::setFileChooseHandler(std::move(previous));
+        QFile f(chosen);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << kind;
+        const QByteArray bytes = f.readAll();
+        EXPECT_EQ(bytes.startsWith("\xFF\xFE"), kind == 1) << kind;
+        EXPECT_EQ(bytes, kind == 1 ? QByteArray("\xFF\xFE") +
+                                         QByteArray(reinterpret_cast<const char*>(u"A,7\r\nK,4\r\n"), 20)
+                                   : QByteArray("A,7\r\nK,4\r\n"));
+    }
     // A missing file: message, nothing read.
     EXPECT_FALSE(dlg->ckLoadDataFile(dir.filePath(QStringLiteral("none.csv")), 0));
     EXPECT_EQ(boxes().back().text, QStringLiteral(u"指定ファイルがオープンできません！"));

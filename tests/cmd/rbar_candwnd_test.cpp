@@ -11,6 +11,7 @@
 #include "db/core/ent_grp.h"
 #include "db/geom/mvar.h"
 #include "tests/support/test_env.h"
+#include "ui/frame/placement.h"
 #include "ui/kit/mini_frame.h"
 
 #include <QMainWindow>
@@ -134,7 +135,7 @@ TEST_F(CandWindowTest, PressAndReleaseOnTheSameCellPicks) {
     CDlgOpMuSel* w = open(op);
     CMSelButton* b = w->ckGetButton();
     ASSERT_NE(b, nullptr);
-    const QPoint place = w->ckGetFrame()->pos();
+    const QPoint place = w->ckGetFrame()->geometry().topLeft();
     // Pressed on "2", released on "3": nothing.
     QTest::mousePress(b, Qt::LeftButton, {}, cell(b, 1));
     QTest::mouseRelease(b, Qt::LeftButton, {}, cell(b, 2));
@@ -148,7 +149,7 @@ TEST_F(CandWindowTest, PressAndReleaseOnTheSameCellPicks) {
     // After a pick the window stays where it was, whatever the next place asked.
     const CPoint far(5, 5);
     w->ckPlaceWindow(&far);
-    EXPECT_EQ(w->ckGetFrame()->pos(), place);
+    EXPECT_EQ(w->ckGetFrame()->geometry().topLeft(), place);
     // Select-next no longer possible: the idle pass hides the window.
     op->enable = 0;
     w->ckGetDialog()->ckIdleCheck();
@@ -165,11 +166,12 @@ TEST_F(CandWindowTest, PlacementStaysOnTheScreensAndModeTwoNeverShows) {
         all = all.united(s->geometry());
     const CPoint beyond(all.x() + all.width() - 5, all.y() + all.height() - 5);
     w->ckPlaceWindow(&beyond);
-    EXPECT_EQ(f->x(), all.x() + all.width() - f->width());
-    EXPECT_EQ(f->y(), all.y() + all.height() - f->height() - 20);
+    // The whole window, its decoration included.
+    EXPECT_EQ(f->frameGeometry().x() + f->frameGeometry().width(), all.x() + all.width());
+    EXPECT_EQ(f->frameGeometry().y() + f->frameGeometry().height(), all.y() + all.height() - 20);
     const CPoint inside(30, 40);
     w->ckPlaceWindow(&inside);
-    EXPECT_EQ(f->pos(), QPoint(30, 40));
+    EXPECT_EQ(f->geometry().topLeft(), QPoint(30, 40));
     _CKMVar::sm_nMSelDpMode = 2;
     w->ckShow(0, 0);
     w->ckUpdateFromOpe(op);
@@ -184,9 +186,19 @@ TEST_F(CandWindowTest, TheWindowGoesWithItsMainWindow) {
     auto instance = std::make_unique<CDlgOpMuSel>();
     ASSERT_TRUE(instance->ckCreateFrame(main));
     ASSERT_TRUE(instance->ckHasWindow());
+    instance->ckGetFrame()->setGeometry(QRect(QPoint(44, 33), instance->ckGetFrame()->size()));
     delete main;
     EXPECT_FALSE(instance->ckHasWindow());
     instance.reset();
+    // The place was kept, and the next window opens there.
+    WINDOWPLACEMENT wp;
+    ASSERT_TRUE(tvui::ReadProfilePlacement(QStringView(CDlgOpMuSel::kPlacementKey), wp));
+    EXPECT_EQ(wp.rcNormalPosition.left, 44);
+    EXPECT_EQ(wp.rcNormalPosition.top, 33);
+    CDlgOpMuSel again;
+    ASSERT_TRUE(again.ckCreateFrame(frame));
+    EXPECT_EQ(again.ckGetFrame()->geometry().topLeft(), QPoint(44, 33));
+    again.ckDestroyWindow();
 }
 
 } // namespace rbartest

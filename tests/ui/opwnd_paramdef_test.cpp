@@ -63,6 +63,7 @@ TEST_F(ParamTable, ReadsAFileAndReturnsTheChosenRow) {
         EXPECT_EQ(d->m_nColumns, 4) << "an empty P3 after the last";
         EXPECT_EQ(d->ckGetTable()->GetItemText(0, 3), QString());
         select(d, 1);
+        d->grab().save(tvtest::artifactPath(QStringLiteral("param_table.png")));
         return int(IDOK);
     });
     EXPECT_EQ(result, 1);

@@ -34,6 +34,18 @@ QColor sysColor(int index) {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
+// The frame: its place is stored when it goes, whoever destroys it (the window itself at the
+// program's end with the main window).
+class CFrmOpMuSel : public CKMiniFrameWnd {
+public:
+    ~CFrmOpMuSel() override {
+        WINDOWPLACEMENT wp = {};
+        tvui::GetWindowPlacement(this, &wp);
+        wp.flags = 0;
+        tvui::WriteProfilePlacement(QStringView(CDlgOpMuSel::kPlacementKey), wp);
+    }
+};
+
 // The right and bottom edges (exclusive) of all screens seen so far: the union only grows.
 QRect& screensUnion() {
     static QRect all;
@@ -257,7 +269,7 @@ int CDlgOpMuSel::ckCreateFrame(QWidget* owner) {
                 break;
             }
     }
-    auto* frame = new CKMiniFrameWnd;
+    auto* frame = new CFrmOpMuSel;
     if (!frame->Create(QString(), QStringLiteral("選択候補"), WS_POPUP | WS_CAPTION, CRect(0, 0, 100, 100),
                        owner, 0)) {
         delete frame;
@@ -286,10 +298,6 @@ int CDlgOpMuSel::ckCreateFrame(QWidget* owner) {
 
 void CDlgOpMuSel::ckDestroyWindow() {
     if (!m_pFrame) return;
-    WINDOWPLACEMENT wp = {};
-    tvui::GetWindowPlacement(m_pFrame, &wp);
-    wp.flags = 0;
-    tvui::WriteProfilePlacement(QStringView(kPlacementKey), wp);
     CKMiniFrameWnd* frame = m_pFrame;
     m_pFrame = nullptr;
     m_pDlg = nullptr;
@@ -320,11 +328,16 @@ void CDlgOpMuSel::ckPlaceWindow(const CPoint* at) {
     } else {
         p = QCursor::pos() + QPoint(20, 20);
     }
-    const int w = m_pFrame->width(), h = m_pFrame->height();
+    // p is the client corner; the whole window, decoration included, stays on the screens.
+    const QRect client = m_pFrame->geometry(), outer = m_pFrame->frameGeometry();
+    const int ml = client.x() - outer.x(), mt = client.y() - outer.y();
+    const int w = outer.width(), h = outer.height();
     const int right = all.x() + all.width(), bottom = all.y() + all.height();
-    if (p.x() + w > right) p.setX(right - w);
-    if (p.y() + h > bottom) p.setY(bottom - h - 20);
-    m_pFrame->move(p);
+    if (p.x() - ml + w > right) p.setX(right - w + ml);
+    if (p.y() - mt + h > bottom) p.setY(bottom - h - 20 + mt);
+    // Places are the frame's client corner throughout (as stored): no drift by the window
+    // manager's decoration.
+    m_pFrame->setGeometry(QRect(p, m_pFrame->size()));
 }
 
 void CDlgOpMuSel::ckUpdateFromOpe(CKOperate* op) {
@@ -373,7 +386,8 @@ void CDlgOpMuSel::ckShow(BOOL show, BOOL delayed) {
     }
     if (show) {
         m_pFrame->show();
-        const CPoint at(m_pFrame->x(), m_pFrame->y());
+        const QPoint corner = m_pFrame->geometry().topLeft();
+        const CPoint at(corner.x(), corner.y());
         ckPlaceWindow(&at);
         return;
     }
@@ -385,7 +399,7 @@ void CDlgOpMuSel::ckShow(BOOL show, BOOL delayed) {
 void CDlgOpMuSel::ckOnPick(int index) {
     auto* op = dynamic_cast<CKOpSelK*>(m_pOpe);
     if (!op || !m_pFrame) return;
-    m_nPosX = m_pFrame->x();
-    m_nPosY = m_pFrame->y();
+    m_nPosX = m_pFrame->geometry().x();
+    m_nPosY = m_pFrame->geometry().y();
     op->ckOnSelectNext(index);
 }

@@ -108,7 +108,7 @@ public:
     CKOperate* ckGetOpe() const { return m_pOpe; }
     // The pick of a cell: the candidate to the operation, the window staying where it is.
     void ckOnPick(int index);
-    // Stores the place and destroys the window.
+    // Destroys the window (its place stored).
     void ckDestroyWindow();
 
     CKMiniFrameWnd* ckGetFrame() const { return m_pFrame; }
