@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -301,6 +302,35 @@ TEST(CellCompare, TotalOrder) {
     EXPECT_LT(kCompareCellTexts("9", "abc"), 0);
     EXPECT_LT(kCompareCellTexts("10", "1a"), 0);
     EXPECT_LT(kCompareCellTexts("2", "1a"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// On a real window system the shown tool window leaves the keyboard with the window the user
+// works in (run under xcb, e.g. with xvfb-run; skipped on other platforms).
+TEST(MsrWindowXcb, ShowingLeavesTheFocusInTheView) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs xcb";
+    tvtest::ScopedTempHome home;
+    QMainWindow main;
+    auto* view = new QLineEdit(&main);
+    main.setCentralWidget(view);
+    main.resize(400, 300);
+    main.show();
+    main.activateWindow();
+    view->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    Client client;
+    CDlgOpMsr dlg;
+    dlg.ckSetClient(&client);
+    ASSERT_TRUE(dlg.ckCreateFrame(&main));
+    dlg.ckShow(TRUE);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.ckGetFrame()));
+    spin();
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    EXPECT_EQ(QApplication::activeWindow(), &main);
+    dlg.ckClose();
 }
 
 } // namespace
