@@ -328,3 +328,45 @@ TEST_F(ExeWindow, DataFilesReadWriteAndRoundTripInInputUnits) {
 
 } // namespace
 } // namespace paramexetest
+
+namespace paramexetest {
+namespace {
+
+class ExeWindowMove : public ExeWindow {};
+
+TEST_F(ExeWindowMove, ArrowsMoveTheSelectedRecordAndCloseEndsTheCommand) {
+    addParam(0, QStringLiteral("A"), 1);
+    addParam(10, QStringLiteral("B"), 2);
+    addParam(20, QStringLiteral("C"), 3);
+    CDlgOpPaExe* dlg = start();
+    ASSERT_NE(dlg, nullptr);
+    QWidget* up = dlg->GetDlgItem(CDlgOpPaExe::IDC_UP);
+    QWidget* down = dlg->GetDlgItem(CDlgOpPaExe::IDC_DOWN);
+    EXPECT_FALSE(up->isEnabled());
+    EXPECT_FALSE(down->isEnabled());
+    // The first row: only ▼.
+    tvui::SendMessage(dlg, CDlgOpPaExe::kParamNotify, KELN_LBUTTONDOWN, 0 * 65536 + 2);
+    EXPECT_FALSE(up->isEnabled());
+    EXPECT_TRUE(down->isEnabled());
+    const int steps = undoSteps();
+    press(dlg, CDlgOpPaExe::IDC_DOWN);
+    EXPECT_EQ(names(*m_op), (std::vector<QString>{"B", "A", "C"}));
+    EXPECT_EQ(column(dlg->ckGetParamList(), 2), (std::vector<QString>{"B", "A", "C"}));
+    EXPECT_EQ(dlg->ckGetSelectedRow(), 1);
+    EXPECT_EQ(undoSteps(), steps + 1) << "the order written as one step";
+    press(dlg, CDlgOpPaExe::IDC_UP);
+    EXPECT_EQ(names(*m_op), (std::vector<QString>{"A", "B", "C"}));
+    // The last row: only ▲.
+    tvui::SendMessage(dlg, CDlgOpPaExe::kParamNotify, KELN_LBUTTONDOWN, 2 * 65536 + 2);
+    EXPECT_TRUE(up->isEnabled());
+    EXPECT_FALSE(down->isEnabled());
+    // 閉じる ends the command and its window.
+    QPointer<CKMiniFrameWnd> frame = dlg->ckGetFrame();
+    press(dlg, IDCANCEL);
+    spin(20);
+    EXPECT_NE(doc->ckGetOperate(), static_cast<CKOperate*>(m_op));
+    EXPECT_TRUE(frame.isNull() || !frame->isVisible());
+}
+
+} // namespace
+} // namespace paramexetest

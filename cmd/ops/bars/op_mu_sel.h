@@ -13,6 +13,7 @@
 #include "platform/geometry.h"
 #include "platform/win_types.h"
 #include "ui/kit/kit_wnd.h"
+#include "ui/kit/mini_frame.h"
 #include "ui/kit/qn_dialog.h"
 
 #include <QPointer>
@@ -22,7 +23,6 @@
 #include <QString>
 
 class CDlgOpMuSel;
-class CKMiniFrameWnd;
 class CKOperate;
 
 // The row of candidate cells.
