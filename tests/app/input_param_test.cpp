@@ -7,6 +7,7 @@
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
 #include "cmd/ops/param/op_param_exe.h"
+#include "cmd/pages/pa_exe_dialog.h"
 #include "cmd/pages/prop_page.h"
 #include "cmd/pages/prop_sheet.h"
 #include "cmd/pages/sheet_frame.h"
@@ -15,6 +16,7 @@
 #include "db/core/line.h"
 #include "db/core/ppp_tbl.h"
 #include "tests/db/param_support.h"
+#include "ui/kit/mini_frame.h"
 
 #include <QStatusBar>
 #include <QTest>
@@ -48,7 +50,10 @@ TEST_F(InputTest, ParametricExecutionStartsFromItsMenuItemWithItsPages) {
     auto* op = dynamic_cast<CKOpParamExe*>(doc->ckGetOperate());
     ASSERT_NE(op, nullptr);
     EXPECT_EQ(op->m_params.size(), 2u);
-    EXPECT_EQ(op->ckGetExeDialog(), nullptr) << "the window is not built: the command runs without it";
+    // Its floating window opens with it.
+    ASSERT_NE(op->ckGetExeDialog(), nullptr);
+    ASSERT_NE(op->ckGetExeDialog()->ckGetFrame(), nullptr);
+    EXPECT_EQ(op->ckGetExeDialog()->ckGetFrame()->windowTitle(), QStringLiteral(u"パラメトリック実行"));
     // The sheet shows the list and the execution page.
     CKSheetFrame* frameOfSheet = doc->ckGetSheetFrame();
     ASSERT_NE(frameOfSheet, nullptr);
