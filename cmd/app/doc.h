@@ -641,6 +641,8 @@ public:
     // OK the document is marked modified when something changed, the display state recomputed
     // and every view redrawn. A running markup erase shows the user's own layer flags in it.
     void OnSetLayer();
+    // 1564: the drawing's lines, circles and arcs to the solid modeller.
+    void OnBrandelSolid();
     void OnSetExevalue();
     int ckRunInitSheet(int mode, CZlEnt* sample);
     // The entity type of the sample for a command name and mode name identifier (0: none);

@@ -9,6 +9,7 @@
 #include "cmd/app/view.h"
 #include "cmd/ops/core/operate.h"
 #include "cmd/pages/sheet_frame.h"
+#include "cmd/pages/zorp_solid_dialog.h"
 #include "db/core/base.h"
 #include "db/core/def.h"
 #include "db/core/ent_grp.h"
@@ -121,6 +122,16 @@ void CZilDoc::OnSetShowfilt() {
     base->ckSetFilterDisp();
     root->ckUpdateAllEnts(nullptr);
     UpdateAllViews(nullptr, kHintSettingsAttr, nullptr);
+}
+
+// ---- 3D export ----
+
+void CZilDoc::OnBrandelSolid() {
+    CZlBase* base = ckGetDBase();
+    if (!base) return;
+    CDlgZorpSolid dlg(nullptr);
+    dlg.m_pBase = base;
+    dlg.DoModal();
 }
 
 // ---- initial values ----
@@ -247,6 +258,7 @@ void CZilDoc::ckAddSettingsHandlers(CKCmdMap& m) {
     m.OnCommand(ID_SET_INIVALUE, [this] { OnSetIniValue(); });
     m.OnCommand(ID_SET_SHOWFILT, [this] { OnSetShowfilt(); });
     m.OnCommand(ID_SET_LAYER, [this] { OnSetLayer(); });
+    m.OnCommand(ID_ZORP_SOLID, [this] { OnBrandelSolid(); });
     m.OnCommand(ID_SET_INIVALUE_EXE, [this] { OnSetExevalue(); });
     m.OnUpdate(ID_SET_INIVALUE_EXE, [this](CCmdUI* ui) { ckEnableHandled(ui, !ckIsCmdLocked()); });
     m.OnCommandRange(ID_OUTSIDE_FIRST, ID_OUTSIDE_LAST, [this](UINT id) { OnOutsideCmd(id); });

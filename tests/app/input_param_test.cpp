@@ -9,6 +9,7 @@
 #include "cmd/app/doc.h"
 #include "cmd/app/menu_keys.h"
 #include "cmd/ops/param/op_param_exe.h"
+#include "cmd/pages/pa_exe_dialog.h"
 #include "cmd/pages/prop_page.h"
 #include "cmd/pages/prop_sheet.h"
 #include "cmd/pages/sheet_frame.h"
@@ -20,6 +21,7 @@
 #include "tests/db/param_support.h"
 #include "ui/frame/menu_manager.h"
 #include "ui/kit/ctrl_id.h"
+#include "ui/kit/mini_frame.h"
 #include "ui/settings/profile_menu_key.h"
 
 #include <QMenu>
@@ -56,7 +58,10 @@ TEST_F(InputTest, ParametricExecutionStartsFromItsMenuItemWithItsPages) {
     auto* op = dynamic_cast<CKOpParamExe*>(doc->ckGetOperate());
     ASSERT_NE(op, nullptr);
     EXPECT_EQ(op->m_params.size(), 2u);
-    EXPECT_EQ(op->ckGetExeDialog(), nullptr) << "the window is not built: the command runs without it";
+    // Its floating window opens with it.
+    ASSERT_NE(op->ckGetExeDialog(), nullptr);
+    ASSERT_NE(op->ckGetExeDialog()->ckGetFrame(), nullptr);
+    EXPECT_EQ(op->ckGetExeDialog()->ckGetFrame()->windowTitle(), QStringLiteral(u"パラメトリック実行"));
     // The sheet shows the list and the execution page.
     CKSheetFrame* frameOfSheet = doc->ckGetSheetFrame();
     ASSERT_NE(frameOfSheet, nullptr);

@@ -90,6 +90,7 @@ TEST_F(AppShellTest, StartTakesTheSettingsIntoTheDatabaseSwitches) {
         c.WriteSysPopMenuActiveAng(30.0);
         c.WriteSysAutoPmodeOldDual(0, 0);
         c.WriteSysBlockSelMode(1);
+        c.WriteMSelDpMode(2);
         c.WriteRPicFolder(0x5, QStringLiteral("D:\\Lib0"), QString(), QStringLiteral("..\\Lib2"), 1);
     }
     _CKMVar::sm_bAutoDual = 1;
@@ -98,6 +99,7 @@ TEST_F(AppShellTest, StartTakesTheSettingsIntoTheDatabaseSwitches) {
     _CKMVar::sm_nMode_SelRestore = 0;
     _CKMVar::sm_uAutoOpt = 0;
     _CKMVar::sm_dAngleOctalJudge = 45.0;
+    _CKMVar::sm_nMSelDpMode = 0;
     TestApp app;
     ASSERT_TRUE(app.InitInstance());
     // Read at start-up, then cleared by the first drawing's default command like every new one.
@@ -113,6 +115,7 @@ TEST_F(AppShellTest, StartTakesTheSettingsIntoTheDatabaseSwitches) {
     EXPECT_EQ(_CKMVar::sm_bAutoOptFree, 0);
     EXPECT_EQ(_CKMVar::sm_uAutoOpt & 4u, 4u);
     EXPECT_EQ(_CKMVar::sm_bBlockSelMode, 1);
+    EXPECT_EQ(_CKMVar::sm_nMSelDpMode, 2) << "the candidate window's display mode";
     // The reference search folders (the writer keeps bits 8-11 set).
     EXPECT_EQ(_CKMVar::sm_uRPicSrchFlags, 0xF05u);
     EXPECT_EQ(_CKMVar::sm_pathSrchRef0, QStringLiteral("D:\\Lib0"));
@@ -127,6 +130,7 @@ TEST_F(AppShellTest, StartTakesTheSettingsIntoTheDatabaseSwitches) {
     _CKMVar::sm_bAutoExCross = _CKMVar::sm_bAutoExExist = _CKMVar::sm_bAutoExMiddle = 1;
     _CKMVar::sm_bAutoOptFree = 1;
     _CKMVar::sm_bBlockSelMode = 0;
+    _CKMVar::sm_nMSelDpMode = 0;
     _CKMVar::sm_uRPicSrchFlags = 0xF07;
     _CKMVar::sm_pathSrchRef0.clear();
     _CKMVar::sm_pathSrchRef2.clear();

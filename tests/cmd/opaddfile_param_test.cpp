@@ -13,7 +13,11 @@
 #include "cmd/ops/edit/op_add_pa_file.h"
 #include "db/core/line.h"
 #include "db/core/pic_info.h"
+#include "platform/dialogs.h"
 #include "platform/file.h"
+#include "ui/dialogs/param_def_dialog.h"
+#include "ui/kit/edit_list.h"
+#include "ui/kit/win_msg.h"
 #include "ui/frame/cmd_pack.h"
 #include "ui/kit/ctrl_id.h"
 
@@ -265,6 +269,44 @@ TEST_F(AddPaFilePlace, NamesAndPopupMenuOfTheRows) {
     for (QAction* a : popup->actions()) ids.push_back(tvui::GetDlgCtrlID(a));
     EXPECT_NE(std::find(ids.begin(), ids.end(), 1336), ids.end());
     EXPECT_NE(std::find(ids.begin(), ids.end(), 1337), ids.end());
+}
+
+} // namespace paplace
+
+namespace paplace {
+
+// The bar's "変数設定" opens the parameter table; OK with a row drops the cached drawing and
+// turns the table on, Cancel leaves no table.
+TEST_F(AddPaFilePlace, ParameterTableFromTheBarButton) {
+    CKOpAddPaFile* op = place(kPaPicture, writeDrawing(QStringLiteral("p.tvg"), true));
+    ASSERT_NE(op, nullptr);
+    QWidget* button = nullptr;
+    for (QWidget* w : tvui::GetDlgItems(op->ckGetRBarContainer(0)))
+        if ((tvui::GetDlgCtrlID(w) & 0xFFF) == 7) button = w;
+    ASSERT_NE(button, nullptr);
+    int answer = IDOK;
+    auto previous = plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) -> int {
+        auto* d = dynamic_cast<CDlgParamDef*>(r.dialog);
+        if (!d) return int(IDCANCEL);
+        d->ckGetTable()->SetItemText(0, 1, QStringLiteral("12.5"));
+        d->ckGetTable()->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        return answer;
+    });
+    op->m_pWorkBase = std::make_unique<CZlBase>(1);
+    QTest::mouseClick(button, Qt::LeftButton);
+    spin(10);
+    EXPECT_EQ(op->m_pWorkBase, nullptr) << "the cached drawing goes";
+    ASSERT_NE(op->m_pParamRows, nullptr);
+    EXPECT_EQ(*op->m_pParamRows, QStringList{QStringLiteral("12.5")});
+    EXPECT_EQ(op->m_bUseParamTable, 1);
+    answer = IDCANCEL;
+    op->m_pWorkBase = std::make_unique<CZlBase>(1);
+    QTest::mouseClick(button, Qt::LeftButton);
+    spin(10);
+    plat::setModalDialogHandler(std::move(previous));
+    EXPECT_NE(op->m_pWorkBase, nullptr);
+    EXPECT_EQ(op->m_pParamRows, nullptr);
+    EXPECT_EQ(op->m_bUseParamTable, 0);
 }
 
 } // namespace paplace

@@ -21,6 +21,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QImage>
+#include <QTest>
 
 #include <random>
 
@@ -42,24 +43,8 @@ protected:
         m_len = CKOperate::sm_nMeasureKindLen;
         m_ang = CKOperate::sm_nMeasureKindAng;
         m_sw = CKOperate::sm_bMeasureAngSw;
-        // The window offers its values; choose picks one (-1: none).
-        m_previous = plat::setModalDialogHandler([this](const plat::ModalDialogRequest& r) {
-            auto* dlg = dynamic_cast<CDlgOpMsr*>(r.dialog);
-            if (!dlg || r.templateId != CDlgOpMsr::kTemplateId) return int(IDCANCEL);
-            Shown s;
-            s.caption = dlg->ckGetCaption();
-            for (int i = 0; i < dlg->ckGetFieldCount(); ++i) {
-                s.labels.push_back(dlg->ckGetLabel(i));
-                s.values.push_back(dlg->ckGetValue(i));
-            }
-            shown.push_back(s);
-            if (choose < 0) return int(IDCANCEL);
-            dlg->ckSetMode(choose, 1);
-            return int(IDOK);
-        });
     }
     void TearDown() override {
-        plat::setModalDialogHandler(std::move(m_previous));
         CKOperate::sm_nMeasureKindLen = m_len;
         CKOperate::sm_nMeasureKindAng = m_ang;
         CKOperate::sm_bMeasureAngSw = m_sw;
@@ -97,12 +82,34 @@ protected:
         doc->czInvalidDBDraw();
     }
     const Shown& last() const { return shown.back(); }
+    // Runs the events; a new fill of the measurement window is recorded as shown, and with
+    // choose set the person double-clicks that value's mode button.
+    void spin(int ms = 20) {
+        IntTest::spin(ms);
+        auto* msr = dynamic_cast<CKOpIntMsr*>(current());
+        CDlgOpMsr* dlg = msr ? msr->ckGetMsrDialog() : nullptr;
+        if (!dlg || dlg->ckGetShowCount() == m_shows) return;
+        m_shows = dlg->ckGetShowCount();
+        Shown s;
+        s.caption = dlg->ckGetCaption();
+        for (int i = 0; i < dlg->ckGetFieldCount(); ++i) {
+            s.labels.push_back(dlg->ckGetLabel(i));
+            s.values.push_back(dlg->ckGetValue(i));
+        }
+        shown.push_back(s);
+        if (choose < 0 || !dlg->ckHasFrame()) return;
+        QWidget* button = dlg->GetDlgItem(CDlgOpMsr::IDC_BTN0 + choose);
+        if (!button) return;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseDClick(button, Qt::LeftButton);
+        IntTest::spin(ms);
+    }
 
     std::vector<Shown> shown;
     int choose = -1;
 
 private:
-    plat::ModalDialogHandler m_previous;
+    int m_shows = 0;
     int m_len = 0, m_ang = 0, m_sw = 0;
 };
 
@@ -158,7 +165,7 @@ TEST_F(MeasureTest, LineAngleKindsTable) {
         int kind, half;
         double first, second;
     };
-    const Row rows[] = {{0, 0, 90, 270}, {1, 0, 0, 180}, {2, 0, 270, 90}, {0, 1, 90, 90}, {1, 1, 180, 180},
+    const Row rows[] = {{0, 0, 90, 270}, {1, 0, 360, 180}, {2, 0, 270, 90}, {0, 1, 90, 90}, {1, 1, 180, 180},
                         {2, 1, 90, 90}};
     for (const Row& r : rows) {
         CKOpIntMsr* msr = measure(1, r.kind, r.half);

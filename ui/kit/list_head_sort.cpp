@@ -20,12 +20,15 @@ bool _kIsNumberText(const QString& text) {
 }
 
 int kCompareCellTexts(const QString& a, const QString& b) {
-    if (_kIsNumberText(a) && _kIsNumberText(b)) {
-        bool okA = false, okB = false;
-        const double x = plat::parseDouble(a, &okA);
-        const double y = plat::parseDouble(b, &okB);
-        if (okA && okB) return x < y ? -1 : (x > y ? 1 : 0);
-    }
+    // A total order: numbers by value (equal values by their texts) before every other text,
+    // texts code unit by code unit.
+    bool okA = false, okB = false;
+    const double x = _kIsNumberText(a) ? plat::parseDouble(a, &okA) : 0.0;
+    const double y = _kIsNumberText(b) ? plat::parseDouble(b, &okB) : 0.0;
+    okA = okA && std::isfinite(x);
+    okB = okB && std::isfinite(y);
+    if (okA != okB) return okA ? -1 : 1;
+    if (okA && x != y) return x < y ? -1 : 1;
     return QString::compare(a, b, Qt::CaseSensitive);
 }
 

@@ -4,8 +4,9 @@
 //
 // CButtonHead watches a list's header row: a left-button release there (after the list's own
 // handling) names the column under the click, found by adding the column widths from the left
-// edge until they pass the click. Rows sort by the texts of a column: two texts of digits,
-// signs and points only compare as numbers, any other pair as texts, code unit by code unit.
+// edge until they pass the click. Rows sort by the texts of a column: texts of digits, signs
+// and points only are numbers and sort by value before every other text; other texts compare
+// code unit by code unit.
 
 #include <QObject>
 #include <QString>
@@ -16,7 +17,7 @@ class CListCtrl;
 
 // 1 when text is not empty and holds only digits, "+", "-" and ".".
 bool _kIsNumberText(const QString& text);
-// Below zero, zero or above zero as a sorts before, with or after b.
+// Below zero, zero or above zero as a sorts before, with or after b (a total order).
 int kCompareCellTexts(const QString& a, const QString& b);
 // Reorders the rows of the list by the texts of column col (stable; descending when not
 // ascending); every cell and the row data move with their rows; no row stays selected.

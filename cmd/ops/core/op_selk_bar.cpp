@@ -603,7 +603,8 @@ void CKOpSelK::ckCreateSelWindows() {
         if (bar->ckCreateBar()) bar->ckUpdateFromOpe(this);
     }
     CDlgOpMuSel& window = selBarCandidateWindow();
-    if (!window.ckHasWindow() && window.ckCreateFrame()) window.ckUpdateFromOpe(this);
+    if (!window.ckHasWindow() && window.ckCreateFrame(m_pDoc ? m_pDoc->ckGetMainFrameWnd() : nullptr))
+        window.ckUpdateFromOpe(this);
 }
 
 void CKOpSelK::ckBindSelWindows() {

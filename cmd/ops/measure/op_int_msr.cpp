@@ -266,6 +266,20 @@ int CKOpIntMsr::ckKind() const { return m_bAngle ? CKOperate::sm_nMeasureKindAng
 
 BOOL CKOpIntMsr::ckIsAngleRequest() const { return (!m_bAngle && ckKind() == 3) ? 1 : 0; }
 
+double CKOpIntMsr::ckGetMsrDrawScale() const {
+    CZlEntGrp* grp = ckThisEntGrp();
+    return grp ? grp->coGetScaleD() : 1.0;
+}
+
+int CKOpIntMsr::ckGetMsrAngleUnit() const { return m_pBase ? m_pBase->ckGetCZlEnv()->kGetUnitAngle() : 0; }
+
+QString CKOpIntMsr::ckGetMsrPScaleText() const {
+    if (!m_pBase) return {};
+    char text[64] = {};
+    m_pBase->ckGetCZlEnv()->ckGetPScale(nullptr, text);
+    return QString::fromLocal8Bit(text);
+}
+
 BOOL CKOpIntMsr::ckRestart(int flag) {
     if (!m_pParentOp && !m_bOwnKind) {
         // Without an asking command the own kind box decides: it shows its first item, so the
@@ -279,6 +293,9 @@ BOOL CKOpIntMsr::ckRestart(int flag) {
     if (m_pDlg && !m_pDlg->ckHasFrame()) {
         m_pDlg->ckSetClient(this);
         if (m_pDlg->ckCreateFrame(m_pDoc ? m_pDoc->ckGetMainFrameWnd() : nullptr)) {
+            int flags[CDlgOpMsr::kMaxValues];
+            std::fill(std::begin(flags), std::end(flags), m_bAngle ? 1 : 0);
+            m_pDlg->ckSetAngleFlags(CDlgOpMsr::kMaxValues, flags);
             ckSetMenu();
             m_pDlg->ckShow(m_pDoc && CZilDoc::s_ckGetActiveDocument() == m_pDoc);
         }

@@ -46,7 +46,11 @@ public:
     void ckSetMeasureResult(int ready, double value, const QString& text) override;
     BOOL ckIsAngleValues() const override { return m_bAngle ? 1 : 0; }
     // A length request of kind 3.
-    BOOL ckIsAngleRequest() const;
+    BOOL ckIsAngleRequest() const override;
+    double ckGetMsrUnitScale() const override { return ckGetUnitScale(); }
+    double ckGetMsrDrawScale() const override;
+    int ckGetMsrAngleUnit() const override;
+    QString ckGetMsrPScaleText() const override;
 
     CDlgOpMsr* ckGetMsrDialog() const { return m_pDlg.get(); }
     int ckGetCategory() const { return m_nCategory; }

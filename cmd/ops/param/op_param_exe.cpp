@@ -9,6 +9,7 @@
 #include "cmd/ops/core/rbar_exchange.h"
 #include "cmd/ops/edit/op_add_pa_file.h"
 #include "cmd/ops/param/param_common.h"
+#include "cmd/pages/pa_exe_dialog.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
@@ -21,7 +22,6 @@
 #include "db/special/param_ent.h"
 #include "platform/file.h"
 #include "platform/numfmt.h"
-#include "ui/dialogs/op_pa_exe_dialog.h"
 #include "ui/frame/cmd_pack.h"
 
 #include <QTimer>
@@ -115,8 +115,7 @@ BOOL CKOpParamExe::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, in
     if (cmdId == kCmdExe && !m_pDlg) {
         m_pDlg = std::make_unique<CDlgOpPaExe>();
         m_pDlg->ckSetOperate(this);
-        CZilApp* app = ckGetZilApp();
-        if (!m_pDlg->ckCreateFrame(app ? reinterpret_cast<QWidget*>(app->ckGetMainFrame()) : nullptr)) m_pDlg.reset();
+        if (!m_pDlg->ckCreateFrame(doc ? doc->ckGetMainFrameWnd() : nullptr)) m_pDlg.reset();
     }
     return 1;
 }
