@@ -5,6 +5,8 @@
 
 #include "cmd/ops/core/op_select.h"
 #include "cmd/ops/edit/op_sel_point.h"
+#include "cmd/ops/edit/op_sel_ref.h"
+#include "cmd/ops/edit/op_sel_symb.h"
 #include "cmd/ops/edit/op_sel_dim.h"
 
 #include <QRegularExpression>
@@ -253,7 +255,7 @@ TEST(DispatchTable, SelectionKindsMapToTheirOperations) {
     ASSERT_NE(plain, nullptr);
     EXPECT_STREQ(plain->ckClassName(), "CKOpSelect");
     EXPECT_EQ(plain->ckGetSelKind(), -1);
-    for (int kind : {2, 3, 4, 5, 7, 26, 48, 49, 55, 101}) {
+    for (int kind : {2, 3, 4, 5, 7, 26, 28, 29, 48, 49, 55, 101, 104}) {
         std::unique_ptr<CKOperate> member(ckNewSelOperate(kind));
         ASSERT_NE(member, nullptr) << kind;
         EXPECT_STREQ(member->ckClassName(), ckFindSelOpRow(kind).className) << kind;

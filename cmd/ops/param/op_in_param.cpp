@@ -15,6 +15,7 @@
 #include "db/core/entity.h"
 #include "db/core/env.h"
 #include "db/core/ppp_tbl.h"
+#include "db/draw/gdi.h"
 #include "db/draw/kdc.h"
 #include "db/special/param_data.h"
 #include "db/special/paraml.h"
