@@ -450,7 +450,6 @@ public:
         const char* ckClassName() const override { return #name; }                                 \
     }
 
-TVAN_SEL_CLASS(CKOpSelText, 10);
 TVAN_SEL_CLASS(CKOpSelPlst, 46);
 TVAN_SEL_CLASS(CKOpSelGtEnt, 64);
 TVAN_SEL_CLASS(CKOpSelExLlin, 103);
