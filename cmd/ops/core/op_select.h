@@ -452,7 +452,6 @@ public:
 
 TVAN_SEL_CLASS(CKOpSelPlst, 46);
 TVAN_SEL_CLASS(CKOpSelGtEnt, 64);
-TVAN_SEL_CLASS(CKOpSelExLlin, 103);
 
 #undef TVAN_SEL_CLASS
 
