@@ -4,6 +4,7 @@
 #include "dispatch_support.h"
 
 #include "cmd/ops/core/op_select.h"
+#include "cmd/ops/edit/op_sel_gt.h"
 #include "cmd/ops/edit/op_sel_llin.h"
 #include "cmd/ops/edit/op_sel_point.h"
 #include "cmd/ops/edit/op_sel_ref.h"

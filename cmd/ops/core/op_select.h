@@ -451,7 +451,6 @@ public:
     }
 
 TVAN_SEL_CLASS(CKOpSelPlst, 46);
-TVAN_SEL_CLASS(CKOpSelGtEnt, 64);
 
 #undef TVAN_SEL_CLASS
 

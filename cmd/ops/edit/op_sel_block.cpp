@@ -9,6 +9,7 @@
 #include "cmd/ops/core/rbar_exchange.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
+#include "db/core/entity.h"
 #include "db/core/env.h"
 #include "db/edit/ops/block_edit.h"
 #include "db/edit/undo/cmd_tree.h"

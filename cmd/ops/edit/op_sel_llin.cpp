@@ -7,6 +7,7 @@
 #include "cmd/ops/core/rbar_exchange.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
+#include "db/core/entity.h"
 #include "db/core/int_array.h"
 #include "db/edit/undo/cmd_toggle.h"
 #include "db/edit/undo/cmd_tree.h"

@@ -6,6 +6,7 @@
 #include "cmd/ops/core/rbar_exchange.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
+#include "db/core/entity.h"
 #include "db/edit/undo/cmd_tree.h"
 #include "db/special/symb.h"
 #include "ui/frame/cmd_target.h"
