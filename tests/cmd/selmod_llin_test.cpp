@@ -16,7 +16,7 @@ using selmodtest::SelModTest;
 
 namespace {
 
-const QChar kBr(0xE084);
+const QChar kLlinBr(0xE084);
 
 class LlinTest : public SelModTest {
 protected:
@@ -72,10 +72,10 @@ TEST_F(LlinTest, TwoRowEditReplacesOnlyTheEditedRows) {
         QString first, second;
         QString expectFirst, expectSecond;
     } cases[] = {
-        {"upper rows differ", QStringLiteral("A") + kBr + QStringLiteral("B"), QStringLiteral("X") + kBr + QStringLiteral("B"),
-         QStringLiteral("A") + kBr + QStringLiteral("C"), QStringLiteral("X") + kBr + QStringLiteral("C")},
-        {"only lower rows differ", QStringLiteral("A") + kBr + QStringLiteral("B"), QStringLiteral("A") + kBr + QStringLiteral("D"),
-         QStringLiteral("A") + kBr + QStringLiteral("C"), QStringLiteral("A") + kBr + QStringLiteral("C")},
+        {"upper rows differ", QStringLiteral("A") + kLlinBr + QStringLiteral("B"), QStringLiteral("X") + kLlinBr + QStringLiteral("B"),
+         QStringLiteral("A") + kLlinBr + QStringLiteral("C"), QStringLiteral("X") + kLlinBr + QStringLiteral("C")},
+        {"only lower rows differ", QStringLiteral("A") + kLlinBr + QStringLiteral("B"), QStringLiteral("A") + kLlinBr + QStringLiteral("D"),
+         QStringLiteral("A") + kLlinBr + QStringLiteral("C"), QStringLiteral("A") + kLlinBr + QStringLiteral("C")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,7 +88,7 @@ TEST_F(LlinTest, TwoRowEditReplacesOnlyTheEditedRows) {
         op->ckGetPropSheetID(nullptr, nullptr, nullptr);
         EXPECT_TRUE(op->ckIsTwoRows());
         op->ckGetSelStr(0);
-        op->ckSetEditStr(QStringLiteral("A") + kBr + QStringLiteral("C"));
+        op->ckSetEditStr(QStringLiteral("A") + kLlinBr + QStringLiteral("C"));
         // The page's row edit: 16 + bit 2 (the lower row was edited).
         EXPECT_TRUE(op->ckApplyStrEdit(16 | 2));
         EXPECT_EQ(*a->cvGetStr(), c.expectFirst);

@@ -444,16 +444,6 @@ public:
     int ckGetSelKind() override { return Kind; }
 };
 
-#define TVAN_SEL_CLASS(name, kind)                                                                 \
-    class name : public CKOpSelKind<kind> {                                                        \
-    public:                                                                                        \
-        const char* ckClassName() const override { return #name; }                                 \
-    }
-
-TVAN_SEL_CLASS(CKOpSelPlst, 46);
-
-#undef TVAN_SEL_CLASS
-
 // The base of commands that edit the current selection (and a plain one for the document's
 // delete commands).
 class CKOpSeledEdit : public CKOperate {
