@@ -121,6 +121,59 @@ TEST_F(SymbRegTest, RevisionFirstDateAndOldFormatRefused) {
     EXPECT_EQ(second.m_iCreated, 1010203);
 }
 
+// The drawing's head (texts, properties, dates, revision, symbol base point) reads the same
+// while the save dialog is open (what a save or an autosave meanwhile would store) and after
+// it, whether the dialog is answered, cancelled, refused (".sy3") or the write fails.
+TEST_F(SymbRegTest, DrawingHeadUntouchedWhileTheDialogIsOpen) {
+    twoLines(1);
+    CZlFileAtt& att = base()->theZlFileAtt();
+    const QString project = QStringLiteral("PRJ");
+    std::copy(project.utf16(), project.utf16() + project.size() + 1, att.m_szProject);
+    att.m_iCreated = 20200101;
+    base()->m_prop.ckAddItem(u"K", u"V");
+    base()->theZlRef().m_vtBase = {-7.0, 9.0};
+    const int props = base()->m_prop.ckGetCn();
+    const int rev = base()->m_iRevTarget;
+    const auto same = [&](const char* when) {
+        EXPECT_EQ(QString::fromUtf16(att.m_szProject), project) << when;
+        EXPECT_EQ(att.m_iCreated, 20200101) << when;
+        EXPECT_EQ(base()->m_prop.ckGetCn(), props) << when;
+        EXPECT_EQ(base()->m_iRevTarget, rev) << when;
+        EXPECT_DOUBLE_EQ(base()->theZlRef().m_vtBase.x, -7.0) << when;
+    };
+    const QString blocker = file(QStringLiteral("plain"));
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char* name;
+        std::vector<QString> answers;
+    } cases[] = {
+        {"ok", {file(QStringLiteral("head.syd"))}},
+        {"cancel", {}},
+        {"refused then ok", {file(QStringLiteral("head.sy3")), file(QStringLiteral("head2.syd"))}},
+        {"write error", {blocker + QStringLiteral("/x.syd")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        selectAt({{5, 0}, {0, 5}});
+        ASSERT_NE(startSymb(ID_SYMB_REG), nullptr);
+        FileAnswers answers;
+        for (const QString& a : c.answers) answers.add(a);
+        int seen = 0;
+        answers.onAsk = [&] {
+            ++seen;
+            same("during the dialog");
+        };
+        answerBoxes(IDOK);
+        clickAt({1, 1});
+        spin(20);
+        EXPECT_GE(seen, 1);
+        same("after");
+    }
+}
+
 // A cancelled dialog writes nothing and goes back to the base point; a back step there ends
 // the command with the selection cleared.
 TEST_F(SymbRegTest, CancelGoesBackToTheBasePointThenBackStepEnds) {

@@ -607,15 +607,9 @@ int CKOpSaveSymb::ckRegistSymbFile() {
     symb.m_dScale = 1.0;
     if (m_nCmdID == 1192 && !grp->ckGetSymbOutLine(&symb, 1)) return 0;
 
-    SymbHeadKeep keep(*m_pBase);
-    CZlFileAtt& att = m_pBase->theZlFileAtt();
-    att.m_szProject[0] = att.m_szName[0] = att.m_szComment[0] = att.m_szPassword[0] = 0;
-    m_pBase->m_prop = CZlProp();
-    att.m_iCreated = att.m_iUpdated = GetCurrentDate();
-    m_pBase->m_iRevTarget = 20;
-    m_pBase->theZlRef().m_vtBase = m_vtBase;
-    if ((m_regSel.vmax.x >= m_regSel.vmin.x)) m_pBase->theZlRef().m_reg = m_regSel;
-
+    // The drawing's head stays untouched while the dialog runs (a save or an autosave
+    // meanwhile stores the drawing's own); the symbol's head is put in only for the write.
+    int revision = 20;
     const bool outline = m_nCmdID == 1192;
     QString path;
     for (;;) {
@@ -636,17 +630,32 @@ int CKOpSaveSymb::ckRegistSymbFile() {
         const int dot = fileName.indexOf(QLatin1Char('.'));
         symb.m_strName = dot < 0 ? fileName : fileName.left(dot);
         const int index = dlg.GetFilterIndex();
-        m_pBase->m_iRevTarget = (index >= 1 && index <= 10) ? 21 - index : 20;
+        revision = (index >= 1 && index <= 10) ? 21 - index : 20;
         break;
     }
     // An overwritten symbol file keeps its first date.
+    int created = GetCurrentDate();
     if (QFileInfo(path).isFile()) {
         CZlFileAtt old;
-        if (_kLoadZlFileAtt(path, &old, nullptr, nullptr)) att.m_iCreated = old.m_iCreated;
+        if (_kLoadZlFileAtt(path, &old, nullptr, nullptr)) created = old.m_iCreated;
     }
-    if (m_pDoc) m_pDoc->_ckSet_TvBaseInfo(1, 1);
-    // The whole file is written beside the target and put in place only when complete.
-    if (!m_pBase->ckSaveSymbFile(path, &symb)) {
+    int saved = 0;
+    {
+        // No event runs between here and the end of the write.
+        SymbHeadKeep keep(*m_pBase);
+        CZlFileAtt& att = m_pBase->theZlFileAtt();
+        att.m_szProject[0] = att.m_szName[0] = att.m_szComment[0] = att.m_szPassword[0] = 0;
+        m_pBase->m_prop = CZlProp();
+        att.m_iCreated = created;
+        att.m_iUpdated = GetCurrentDate();
+        m_pBase->m_iRevTarget = revision;
+        m_pBase->theZlRef().m_vtBase = m_vtBase;
+        if ((m_regSel.vmax.x >= m_regSel.vmin.x)) m_pBase->theZlRef().m_reg = m_regSel;
+        if (m_pDoc) m_pDoc->_ckSet_TvBaseInfo(1, 1);
+        // The whole file is written beside the target and put in place only when complete.
+        saved = m_pBase->ckSaveSymbFile(path, &symb);
+    }
+    if (!saved) {
         _ZilMessageBoxEx(3049, MB_OK | MB_ICONEXCLAMATION, qUtf16Printable(path));
         return 0;
     }
