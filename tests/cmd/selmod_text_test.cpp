@@ -111,3 +111,31 @@ TEST_F(TextTest, TwoPointPlacementOneStepAndRefusal) {
     EXPECT_NEAR(t->m_vtRef.y, before.y, 1e-9);
     EXPECT_DOUBLE_EQ(t->m_font.m_dCharPitch, fontBefore.m_dCharPitch) << "spacing undone with the move";
 }
+
+// A double click on the selected text opens the in-place edit with its string; the typed text
+// goes to the text when a click elsewhere closes the edit; an emptied edit changes nothing.
+TEST_F(TextTest, DoubleClickEditsInPlace) {
+    CZlAText* t = addText({0, 0}, QStringLiteral("AB"));
+    setScale(20.0);
+    const tagDVT2D inside{(t->m_vtBox[0].x + t->m_vtBox[2].x) / 2, (t->m_vtBox[0].y + t->m_vtBox[2].y) / 2};
+    auto* op = dynamic_cast<CKOpSelText*>(clickSelect(inside));
+    ASSERT_NE(op, nullptr) << (current() ? current()->ckClassName() : "none");
+    doubleClickAt(inside);
+    spin(20);
+    ASSERT_TRUE(op->ckIsTextEditShown(view));
+    QString shown;
+    op->ckGetTextEditText(shown, view);
+    EXPECT_EQ(shown, QStringLiteral("AB"));
+    op->ckShowTextEdit(nullptr, view);
+    QWidget* edit = QApplication::focusWidget();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, QStringLiteral("C"));
+    spin(0);
+    keepWindowPng("selmod_text_inplace.png");
+    clickAt({inside.x + 12, inside.y + 12});
+    spin(20);
+    EXPECT_EQ(t->m_str, QStringLiteral("ABC"));
+    undoEdit();
+    EXPECT_EQ(t->m_str, QStringLiteral("AB"));
+}

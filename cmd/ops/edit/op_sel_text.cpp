@@ -18,6 +18,7 @@
 #include "ui/kit/kit_wnd.h"
 #include "ui/settings/stack_txt.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -122,6 +123,28 @@ BOOL CKOpSelText::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
 BOOL CKOpSelText::ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) {
     if (m_nPoint == 0) return CKOpSelect::ckOnLButtonUp(flags, x, y, view);
     return CKOperate::ckOnLButtonUp(flags, x, y, view);
+}
+
+BOOL CKOpSelText::ckOnLButtonDblClk(UINT flags, int x, int y, CZilView* view) {
+    CZlEntGrp* g = ckThisEntGrp();
+    auto* text = (m_nPoint == 0 && view && g && g->ckGetSelCn() == 1)
+                     ? dynamic_cast<CZlAText*>(g->ckGetEntAt(int(g->theSelCnAr().GetAt(0))))
+                     : nullptr;
+    if (text) {
+        const tagDVT2D p = ckScreenToDrawing(x, y, view);
+        const double grow = pixelTolerance(4.0);
+        double x0 = text->m_vtBox[0].x, x1 = x0, y0 = text->m_vtBox[0].y, y1 = y0;
+        for (const tagDVT2D& c : text->m_vtBox) {
+            x0 = std::min(x0, c.x);
+            x1 = std::max(x1, c.x);
+            y0 = std::min(y0, c.y);
+            y1 = std::max(y1, c.y);
+        }
+        if (p.x >= x0 - grow && p.x <= x1 + grow && p.y >= y0 - grow && p.y <= y1 + grow &&
+            ckActiveTextEdit(text->m_vtBox, text->m_str, view, 0, -1.0))
+            return 1;
+    }
+    return CKOpSelect::ckOnLButtonDblClk(flags, x, y, view);
 }
 
 CZlAText* CKOpSelText::ckGetWorkText(BOOL force) {

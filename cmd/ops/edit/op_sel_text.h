@@ -32,6 +32,8 @@ public:
     // The selection's press and release at step 0; the point input of a placement after it.
     BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
     BOOL ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) override;
+    // On the one selected text: the in-place edit over its box with its string.
+    BOOL ckOnLButtonDblClk(UINT flags, int x, int y, CZilView* view) override;
     const CKRBarItemDef* ckGetRBarDef() override;
     const CKRBarItemDef* ckGetSelRBarDef() override;
     void ckDoRBarExchange(CKRBarExchange* ex) override;
