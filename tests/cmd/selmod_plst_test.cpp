@@ -253,3 +253,44 @@ TEST_F(PlstTest, CsvMessagesAndNoPartialFile) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("older export\r\n"));
 }
+
+// Through the view: a click selects the table, the next makes the cell current, a second click
+// on it opens the in-place edit over the cell's text; a click on another cell commits the typed
+// text and leaves no cell current.
+TEST_F(PlstTest, CellClicksEditAndCommitOnAnotherCell) {
+    CZlPlist* p = addTable(3, 2, false);
+    setScale(6.0);
+    const auto centre = [&](int col, int row) {
+        tagDVT2D box[4];
+        EXPECT_TRUE(p->ckGetCellBox(box, col, row, base()));
+        return tagDVT2D{(box[0].x + box[2].x) / 2, (box[0].y + box[2].y) / 2};
+    };
+    auto* op = dynamic_cast<CKOpSelPlst*>(clickSelect(centre(0, 1)));
+    ASSERT_NE(op, nullptr) << (current() ? current()->ckClassName() : "none");
+    clickAt(centre(0, 1));
+    spin(20);
+    EXPECT_EQ(op->m_nCurCol, 0);
+    EXPECT_EQ(op->m_nCurRow, 1);
+    EXPECT_FALSE(op->ckIsCellEditing());
+    clickAt(centre(0, 1));
+    spin(20);
+    ASSERT_TRUE(op->ckIsCellEditing());
+    QString shown;
+    op->ckGetTextEditText(shown, view);
+    EXPECT_EQ(shown, QStringLiteral("1,0"));
+    op->ckShowTextEdit(nullptr, view);
+    QWidget* edit = QApplication::focusWidget();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QStringLiteral("上"), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QStringLiteral("下"), Qt::NoModifier);
+    spin(0);
+    keepWindowPng("selmod_plst_celledit.png");
+    clickAt(centre(1, 2));
+    spin(20);
+    EXPECT_FALSE(op->ckIsCellEditing());
+    EXPECT_EQ(cell(p, 0, 1), QStringLiteral("上下"));
+    EXPECT_EQ(op->m_nCurCol, -1);
+    EXPECT_EQ(op->m_nCurRow, -1);
+    EXPECT_EQ(cell(p, 1, 2), QStringLiteral("2,1")) << "the other cell is untouched";
+}

@@ -2,6 +2,7 @@
 
 #include "cmd/app/cmd_table.h"
 #include "cmd/app/doc.h"
+#include "cmd/app/view.h"
 #include "cmd/ops/bars/rbar_item_def.h"
 #include "cmd/ops/core/op_msg_map.h"
 #include "cmd/ops/core/rbar_exchange.h"
@@ -12,6 +13,7 @@
 #include "db/core/str_field.h"
 #include "db/core/str_util.h"
 #include "db/edit/undo/cmd_tree.h"
+#include "db/geom/polygon.h"
 #include "db/special/plist.h"
 #include "res/zil_res.h"
 #include "ui/dialogs/plst_dialog.h"
@@ -302,6 +304,115 @@ BOOL CKOpSelPlst::ckSetCellText(const QString& text) {
     setCells(*p, cells);
     g_mapPlist.m_byText |= 0x01;
     return ckApplyEdit(0);
+}
+
+// ---- the cell step ----
+
+BOOL CKOpSelPlst::ckHitCell(const tagDVT2D& point, int* col, int* row, tagDVT2D* box) {
+    CZlPlist* p = firstPlist();
+    if (!p || !m_pBase) return FALSE;
+    tagDVT2D corners[4];
+    for (int r = 0; r < int(p->m_wRows); ++r) {
+        if (!p->ckGetCellBox(corners, -1, r, m_pBase) || !_kIsInsideBox(&point, corners)) continue;
+        for (int c = 0; c < int(p->m_wCols); ++c) {
+            if (!p->ckGetCellBox(corners, c, r, m_pBase) || !_kIsInsideBox(&point, corners)) continue;
+            if (col) *col = c;
+            if (row) *row = r;
+            if (box) std::copy(corners, corners + 4, box);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+BOOL CKOpSelPlst::ckIsCellEditing() {
+    CZilView* v = ckGetView();
+    return v && m_nEditCol >= 0 && ckIsTextEditShown(v);
+}
+
+BOOL CKOpSelPlst::ckStartCellEdit() {
+    CZlEntGrp* g = ckThisEntGrp();
+    const CZlPlist* p = firstPlist();
+    CZilView* v = ckGetView();
+    const int s = ckStoredRow(m_nCurRow);
+    if (!g || g->ckGetSelCn() != 1 || !p || !v || s < 0 || m_nCurCol < 0) return FALSE;
+    const BYTE need = s == 0 ? tagZlPLIST::DISP_TITLE : tagZlPLIST::DISP_VALUE;
+    if (!(p->m_byDisp & need)) return FALSE;
+    tagDVT2D box[4];
+    if (!p->ckGetCellBox(box, m_nCurCol, m_nCurRow, m_pBase)) return FALSE;
+    QString text;
+    p->ckGetCellText(m_nCurCol, s, text);
+    text.replace(kPlsBreak, kPlsRowEnd);
+    if (!ckActiveTextEdit(box, text, v, 0, -1.0)) return FALSE;
+    m_nEditCol = m_nCurCol;
+    m_nEditRow = m_nCurRow;
+    return TRUE;
+}
+
+BOOL CKOpSelPlst::ckEndCellEdit() {
+    CZilView* v = ckGetView();
+    if (!v || m_nEditCol < 0 || !ckIsTextEditShown(v)) {
+        m_nEditCol = m_nEditRow = -1;
+        return FALSE;
+    }
+    QString text;
+    ckEndTextEdit(text, v);
+    ckApplyEditText(text);
+    return TRUE;
+}
+
+void CKOpSelPlst::ckApplyEditText(const QString& text) {
+    if (m_nEditCol < 0) return;
+    const int col = m_nCurCol, row = m_nCurRow;
+    m_nCurCol = m_nEditCol;
+    m_nCurRow = m_nEditRow;
+    m_nEditCol = m_nEditRow = -1;
+    QString current;
+    const CZlPlist* p = firstPlist();
+    if (p) p->ckGetCellText(m_nCurCol, ckStoredRow(m_nCurRow), current);
+    current.replace(kPlsBreak, kPlsRowEnd);
+    if (text != current) ckSetCellText(text);
+    m_nCurCol = col;
+    m_nCurRow = row;
+}
+
+BOOL CKOpSelPlst::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
+    m_bPressTaken = 0;
+    CZlEntGrp* g = ckThisEntGrp();
+    if (!view || !g || g->ckGetSelCn() != 1) return CKOpSelect::ckOnLButtonDown(flags, x, y, view);
+    const tagDVT2D at = ckScreenToDrawing(x, y, view);
+    int col = -1, row = -1;
+    const BOOL hit = ckHitCell(at, &col, &row, nullptr);
+    if (ckIsCellEditing()) {
+        // Another cell or beside the table: the edit goes into its cell, no cell stays current.
+        if (hit && col == m_nEditCol && row == m_nEditRow) return 1;
+        ckEndCellEdit();
+        m_nCurCol = m_nCurRow = -1;
+        m_bPressTaken = 1;
+        ckRefreshPropSheet(1, 1);
+        ckRedrawOpe(0);
+        return 1;
+    }
+    if (!hit) return CKOpSelect::ckOnLButtonDown(flags, x, y, view);
+    m_bPressTaken = 1;
+    if (m_bCellStep && col == m_nCurCol && row == m_nCurRow) {
+        ckStartCellEdit();
+    } else {
+        m_bCellStep = 1;
+        m_nCurCol = col;
+        m_nCurRow = row;
+    }
+    ckRefreshPropSheet(1, 1);
+    ckRedrawOpe(0);
+    return 1;
+}
+
+BOOL CKOpSelPlst::ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) {
+    if (m_bPressTaken) {
+        m_bPressTaken = 0;
+        return 1;
+    }
+    return CKOpSelect::ckOnLButtonUp(flags, x, y, view);
 }
 
 void CKOpSelPlst::OnBarStyle() {

@@ -63,6 +63,23 @@ public:
     // The text into the current cell; CR-LF becomes the in-cell line break.
     BOOL ckSetCellText(const QString& text);
 
+    // ---- the cell step in the view ----
+    // The cell of the first selected table under point: column, displayed row and, when asked,
+    // its four corners; FALSE when no cell is hit.
+    BOOL ckHitCell(const tagDVT2D& point, int* col, int* row, tagDVT2D* box);
+    // A press on a cell of the one selected table: the first makes it current, a second opens
+    // the in-place edit over it, a press on another cell (or beside the table) while editing
+    // writes the edit into its cell and leaves no cell current. Elsewhere the selection's.
+    BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
+    BOOL ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) override;
+    // The in-place edit over the current cell with the cell's text (U+E084 shown as a line
+    // break); FALSE when the cell's area is hidden or there is no cell.
+    BOOL ckStartCellEdit();
+    // The open edit's text into the cell it was opened on.
+    BOOL ckEndCellEdit();
+    BOOL ckIsCellEditing();
+    int ckGetCellStep() const { return m_bCellStep; }
+
     // The style dialog over a work copy without text.
     void OnBarStyle();
     // The table as CSV: the title and parts areas as displayed (hidden areas emptied), each
@@ -72,7 +89,13 @@ public:
     // with its mark); messages 2023 (nothing to write) and 2026 (cannot write).
     BOOL OnOutput();
 
+protected:
+    void ckApplyEditText(const QString& text) override;
+
 private:
+    BOOL m_bCellStep = 0;
+    BOOL m_bPressTaken = 0;
+    int m_nEditCol = -1, m_nEditRow = -1;
     // The first selected table in the drawing.
     CZlPlist* firstPlist() const;
     // The table's cells as rows of columns, filled out to its row and column counts.
