@@ -6,8 +6,11 @@
 #include "db/core/head_rec.h"
 #include "db/core/prop.h"
 #include "tests/support/test_env.h"
+#include "platform/fs_kind.h"
 #include "ui/settings/ui_file_ops.h"
+#include "ui/settings/ui_paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -172,6 +175,63 @@ TEST_F(SymbRegTest, DrawingHeadUntouchedWhileTheDialogIsOpen) {
         EXPECT_GE(seen, 1);
         same("after");
     }
+}
+
+// A target on a network share ("cifs"): the file is written as "part.WorkOut.syd" in the
+// autosave folder ("part.WorkOut0.syd" when that is taken) and copied; a copy that fails asks,
+// and cancel keeps the working file, no deletes it; the target is never written in part.
+TEST_F(SymbRegTest, NetworkTargetGoesThroughAWorkingFile) {
+    twoLines(1);
+    const QString autosave = Zilui_GetAutoSvPath();
+    ASSERT_FALSE(autosave.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(autosave));
+    plat::setFolderFileSystemNameProbe([](const QString&) { return QByteArray("cifs"); });
+    const QString working = QDir(autosave).filePath(QStringLiteral("part.WorkOut.syd"));
+    const QString working0 = QDir(autosave).filePath(QStringLiteral("part.WorkOut0.syd"));
+    QFile::remove(working);
+    QFile::remove(working0);
+    // Copied: the target holds the symbol, the working file is gone.
+    const QString path = file(QStringLiteral("part.syd"));
+    std::vector<QString> seenWork;
+    {
+        selectAt({{5, 0}, {0, 5}});
+        ASSERT_NE(startSymb(ID_SYMB_REG), nullptr);
+        FileAnswers answers;
+        answers.add(path);
+        clickAt({0, 0});
+        spin(20);
+    }
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_NE(symbtest::readSymbFile(path).symb, nullptr);
+    EXPECT_FALSE(QFileInfo::exists(working));
+    // A taken working name gives "WorkOut0"; a target that cannot be written (a folder of that
+    // name) asks: cancel keeps the working file, no deletes it.
+    {
+        QFile f(working);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString blocked = file(QStringLiteral("sub/part.syd"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    for (int answer : {IDCANCEL, IDNO}) {
+        SCOPED_TRACE(answer);
+        selectAt({{5, 0}, {0, 5}});
+        ASSERT_NE(startSymb(ID_SYMB_REG), nullptr);
+        FileAnswers answers;
+        answers.add(blocked);
+        answerBoxes(answer);
+        const size_t before = boxes().size();
+        clickAt({0, 0});
+        spin(20);
+        ASSERT_GT(boxes().size(), before);
+        EXPECT_TRUE(boxes().back().text.contains(QStringLiteral("への保管でエラーが発生しましたが、")));
+        EXPECT_TRUE(boxes().back().text.contains(QStringLiteral("part.WorkOut0.syd")));
+        EXPECT_EQ(boxes().back().type & 0xF, UINT(MB_YESNOCANCEL));
+        EXPECT_EQ(QFileInfo::exists(working0), answer == IDCANCEL);
+        EXPECT_TRUE(QFileInfo(blocked).isDir()) << "the target is untouched";
+        QFile::remove(working0);
+    }
+    plat::setFolderFileSystemNameProbe({});
+    QFile::remove(working);
 }
 
 // A cancelled dialog writes nothing and goes back to the base point; a back step there ends
