@@ -298,10 +298,7 @@ BOOL CKOpSelPlst::ckSetCellText(const QString& text) {
     if (!p) return FALSE;
     QString cell = text;
     cell.replace(kPlsRowEnd, QString(kPlsBreak));
-    Cells cells = cellsOf(*p);
-    if (s >= int(cells.size()) || m_nCurCol >= cells[size_t(s)].size()) return FALSE;
-    cells[size_t(s)][m_nCurCol] = cell;
-    setCells(*p, cells);
+    if (s >= int(p->m_wRows) || m_nCurCol >= int(p->m_wCols) || !p->ckSetCellText(m_nCurCol, s, &cell)) return FALSE;
     g_mapPlist.m_byText |= 0x01;
     return ckApplyEdit(0);
 }
