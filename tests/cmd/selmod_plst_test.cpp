@@ -6,6 +6,8 @@
 
 #include "cmd/ops/edit/op_sel_plst.h"
 #include "db/special/plist.h"
+#include "cmd/pages/prop_sheet.h"
+#include "cmd/pages/sheet_frame.h"
 #include "ui/files/file_dialog.h"
 
 #include <QFile>
@@ -293,4 +295,22 @@ TEST_F(PlstTest, CellClicksEditAndCommitOnAnotherCell) {
     EXPECT_EQ(op->m_nCurCol, -1);
     EXPECT_EQ(op->m_nCurRow, -1);
     EXPECT_EQ(cell(p, 1, 2), QStringLiteral("2,1")) << "the other cell is untouched";
+}
+
+// A double click on the selected table shows the sheet on the parts-list page.
+TEST_F(PlstTest, DoubleClickShowsThePartsListPage) {
+    CZlPlist* p = addTable(3, 2, false);
+    setScale(6.0);
+    tagDVT2D box[4];
+    ASSERT_TRUE(p->ckGetCellBox(box, 1, 2, base()));
+    const tagDVT2D at{(box[0].x + box[2].x) / 2, (box[0].y + box[2].y) / 2};
+    ASSERT_NE(dynamic_cast<CKOpSelPlst*>(clickSelect(at)), nullptr);
+    doubleClickAt(at);
+    spin(50);
+    CKSheetFrame* frame = doc->ckGetSheetFrame();
+
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->ckIsVisible());
+    EXPECT_EQ(frame->ckGetActivePage(), 1);
+    EXPECT_NE(dynamic_cast<CKPropPgTvPlst*>(frame->ckGetPropSheet() ? frame->ckGetPropSheet()->GetActivePage() : nullptr), nullptr);
 }

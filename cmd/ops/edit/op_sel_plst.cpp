@@ -1,5 +1,6 @@
 #include "cmd/ops/edit/op_sel_plst.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/cmd_table.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/view.h"
@@ -7,6 +8,7 @@
 #include "cmd/ops/core/op_msg_map.h"
 #include "cmd/ops/core/rbar_exchange.h"
 #include "cmd/pages/prop_pg_style.h"
+#include "cmd/pages/sheet_frame.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
@@ -410,6 +412,21 @@ BOOL CKOpSelPlst::ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) {
         return 1;
     }
     return CKOpSelect::ckOnLButtonUp(flags, x, y, view);
+}
+
+BOOL CKOpSelPlst::ckOnLButtonDblClk(UINT flags, int x, int y, CZilView* view) {
+    CZlEntGrp* g = ckThisEntGrp();
+    const CZlPlist* p = firstPlist();
+    if (view && g && g->ckGetSelCn() == 1 && p && m_pDoc && !ckIsCellEditing()) {
+        const tagDVT2D at = ckScreenToDrawing(x, y, view);
+        if (ckHitCell(at, nullptr, nullptr, nullptr)) {
+            CKSheetFrame* frame = m_pDoc->ckGetSheetFrame();
+            if (!(frame && frame->ckIsVisible() && frame->ckGetActivePage() == 1))
+                m_pDoc->OnCmdMsg(ID_EDIT_PROPERTY2, CN_COMMAND, nullptr);
+            return 1;
+        }
+    }
+    return CKOpSelect::ckOnLButtonDblClk(flags, x, y, view);
 }
 
 void CKOpSelPlst::OnBarStyle() {

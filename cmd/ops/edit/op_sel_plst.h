@@ -72,6 +72,8 @@ public:
     // writes the edit into its cell and leaves no cell current. Elsewhere the selection's.
     BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
     BOOL ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) override;
+    // On the one selected table (no cell being edited): the sheet on the parts-list page.
+    BOOL ckOnLButtonDblClk(UINT flags, int x, int y, CZilView* view) override;
     // The in-place edit over the current cell with the cell's text (U+E084 shown as a line
     // break); FALSE when the cell's area is hidden or there is no cell.
     BOOL ckStartCellEdit();
