@@ -314,3 +314,36 @@ TEST_F(PlstTest, DoubleClickShowsThePartsListPage) {
     EXPECT_EQ(frame->ckGetActivePage(), 1);
     EXPECT_NE(dynamic_cast<CKPropPgTvPlst*>(frame->ckGetPropSheet() ? frame->ckGetPropSheet()->GetActivePage() : nullptr), nullptr);
 }
+
+// In the cell step a back step (right click) leaves the cell step with no cell current and the
+// table still selected; undo clears the cell step too.
+TEST_F(PlstTest, BackStepAndUndoLeaveTheCellStep) {
+    CZlPlist* p = addTable(3, 2, false);
+    setScale(6.0);
+    tagDVT2D box[4];
+    ASSERT_TRUE(p->ckGetCellBox(box, 0, 1, base()));
+    const tagDVT2D at{(box[0].x + box[2].x) / 2, (box[0].y + box[2].y) / 2};
+    auto* op = dynamic_cast<CKOpSelPlst*>(clickSelect(at));
+    ASSERT_NE(op, nullptr);
+    clickAt(at);
+    spin(20);
+    ASSERT_EQ(op->m_nCurRow, 1);
+    clickAt(at, Qt::RightButton);
+    spin(20);
+    ASSERT_EQ(current(), op);
+    EXPECT_EQ(op->m_nCurCol, -1);
+    EXPECT_EQ(op->m_nCurRow, -1);
+    EXPECT_EQ(op->ckGetCellStep(), 0);
+    EXPECT_EQ(group()->ckGetSelCn(), 1);
+    // A change, then undo: the change is gone and no cell is current.
+    clickAt(at);
+    spin(20);
+    ASSERT_TRUE(op->ckSetCellText(QStringLiteral("Z")));
+    EXPECT_EQ(cell(p, 0, 1), QStringLiteral("Z"));
+    undoEdit();
+    EXPECT_EQ(cell(p, 0, 1), QStringLiteral("1,0"));
+    if (auto* now = dynamic_cast<CKOpSelPlst*>(current())) {
+        EXPECT_EQ(now->m_nCurRow, -1);
+        EXPECT_EQ(now->ckGetCellStep(), 0);
+    }
+}

@@ -414,6 +414,27 @@ BOOL CKOpSelPlst::ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) {
     return CKOpSelect::ckOnLButtonUp(flags, x, y, view);
 }
 
+int CKOpSelPlst::ckBackStep(int n) {
+    if (!m_bCellStep) return CKOpSelect::ckBackStep(n);
+    ckEndCellEdit();
+    m_bCellStep = 0;
+    if (m_nCurCol >= 0 || m_nCurRow >= 0) {
+        m_nCurCol = m_nCurRow = -1;
+        ckRedrawOpe(0);
+        ckRefreshPropSheet(1, 1);
+        return 0;
+    }
+    return CKOpSelect::ckBackStep(n);
+}
+
+void CKOpSelPlst::ckOnEditUndo() {
+    ckEndCellEdit();
+    m_bApplied = 0;
+    m_bCellStep = 0;
+    m_nCurCol = m_nCurRow = -1;
+    CKOpSelect::ckOnEditUndo();
+}
+
 BOOL CKOpSelPlst::ckOnLButtonDblClk(UINT flags, int x, int y, CZilView* view) {
     CZlEntGrp* g = ckThisEntGrp();
     const CZlPlist* p = firstPlist();

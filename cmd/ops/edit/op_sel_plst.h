@@ -80,6 +80,12 @@ public:
     // The open edit's text into the cell it was opened on.
     BOOL ckEndCellEdit();
     BOOL ckIsCellEditing();
+    // In the cell step: an open edit written into its cell, the current cell cleared, then
+    // the framework's back step; in the selection step the selection's.
+    int ckBackStep(int n) override;
+    // An open edit written, the current cell and the cell step cleared, the selection's undo,
+    // then back to the default command.
+    void ckOnEditUndo() override;
     int ckGetCellStep() const { return m_bCellStep; }
 
     // The style dialog over a work copy without text.
