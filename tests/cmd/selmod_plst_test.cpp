@@ -347,3 +347,34 @@ TEST_F(PlstTest, BackStepAndUndoLeaveTheCellStep) {
         EXPECT_EQ(now->ckGetCellStep(), 0);
     }
 }
+
+// The cell bar of the cell step: the current row's height and column's width shown; a width
+// typed into field 172 changes the column without touching the cells; "↑" on the first parts
+// row is disabled; "＋" of the columns adds a column.
+TEST_F(PlstTest, CellBarHeightWidthAndButtons) {
+    CZlPlist* p = addTable(3, 2, false);
+    setScale(6.0);
+    tagDVT2D box[4];
+    ASSERT_TRUE(p->ckGetCellBox(box, 1, 1, base()));
+    const tagDVT2D at{(box[0].x + box[2].x) / 2, (box[0].y + box[2].y) / 2};
+    auto* op = dynamic_cast<CKOpSelPlst*>(clickSelect(at));
+    ASSERT_NE(op, nullptr);
+    clickAt(at);
+    spin(20);
+    ASSERT_EQ(op->ckGetCellStep(), 1);
+    showBar();
+    ASSERT_TRUE(barCtrl(171) && barCtrl(172));
+    keepWindowPng("selmod_plst_cellbar.png");
+    EXPECT_EQ(ckbar::text(barCtrl(171)).toDouble(), 8.0);
+    EXPECT_EQ(ckbar::text(barCtrl(172)).toDouble(), 11.0);
+    const QString text = p->m_str;
+    ASSERT_TRUE(typeInBar(172, QStringLiteral("25")));
+    EXPECT_DOUBLE_EQ(p->ckGetCol(1)->m_dWidth, 25.0);
+    EXPECT_EQ(p->m_str, text);
+    QAction probe;
+    CCmdUI ui(&probe, 8);
+    op->OnCmdMsg(8, CN_UPDATE_COMMAND_UI, &ui);
+    EXPECT_FALSE(ui.m_bEnabled) << "the row above is the title";
+    op->OnCmdMsg(14, CN_COMMAND, nullptr);
+    EXPECT_EQ(p->m_wCols, 3);
+}

@@ -37,6 +37,42 @@ const CKRBarItemDef kPlsShortBar[] = {{kPlsStyleBtn, 40, 0, 0, rbText(u"詳細..
                                       {RBC_SEPARATOR, 8, 0, 0, {}, nullptr},
                                       {5, 0, 0, 0, {}, nullptr},
                                       {0, 0, 0, 0, {}, nullptr}};
+const CKRBarItemDef kPlsCellBar[] = {{kPlsStyleBtn, 40, 0, 0, rbText(u"詳細..."), nullptr},
+                                     {16, 40, 0, 0, rbText(u"全クリア"), nullptr},
+                                     {RBC_SEPARATOR, 8, 0, 0, {}, nullptr},
+                                     {RBC_LABEL, 0, 0, 0, rbText(u"高さ:"), nullptr},
+                                     {171, 44, 8, 0, {}, nullptr},
+                                     {RBC_SEPARATOR, 4, 0, 0, {}, nullptr},
+                                     {RBC_LABEL, 0, 0, 0, rbText(u"幅:"), nullptr},
+                                     {172, 44, 8, 0, {}, nullptr},
+                                     {RBC_SEPARATOR, 8, 0, 0, {}, nullptr},
+                                     {51, 0, 0, 9050, {}, u"文字を左寄せ"},
+                                     {52, 0, 0, 9052, {}, u"文字を中央配置"},
+                                     {53, 0, 0, 9051, {}, u"文字を右寄せ"},
+                                     {54, 0, 0, 9048, {}, u"文字を均等割付"},
+                                     {RBC_SEPARATOR, 4, 0, 0, {}, nullptr},
+                                     {55, 0, 0, 9188, {}, u"セルをクリア"},
+                                     {RBC_SEPARATOR, 4, 0, 0, {}, nullptr},
+                                     {RBC_LABEL, 0, 0, 0, rbText(u"行:"), nullptr},
+                                     {8, 18, 0, 0, rbText(u"↑"), u"上移動"},
+                                     {9, 18, 0, 0, rbText(u"↓"), u"下移動"},
+                                     {10, 18, 0, 0, rbText(u"＋"), u"行追加"},
+                                     {11, 18, 0, 0, rbText(u"－"), u"行削除"},
+                                     {RBC_SEPARATOR, 8, 0, 0, {}, nullptr},
+                                     {RBC_LABEL, 0, 0, 0, rbText(u"列:"), nullptr},
+                                     {12, 18, 0, 0, rbText(u"←"), u"左移動"},
+                                     {13, 18, 0, 0, rbText(u"→"), u"右移動"},
+                                     {14, 18, 0, 0, rbText(u"＋"), u"列追加"},
+                                     {15, 18, 0, 0, rbText(u"－"), u"列削除"},
+                                     {0, 0, 0, 0, {}, nullptr}};
+// Bar buttons 8-15 and 51-55 and their actions.
+constexpr std::pair<int, int> kPlsButtons[] = {{8, CKOpSelPlst::ROW_UP},    {9, CKOpSelPlst::ROW_DOWN},
+                                              {10, CKOpSelPlst::ROW_ADD},  {11, CKOpSelPlst::ROW_DEL},
+                                              {12, CKOpSelPlst::COL_LEFT}, {13, CKOpSelPlst::COL_RIGHT},
+                                              {14, CKOpSelPlst::COL_ADD},  {15, CKOpSelPlst::COL_DEL},
+                                              {51, CKOpSelPlst::ALIGN0},   {52, CKOpSelPlst::ALIGN1},
+                                              {53, CKOpSelPlst::ALIGN2},   {54, CKOpSelPlst::ALIGN3},
+                                              {55, CKOpSelPlst::CELL_CLEAR}};
 const CKRBarItemDef kPlsSelBar[] = {{97, 20, 0, 0, {}, nullptr}, {136, 30, 0, 0, {}, nullptr}, {0, 0, 0, 0, {}, nullptr}};
 
 const CKOpMakerRegistration kPlsReg("CKOpSelPlst", [](const std::vector<int>&) -> CKOperate* { return new CKOpSelPlst; });
@@ -518,12 +554,38 @@ BOOL CKOpSelPlst::OnOutput() {
 
 const CKRBarItemDef* CKOpSelPlst::ckGetRBarDef() {
     CZlEntGrp* g = ckThisEntGrp();
+    if (m_bCellStep && g && g->ckGetSelCn() == 1) return kPlsCellBar;
     return (s_nBarPage > 0 && g && g->ckGetSelCn() > 0) ? kPlsShortBar : CKOpSelect::ckGetRBarDef();
 }
 
 const CKRBarItemDef* CKOpSelPlst::ckGetSelRBarDef() { return kPlsSelBar; }
 
+void CKOpSelPlst::ckDoRBarExchange(CKRBarExchange* ex) {
+    CKOpSelect::ckDoRBarExchange(ex);
+    const CZlPlist* p = firstPlist();
+    const int s = ckStoredRow(m_nCurRow);
+    if (!ex || ex->m_nDirection != 0 || !p || !m_bCellStep || m_nCurCol < 0 || s < 0) return;
+    double height = s == 0 ? p->m_dTitleH : p->m_dPitch;
+    const tagZlPLISTCOL* col = p->ckGetCol(m_nCurCol);
+    double width = col ? col->m_dWidth : 0.0;
+    if (ex->ckFindCtrl(171)) ckDDXLength(ex, 171, height, RBX_WRITEONLY | RBX_ROUNDLEN);
+    if (ex->ckFindCtrl(172)) ckDDXLength(ex, 172, width, RBX_WRITEONLY | RBX_ROUNDLEN);
+}
+
 void CKOpSelPlst::ckBuildMsgMap(CKOpMsgMap& map) {
+    for (const auto& [id, action] : kPlsButtons) {
+        const int a = action;
+        map.On(UINT(id), CN_COMMAND, [this, a](UINT) { ckDoAction(a); });
+        map.OnUpdate(UINT(id), [this, a](CCmdUI* ui) { ckUpdateCmdUI(a, ui); });
+    }
+    map.On(171, 5, [this](UINT) {
+        double v = 0.0;
+        if (ckExLength(this, 1, 171, v)) ckSetRowHeight(v);
+    });
+    map.On(172, 5, [this](UINT) {
+        double v = 0.0;
+        if (ckExLength(this, 1, 172, v)) ckSetColWidth(v);
+    });
     map.On(kPlsStyleBtn, CN_COMMAND, [this](UINT) { OnBarStyle(); })
         .On(17, CN_COMMAND, [this](UINT) { ckDoAction(OUTPUT); })
         .On(16, CN_COMMAND, [this](UINT) { ckClearAll(); });

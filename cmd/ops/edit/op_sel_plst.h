@@ -27,6 +27,8 @@ public:
                       unsigned autoFlags) override;
     const CKRBarItemDef* ckGetRBarDef() override;
     const CKRBarItemDef* ckGetSelRBarDef() override;
+    // The cell bar: the current row's height and the current column's width.
+    void ckDoRBarExchange(CKRBarExchange* ex) override;
     void ckBuildMsgMap(CKOpMsgMap& map) override;
     void ckSetCmdValue(int index, double value, int mode) override;
     void ckUpdateCmdUI(int index, CCmdUI* cmdUI) override;
