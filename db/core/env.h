@@ -139,6 +139,9 @@ public:
     void kSetEnvExptDisp(int on) { setBit(F_EXPT, on != 0); }
     int kIsEnvSymbolDisp() const { return bit(F_SYMBOL); }
     void kSetEnvSymbolDisp(int on) { setBit(F_SYMBOL, on != 0); }
+    // Symbol names and base points drawn: the stored switch, or shown for a command's run
+    // (m_bySymbShowSw, never stored).
+    int kIsEnvSymbolShown() const { return (bit(F_SYMBOL) || m_bySymbShowSw) ? 1 : 0; }
     int kIsEnvTidrDisp() const { return bit(F_TIDR); }
     void kSetEnvTidrDisp(int on) { setBit(F_TIDR, on != 0); }
     int kIsEnvDragDisp() const { return bit(F_DRAG); }
@@ -276,6 +279,7 @@ public:
     BYTE m_byConfCSw = 0;          // layer colour-confirm switch
     BYTE m_byMarkupSw = 0;         // markups hidden (not stored)
     // Not copied:
+    BYTE m_bySymbShowSw = 0;       // symbols shown while a command runs (not stored)
     BYTE m_byTxPtrFig = 0;         // text-pointer figure switch
     double m_dUnitLen = 1.0;       // mm per length unit
     CZlEnvLStyleAr m_aLStyles;

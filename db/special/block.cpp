@@ -596,7 +596,7 @@ int CZlBlock::ckDraw(CKDC* dc) {
             ckDrawAttr(dc, base, 1);
 
         const bool labelShows =
-            base && base->ckGetCZlEnv()->kIsEnvSymbolDisp() && !dc->IsPrinting() && !dc->ckIsDrawAsOp();
+            base && base->ckGetCZlEnv()->kIsEnvSymbolShown() && !dc->IsPrinting() && !dc->ckIsDrawAsOp();
         CZlEntGrp* dcGrp = dc->thisEntGrp();
         const bool blankLock = IsBlanked() && dcGrp && dcGrp->coIsShowBlanked();
         COLORREF lock = 0;

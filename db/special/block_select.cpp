@@ -93,7 +93,7 @@ int zllabel::pickLabel(const QString& name, const tagDVT2D& pt, tagDVT2D* mark3,
     CKDC* dc = _kGetSelectKDC();
     if (!dc || name.isEmpty()) return 0;
     CZlBase* base = dc->thisDbBase();
-    if (!base || !base->ckGetCZlEnv() || !base->ckGetCZlEnv()->kIsEnvSymbolDisp()) return 0;
+    if (!base || !base->ckGetCZlEnv() || !base->ckGetCZlEnv()->kIsEnvSymbolShown()) return 0;
     mark3[0] = pt;
     dc->kGetLabelVts(mark3);
     _CZlFont font;

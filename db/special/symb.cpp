@@ -190,7 +190,7 @@ void CZlSymb::_ckMirror(double y) {
 int CZlSymb::ckDraw(CKDC* dc) {
     CZlBase* base = dc->thisDbBase();
     const bool selected = ckIsSelected() != 0;
-    const bool shown = selected || (base && base->ckGetCZlEnv()->kIsEnvSymbolDisp());
+    const bool shown = selected || (base && base->ckGetCZlEnv()->kIsEnvSymbolShown());
     if (m_strName.isEmpty() || !shown || dc->IsPrinting()) return 1;
     COLORREF lock = 0;
     const bool haveLock =

@@ -4,7 +4,11 @@
 #include "dispatch_support.h"
 
 #include "cmd/ops/core/op_select.h"
+#include "cmd/ops/edit/op_sel_gt.h"
+#include "cmd/ops/edit/op_sel_llin.h"
 #include "cmd/ops/edit/op_sel_point.h"
+#include "cmd/ops/edit/op_sel_ref.h"
+#include "cmd/ops/edit/op_sel_symb.h"
 #include "cmd/ops/edit/op_sel_dim.h"
 
 #include <QRegularExpression>
@@ -247,25 +251,19 @@ TEST(DispatchTable, SelectionKindsMapToTheirOperations) {
     }
     EXPECT_EQ(ckFindSelOpRow(102).args, std::vector<int>{0});
 
-    // The plain selection command and the built select-and-modify members are made; the others
-    // are declared only and report the kinds the table names.
+    // The plain selection command and every select-and-modify member are made and report the
+    // kind the table names them for (the leader and tolerance members report their family's).
     std::unique_ptr<CKOperate> plain(ckNewSelOperate(1));
     ASSERT_NE(plain, nullptr);
     EXPECT_STREQ(plain->ckClassName(), "CKOpSelect");
     EXPECT_EQ(plain->ckGetSelKind(), -1);
-    for (int kind : {2, 3, 4, 5, 7, 26, 48, 49, 55, 101}) {
+    for (int kind : {2, 3, 4, 5, 7, 10, 21, 26, 28, 29, 46, 48, 49, 55, 60, 99, 101, 102, 103, 104}) {
         std::unique_ptr<CKOperate> member(ckNewSelOperate(kind));
         ASSERT_NE(member, nullptr) << kind;
         EXPECT_STREQ(member->ckClassName(), ckFindSelOpRow(kind).className) << kind;
-        EXPECT_EQ(member->ckGetSelKind(), kind);
+        const int reported = kind == 21 ? 103 : (kind == 60 ? 64 : kind);
+        EXPECT_EQ(member->ckGetSelKind(), reported) << kind;
     }
-    EXPECT_EQ(ckNewSelOperate(10), nullptr);
-    const std::pair<std::unique_ptr<CKOperate>, int> declared[] = {
-        {std::make_unique<CKOpSelExLlin>(), 103}, {std::make_unique<CKOpSelRsym>(), 28},
-        {std::make_unique<CKOpSelGtEnt>(), 64},   {std::make_unique<CKOpSelDim>(0), 102},
-        {std::make_unique<CKOpSelSymb>(), 104},   {std::make_unique<CKOpSelPaint>(), 26},
-    };
-    for (const auto& [op, kind] : declared) EXPECT_EQ(op->ckGetSelKind(), kind) << op->ckClassName();
 }
 
 TEST_F(DispatchTest, EveryRowStartsItsClassWithItsArgumentsFlagsAndCursor) {

@@ -6,8 +6,11 @@
 #include "db/core/head_rec.h"
 #include "db/core/prop.h"
 #include "tests/support/test_env.h"
+#include "platform/fs_kind.h"
 #include "ui/settings/ui_file_ops.h"
+#include "ui/settings/ui_paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -119,6 +122,116 @@ TEST_F(SymbRegTest, RevisionFirstDateAndOldFormatRefused) {
     CZlFileAtt second;
     ASSERT_TRUE(_kLoadZlFileAtt(path, &second, nullptr, nullptr));
     EXPECT_EQ(second.m_iCreated, 1010203);
+}
+
+// The drawing's head (texts, properties, dates, revision, symbol base point) reads the same
+// while the save dialog is open (what a save or an autosave meanwhile would store) and after
+// it, whether the dialog is answered, cancelled, refused (".sy3") or the write fails.
+TEST_F(SymbRegTest, DrawingHeadUntouchedWhileTheDialogIsOpen) {
+    twoLines(1);
+    CZlFileAtt& att = base()->theZlFileAtt();
+    const QString project = QStringLiteral("PRJ");
+    std::copy(project.utf16(), project.utf16() + project.size() + 1, att.m_szProject);
+    att.m_iCreated = 20200101;
+    base()->m_prop.ckAddItem(u"K", u"V");
+    base()->theZlRef().m_vtBase = {-7.0, 9.0};
+    const int props = base()->m_prop.ckGetCn();
+    const int rev = base()->m_iRevTarget;
+    const auto same = [&](const char* when) {
+        EXPECT_EQ(QString::fromUtf16(att.m_szProject), project) << when;
+        EXPECT_EQ(att.m_iCreated, 20200101) << when;
+        EXPECT_EQ(base()->m_prop.ckGetCn(), props) << when;
+        EXPECT_EQ(base()->m_iRevTarget, rev) << when;
+        EXPECT_DOUBLE_EQ(base()->theZlRef().m_vtBase.x, -7.0) << when;
+    };
+    const QString blocker = file(QStringLiteral("plain"));
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char* name;
+        std::vector<QString> answers;
+    } cases[] = {
+        {"ok", {file(QStringLiteral("head.syd"))}},
+        {"cancel", {}},
+        {"refused then ok", {file(QStringLiteral("head.sy3")), file(QStringLiteral("head2.syd"))}},
+        {"write error", {blocker + QStringLiteral("/x.syd")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        selectAt({{5, 0}, {0, 5}});
+        ASSERT_NE(startSymb(ID_SYMB_REG), nullptr);
+        FileAnswers answers;
+        for (const QString& a : c.answers) answers.add(a);
+        int seen = 0;
+        answers.onAsk = [&] {
+            ++seen;
+            same("during the dialog");
+        };
+        answerBoxes(IDOK);
+        clickAt({1, 1});
+        spin(20);
+        EXPECT_GE(seen, 1);
+        same("after");
+    }
+}
+
+// A target on a network share ("cifs"): the file is written as "part.WorkOut.syd" in the
+// autosave folder ("part.WorkOut0.syd" when that is taken) and copied; a copy that fails asks,
+// and cancel keeps the working file, no deletes it; the target is never written in part.
+TEST_F(SymbRegTest, NetworkTargetGoesThroughAWorkingFile) {
+    twoLines(1);
+    const QString autosave = Zilui_GetAutoSvPath();
+    ASSERT_FALSE(autosave.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(autosave));
+    plat::setFolderFileSystemNameProbe([](const QString&) { return QByteArray("cifs"); });
+    const QString working = QDir(autosave).filePath(QStringLiteral("part.WorkOut.syd"));
+    const QString working0 = QDir(autosave).filePath(QStringLiteral("part.WorkOut0.syd"));
+    QFile::remove(working);
+    QFile::remove(working0);
+    // Copied: the target holds the symbol, the working file is gone.
+    const QString path = file(QStringLiteral("part.syd"));
+    std::vector<QString> seenWork;
+    {
+        selectAt({{5, 0}, {0, 5}});
+        ASSERT_NE(startSymb(ID_SYMB_REG), nullptr);
+        FileAnswers answers;
+        answers.add(path);
+        clickAt({0, 0});
+        spin(20);
+    }
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_NE(symbtest::readSymbFile(path).symb, nullptr);
+    EXPECT_FALSE(QFileInfo::exists(working));
+    // A taken working name gives "WorkOut0"; a target that cannot be written (a folder of that
+    // name) asks: cancel keeps the working file, no deletes it.
+    {
+        QFile f(working);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString blocked = file(QStringLiteral("sub/part.syd"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    for (int answer : {IDCANCEL, IDNO}) {
+        SCOPED_TRACE(answer);
+        selectAt({{5, 0}, {0, 5}});
+        ASSERT_NE(startSymb(ID_SYMB_REG), nullptr);
+        FileAnswers answers;
+        answers.add(blocked);
+        answerBoxes(answer);
+        const size_t before = boxes().size();
+        clickAt({0, 0});
+        spin(20);
+        ASSERT_GT(boxes().size(), before);
+        EXPECT_TRUE(boxes().back().text.contains(QStringLiteral("への保管でエラーが発生しましたが、")));
+        EXPECT_TRUE(boxes().back().text.contains(QStringLiteral("part.WorkOut0.syd")));
+        EXPECT_EQ(boxes().back().type & 0xF, UINT(MB_YESNOCANCEL));
+        EXPECT_EQ(QFileInfo::exists(working0), answer == IDCANCEL);
+        EXPECT_TRUE(QFileInfo(blocked).isDir()) << "the target is untouched";
+        QFile::remove(working0);
+    }
+    plat::setFolderFileSystemNameProbe({});
+    QFile::remove(working);
 }
 
 // A cancelled dialog writes nothing and goes back to the base point; a back step there ends

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,7 @@ public:
     FileAnswers() {
         m_previous = plat::setFileChooseHandler([this](const plat::FileChooseRequest& r) {
             requests.push_back(r);
+            if (onAsk) onAsk();
             if (queue.empty()) return std::optional<plat::FileChooseAnswer>();
             const auto next = queue.front();
             queue.pop_front();
@@ -48,6 +50,8 @@ public:
     void add(const QString& path, int filter = 0) { queue.emplace_back(path, filter); }
     std::deque<std::pair<QString, int>> queue;
     std::vector<plat::FileChooseRequest> requests;
+    // Run while each dialog is open (what a save or an autosave meanwhile would see).
+    std::function<void()> onAsk;
 
 private:
     plat::FileChooseHandler m_previous;

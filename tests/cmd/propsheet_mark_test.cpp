@@ -4,6 +4,8 @@
 
 #include "propsheet_support.h"
 
+#include "cmd/ops/edit/op_sel_llin.h"
+
 #include "cmd/ops/core/op_select.h"
 #include "cmd/pages/prop_pg_mark.h"
 #include "db/core/base.h"

@@ -444,33 +444,6 @@ public:
     int ckGetSelKind() override { return Kind; }
 };
 
-#define TVAN_SEL_CLASS(name, kind)                                                                 \
-    class name : public CKOpSelKind<kind> {                                                        \
-    public:                                                                                        \
-        const char* ckClassName() const override { return #name; }                                 \
-    }
-
-TVAN_SEL_CLASS(CKOpSelText, 10);
-TVAN_SEL_CLASS(CKOpSelPlst, 46);
-TVAN_SEL_CLASS(CKOpSelGtEnt, 64);
-TVAN_SEL_CLASS(CKOpSelBlock, 99);
-TVAN_SEL_CLASS(CKOpSelExLlin, 103);
-TVAN_SEL_CLASS(CKOpSelSymb, 104);
-
-#undef TVAN_SEL_CLASS
-
-// The base of the reference symbol and picture commands.
-template <int Kind>
-class CKOpSelRefKind : public CKOpSelKind<Kind> {};
-class CKOpSelRsym : public CKOpSelRefKind<28> {
-public:
-    const char* ckClassName() const override { return "CKOpSelRsym"; }
-};
-class CKOpSelRpic : public CKOpSelRefKind<29> {
-public:
-    const char* ckClassName() const override { return "CKOpSelRpic"; }
-};
-
 // The base of commands that edit the current selection (and a plain one for the document's
 // delete commands).
 class CKOpSeledEdit : public CKOperate {

@@ -18,14 +18,20 @@
 #include "db/geom/ptrk_grp.h"
 #include "db/special/block.h"
 #include "db/special/symb.h"
+#include "platform/atomic_file.h"
 #include "platform/file.h"
+#include "platform/fs_kind.h"
 #include "platform/msgbox.h"
+#include "platform/regular_file.h"
 #include "res/zil_res.h"
 #include "ui/files/file_dialog.h"
 #include "ui/settings/ui_file_ops.h"
+#include "ui/settings/ui_paths.h"
 #include "ui/kit/kit_wnd.h"
 #include "ui/kit/win_msg.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
@@ -607,15 +613,9 @@ int CKOpSaveSymb::ckRegistSymbFile() {
     symb.m_dScale = 1.0;
     if (m_nCmdID == 1192 && !grp->ckGetSymbOutLine(&symb, 1)) return 0;
 
-    SymbHeadKeep keep(*m_pBase);
-    CZlFileAtt& att = m_pBase->theZlFileAtt();
-    att.m_szProject[0] = att.m_szName[0] = att.m_szComment[0] = att.m_szPassword[0] = 0;
-    m_pBase->m_prop = CZlProp();
-    att.m_iCreated = att.m_iUpdated = GetCurrentDate();
-    m_pBase->m_iRevTarget = 20;
-    m_pBase->theZlRef().m_vtBase = m_vtBase;
-    if ((m_regSel.vmax.x >= m_regSel.vmin.x)) m_pBase->theZlRef().m_reg = m_regSel;
-
+    // The drawing's head stays untouched while the dialog runs (a save or an autosave
+    // meanwhile stores the drawing's own); the symbol's head is put in only for the write.
+    int revision = 20;
     const bool outline = m_nCmdID == 1192;
     QString path;
     for (;;) {
@@ -636,21 +636,77 @@ int CKOpSaveSymb::ckRegistSymbFile() {
         const int dot = fileName.indexOf(QLatin1Char('.'));
         symb.m_strName = dot < 0 ? fileName : fileName.left(dot);
         const int index = dlg.GetFilterIndex();
-        m_pBase->m_iRevTarget = (index >= 1 && index <= 10) ? 21 - index : 20;
+        revision = (index >= 1 && index <= 10) ? 21 - index : 20;
         break;
     }
     // An overwritten symbol file keeps its first date.
+    int created = GetCurrentDate();
     if (QFileInfo(path).isFile()) {
         CZlFileAtt old;
-        if (_kLoadZlFileAtt(path, &old, nullptr, nullptr)) att.m_iCreated = old.m_iCreated;
+        if (_kLoadZlFileAtt(path, &old, nullptr, nullptr)) created = old.m_iCreated;
     }
-    if (m_pDoc) m_pDoc->_ckSet_TvBaseInfo(1, 1);
-    // The whole file is written beside the target and put in place only when complete.
-    if (!m_pBase->ckSaveSymbFile(path, &symb)) {
-        _ZilMessageBoxEx(3049, MB_OK | MB_ICONEXCLAMATION, qUtf16Printable(path));
+    // A network share: the file goes to a working file first, then is copied.
+    QString work;
+    if (plat::isNetworkFolder(QFileInfo(path).absolutePath())) {
+        work = ckWorkFilePath(path);
+        if (work.isEmpty()) {
+            _ZilMessageBoxEx(3049, MB_OK | MB_ICONEXCLAMATION, qUtf16Printable(path));
+            return 0;
+        }
+    }
+    int saved = 0;
+    {
+        // No event runs between here and the end of the write.
+        SymbHeadKeep keep(*m_pBase);
+        CZlFileAtt& att = m_pBase->theZlFileAtt();
+        att.m_szProject[0] = att.m_szName[0] = att.m_szComment[0] = att.m_szPassword[0] = 0;
+        m_pBase->m_prop = CZlProp();
+        att.m_iCreated = created;
+        att.m_iUpdated = GetCurrentDate();
+        m_pBase->m_iRevTarget = revision;
+        m_pBase->theZlRef().m_vtBase = m_vtBase;
+        if ((m_regSel.vmax.x >= m_regSel.vmin.x)) m_pBase->theZlRef().m_reg = m_regSel;
+        if (m_pDoc) m_pDoc->_ckSet_TvBaseInfo(1, 1);
+        // The whole file is written beside its target and put in place only when complete;
+        // a network target gets it through a working file in the autosave folder.
+        saved = m_pBase->ckSaveSymbFile(work.isEmpty() ? path : work, &symb);
+    }
+    if (!saved) {
+        _ZilMessageBoxEx(3049, MB_OK | MB_ICONEXCLAMATION, qUtf16Printable(work.isEmpty() ? path : work));
         return 0;
     }
-    return 1;
+    return work.isEmpty() ? 1 : ckCopyWorkFile(work, path);
+}
+
+QString CKOpSaveSymb::ckWorkFilePath(const QString& target) {
+    const QString dir = Zilui_GetAutoSvPath();
+    if (dir.isEmpty() || !QFileInfo(dir).isDir()) return {};
+    const QFileInfo info(target);
+    const QString base = info.completeBaseName();
+    const QString ext = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+    QString candidate = QDir(dir).filePath(base + QStringLiteral(".WorkOut") + ext);
+    for (int n = 0; QFileInfo::exists(candidate) && n < 100; ++n)
+        candidate = QDir(dir).filePath(base + QStringLiteral(".WorkOut%1").arg(n) + ext);
+    return QFileInfo::exists(candidate) ? QString() : candidate;
+}
+
+int CKOpSaveSymb::ckCopyWorkFile(const QString& work, const QString& target) {
+    for (;;) {
+        QByteArray bytes;
+        // Written whole or not at all: a failed copy leaves the old target as it was.
+        if (plat::readRegularFile(work, kSymbCopyMax, &bytes) == plat::ReadStatus::Ok &&
+            plat::writeFileAtomic(target, bytes)) {
+            QFile::remove(work);
+            return 1;
+        }
+        const QString text = target + QStringLiteral("への保管でエラーが発生しましたが、") + work +
+                             QStringLiteral("に一時保管されています。\n") +
+                             QStringLiteral("コピーを再試行しますか？（キャンセルで一時保管ファイルを残します）");
+        const int answer = plat::messageBox(text, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+        if (answer == IDYES) continue;
+        if (answer != IDCANCEL) QFile::remove(work);
+        return 0;
+    }
 }
 
 // ---- option bar ----

@@ -78,6 +78,14 @@ public:
     int ckMakeDynaSymb();
     // 1191, 1192: the symbol file written through the save dialog; 1 written.
     int ckRegistSymbFile();
+    // The working file of a network target in the autosave folder: "<name>.WorkOut<ext>", then
+    // "<name>.WorkOut0<ext>" and on while the name is taken; empty when there is none.
+    static QString ckWorkFilePath(const QString& target);
+    // The working file copied onto the target whole or not at all; on failure the user may try
+    // again, keep the working file (cancel) or drop it (no). 1 when copied.
+    static int ckCopyWorkFile(const QString& work, const QString& target);
+    // The largest working file copied.
+    static constexpr qint64 kSymbCopyMax = qint64(1) << 31;
     // After undo or redo: a selection that can no longer become the block or symbol ends the
     // command (1024, 1191, 1193).
     void ckEndUnlessSelectionQualifies();

@@ -1,0 +1,138 @@
+// The leader member: the one-line text dialog's 300 characters stored as 254, the two-row
+// dialog, the marker page's row edit replacing only the rows that were edited, the pointer
+// style dialog and the multi-line switch of leader texts.
+
+#include "selmod_support.h"
+
+#include "cmd/ops/edit/op_sel_llin.h"
+#include "db/text/baln.h"
+#include "db/text/ltext.h"
+#include "tests/db/leader_kinds_support.h"
+#include "ui/dialogs/sty_mark_dialog.h"
+#include "ui/dialogs/tx_lead_dialog.h"
+#include "ui/kit/qn_edit_ml.h"
+
+using selmodtest::SelModTest;
+
+namespace {
+
+const QChar kLlinBr(0xE084);
+
+class LlinTest : public SelModTest {
+protected:
+    CZlEnt* addKind(int type, int i, const QString& text) {
+        tvtest::LeaderEntPtr e = tvtest::leaderRecordSample(type, i);
+        if (!text.isNull()) *const_cast<QString*>(e->cvGetStr()) = text;
+        CZlEnt* raw = e.release();
+        add(raw);
+        raw->ckCalReg2D(nullptr, group());
+        return raw;
+    }
+};
+
+} // namespace
+
+// A balloon: 300 characters typed in the one-line dialog are stored as their first 254; an
+// empty answer changes nothing; the sheet shows the marker page under the balloon's title.
+TEST_F(LlinTest, BalloonTextCutTo254AndEmptyRefused) {
+    CZlEnt* b = addKind(23, 0, QStringLiteral("12"));
+    auto* op = dynamic_cast<CKOpSelExLlin*>(selectEverything());
+    ASSERT_NE(op, nullptr) << (current() ? current()->ckClassName() : "none");
+    int count = 0;
+    const int* pages = nullptr;
+    EXPECT_EQ(op->ckGetPropSheetID(&count, &pages, nullptr), 10469);
+    ASSERT_EQ(count, 4);
+    EXPECT_EQ(pages[1], 10022);
+    QString answer;
+    plat::ModalDialogHandler previous = plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
+        auto* d = dynamic_cast<CDlgTxLead*>(r.dialog);
+        if (!d) return int(IDCANCEL);
+        d->m_nMaxLength = 1000;
+        if (auto* e = dynamic_cast<CqnEditML*>(tvui::GetDlgItem(d, CDlgTxLead::IDC_EDIT_STR))) e->SetWindowText(answer);
+        return int(IDOK);
+    });
+    const int steps = undoSteps();
+    op->ckSetCmdValue(101, 0, 0);
+    EXPECT_EQ(undoSteps(), steps);
+    EXPECT_EQ(*b->cvGetStr(), QStringLiteral("12"));
+    answer = QString(300, QLatin1Char('x'));
+    op->ckSetCmdValue(101, 0, 0);
+    plat::setModalDialogHandler(std::move(previous));
+    EXPECT_LE(b->cvGetStr()->size(), 254);
+    EXPECT_TRUE(b->cvGetStr()->startsWith(QStringLiteral("xxxx")));
+    undoEdit();
+    EXPECT_EQ(*b->cvGetStr(), QStringLiteral("12"));
+}
+
+// Two-row balloons "A|B" and "X|B": the lower row edited on the page replaces only the lower
+// rows (the upper rows differ); with equal upper rows the whole text is written.
+TEST_F(LlinTest, TwoRowEditReplacesOnlyTheEditedRows) {
+    struct Case {
+        const char* name;
+        QString first, second;
+        QString expectFirst, expectSecond;
+    } cases[] = {
+        {"upper rows differ", QStringLiteral("A") + kLlinBr + QStringLiteral("B"), QStringLiteral("X") + kLlinBr + QStringLiteral("B"),
+         QStringLiteral("A") + kLlinBr + QStringLiteral("C"), QStringLiteral("X") + kLlinBr + QStringLiteral("C")},
+        {"only lower rows differ", QStringLiteral("A") + kLlinBr + QStringLiteral("B"), QStringLiteral("A") + kLlinBr + QStringLiteral("D"),
+         QStringLiteral("A") + kLlinBr + QStringLiteral("C"), QStringLiteral("A") + kLlinBr + QStringLiteral("C")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetSelection();
+        group()->ckEmpty();
+        CZlEnt* a = addKind(56, 0, c.first);
+        CZlEnt* b = addKind(56, 1, c.second);
+        auto* op = dynamic_cast<CKOpSelExLlin*>(selectEverything());
+        ASSERT_NE(op, nullptr);
+        op->ckGetPropSheetID(nullptr, nullptr, nullptr);
+        EXPECT_TRUE(op->ckIsTwoRows());
+        op->ckGetSelStr(0);
+        op->ckSetEditStr(QStringLiteral("A") + kLlinBr + QStringLiteral("C"));
+        // The page's row edit: 16 + bit 2 (the lower row was edited).
+        EXPECT_TRUE(op->ckApplyStrEdit(16 | 2));
+        EXPECT_EQ(*a->cvGetStr(), c.expectFirst);
+        EXPECT_EQ(*b->cvGetStr(), c.expectSecond);
+    }
+}
+
+// The pointer style dialog opens over the markers' font and pointer attributes; cancelling it
+// records nothing. A leader text's multi-line switch flips every selected leader text in one
+// step.
+TEST_F(LlinTest, StyleDialogCancelAndMultiLineSwitch) {
+    addKind(24, 0, QString());
+    addKind(24, 1, QString());
+    auto* op = dynamic_cast<CKOpSelExLlin*>(selectEverything());
+    ASSERT_NE(op, nullptr);
+    ASSERT_NE(op->ckGetSelFont(1), nullptr);
+    ASSERT_NE(op->ckGetSelPtrAttr(1), nullptr);
+    bool opened = false;
+    plat::ModalDialogHandler previous = plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
+        auto* d = dynamic_cast<CPdlgStyMark*>(r.dialog);
+        if (!d) return int(IDCANCEL);
+        opened = d->m_pFont && d->m_pPtrAttr && d->m_pFontMap && d->m_pPtrMap;
+        return int(IDCANCEL);
+    });
+    int steps = undoSteps();
+    op->ckSetCmdValue(102, 0, 0);
+    plat::setModalDialogHandler(std::move(previous));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(undoSteps(), steps) << "cancelled";
+
+    resetSelection();
+    group()->ckEmpty();
+    auto* t1 = dynamic_cast<CZlLtext*>(addKind(22, 0, QString()));
+    auto* t2 = dynamic_cast<CZlLtext*>(addKind(22, 1, QString()));
+    ASSERT_TRUE(t1 && t2);
+    op = dynamic_cast<CKOpSelExLlin*>(selectEverything());
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->m_nMultiLine, 0) << "the inverse of the first one's switch";
+    steps = undoSteps();
+    op->OnBarMultiLine();
+    EXPECT_EQ(t1->m_byMLA, 0);
+    EXPECT_EQ(t2->m_byMLA, 0);
+    EXPECT_GT(undoSteps(), steps);
+    undoEdit();
+    EXPECT_EQ(t1->m_byMLA, 1);
+    EXPECT_EQ(t2->m_byMLA, 1);
+}
