@@ -224,7 +224,8 @@ TEST(SnapFastPath, DenseCrossingsNearThePointerAsThePlainSearch) {
             }
             for (int k = 0; k < 8; ++k) {
                 const double a = k * 0.39;
-                g->ckInc(line(at(0.2 - 3 * std::cos(a), 0.1 - 3 * std::sin(a)), at(0.2 + 3 * std::cos(a), 0.1 + 3 * std::sin(a))),
+                g->ckInc(line(at(0.2 - 3 * std::cos(a), 0.1 - 3 * std::sin(a)),
+                              at(0.2 + 3 * std::cos(a), 0.1 + 3 * std::sin(a))),
                          1, 0, nullptr);
             }
             g->ckInc(circle(at(1, 0), 1.0 * s), 1, 0, nullptr);
@@ -244,8 +245,8 @@ TEST(SnapFastPath, DenseCrossingsNearThePointerAsThePlainSearch) {
                     for (int whole : {0, 1}) {
                         _kPreSelect(&base, whole ? 8.0 * 10.0 * s / 800.0 : 0.3 * s, whole ? &dc : nullptr);
                         for (int mode : {1, 6}) {
-                            SCOPED_TRACE(testing::Message() << "cursor " << i << " " << j << " whole " << whole
-                                                            << " mode " << mode);
+                            SCOPED_TRACE(testing::Message() << "cursor " << i << " " << j << " whole "
+                                                            << whole << " mode " << mode);
                             const std::string plain = snapOf(g, mode, p, 0, true);
                             ASSERT_EQ(snapOf(g, mode, p, 0, false), plain);
                             crossings += plain.rfind("6 ", 0) == 0;
