@@ -10,6 +10,7 @@
 #include "db/core/line.h"
 #include "db/draw/kdc.h"
 #include "db/geom/curve_cross.h"
+#include "db/geom/geom_band.h"
 #include "db/geom/mvar.h"
 #include "db/geom/vt2d.h"
 #include "db/select/nav_state.h"
@@ -323,9 +324,12 @@ int CZlEntGrp::_ckGetNearestPointExist(CZlEnt** ents, int n, const int* list, co
     return kind;
 }
 
-int CZlEntGrp::_ckGetNearestPointCross(const tagDVT2D* p, CZlEnt** ents, const _CKIdAr& nearAr, tagDVT2D* out,
-                                       int* i0, int* i1, double* dist, CZlEnt* tmp) {
-    const Elig el(this);
+namespace {
+
+// The nearest crossing among the candidates' pairs, each pair taken in the list's order.
+int nearestCrossAllPairs(CZlEntGrp* g, const tagDVT2D* p, CZlEnt** ents, const _CKIdAr& nearAr, tagDVT2D* out,
+                         int* i0, int* i1, double* dist, CZlEnt* tmp) {
+    const Elig el(g);
     std::vector<int> idx;
     if (tmp) idx.push_back(-1);
     for (int k = 0; k < nearAr.GetSize(); ++k)
@@ -336,14 +340,14 @@ int CZlEntGrp::_ckGetNearestPointCross(const tagDVT2D* p, CZlEnt** ents, const _
     std::vector<char> bounded(idx.size(), 0);
     if (!zlsnap::g_plainSearch)
         for (size_t k = 0; k < idx.size(); ++k)
-            if (CZlEnt* e = entOf(this, ents, idx[k], tmp)) bounded[k] = crossReach(e, reach[k]);
+            if (CZlEnt* e = entOf(g, ents, idx[k], tmp)) bounded[k] = crossReach(e, reach[k]);
     bool found = false;
     double bd = 0.0;
     for (size_t a = 0; a < idx.size(); ++a) {
-        CZlEnt* ea = entOf(this, ents, idx[a], tmp);
+        CZlEnt* ea = entOf(g, ents, idx[a], tmp);
         if (!ea || isBlanked(ea) || !el.basic(ea)) continue;
         for (size_t b = a + 1; b < idx.size(); ++b) {
-            CZlEnt* eb = entOf(this, ents, idx[b], tmp);
+            CZlEnt* eb = entOf(g, ents, idx[b], tmp);
             if (!eb || eb == ea || (isCLine(eb) && !el.clVis)) continue;
             if (bounded[a] && bounded[b]) {
                 const CKDReg2D& ra = reach[a];
@@ -365,6 +369,135 @@ int CZlEntGrp::_ckGetNearestPointCross(const tagDVT2D* p, CZlEnt** ents, const _
     }
     if (found && dist) *dist = bd;
     return found ? 1 : 0;
+}
+
+} // namespace
+
+namespace {
+
+// A lower bound of the squared distance from p to any crossing the bounded crossing search
+// can give on a line, circle or arc: the distance to the segment, or to the ring between the
+// least and greatest of an arc's radius and its ends' distances from the centre, short by more
+// than the search's bands and the rounding; -1 for other kinds and for coordinates that are
+// not finite.
+double crossLow(CZlEnt* e, const tagDVT2D& p) {
+    double dist = 0.0, size = 0.0, mag = geomband::magnitude(p);
+    switch (e->ckType()) {
+    case kLineSnapSearch: {
+        const tagZlLINE* l = lineOfSnapSearch(e);
+        const tagDVT2D a = l->vt[0], b = l->vt[1];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double len2 = dx * dx + dy * dy;
+        double t = len2 > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0;
+        t = std::clamp(t, 0.0, 1.0);
+        dist = std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+        size = std::sqrt(len2);
+        mag = std::max({mag, geomband::magnitude(a), geomband::magnitude(b)});
+        break;
+    }
+    case kCirc: {
+        const tagZlCIRC* c = static_cast<const tagZlCIRC*>(static_cast<CZlCirc*>(e));
+        size = std::fabs(c->r);
+        dist = std::fabs(std::hypot(p.x - c->vc.x, p.y - c->vc.y) - size);
+        mag = std::max(mag, geomband::magnitude(c->vc) + size);
+        break;
+    }
+    case kArc: {
+        const tagZlARC* a = static_cast<const tagZlARC*>(static_cast<CZlArc*>(e));
+        const double r0 = std::fabs(a->r), r1 = std::hypot(a->vt[1].x - a->vt[0].x, a->vt[1].y - a->vt[0].y),
+                     r2 = std::hypot(a->vt[2].x - a->vt[0].x, a->vt[2].y - a->vt[0].y);
+        const double lo = std::min({r0, r1, r2});
+        size = std::max({r0, r1, r2});
+        const double pc = std::hypot(p.x - a->vt[0].x, p.y - a->vt[0].y);
+        dist = std::max({lo - pc, pc - size, 0.0});
+        mag = std::max(mag, geomband::magnitude(a->vt[0]) + size);
+        break;
+    }
+    default:
+        return -1.0;
+    }
+    if (!std::isfinite(dist) || !std::isfinite(size) || !std::isfinite(mag)) return -1.0;
+    const double d = dist - (1e-4 * size + 1e-8 * mag + 1e-7);
+    return d > 0.0 ? d * d * (1.0 - 1e-9) : 0.0;
+}
+
+} // namespace
+
+int CZlEntGrp::_ckGetNearestPointCross(const tagDVT2D* p, CZlEnt** ents, const _CKIdAr& nearAr, tagDVT2D* out,
+                                       int* i0, int* i1, double* dist, CZlEnt* tmp) {
+    if (zlsnap::g_plainSearch || !std::isfinite(p->x) || !std::isfinite(p->y))
+        return nearestCrossAllPairs(this, p, ents, nearAr, out, i0, i1, dist, tmp);
+    const Elig el(this);
+    std::vector<int> idx;
+    if (tmp) idx.push_back(-1);
+    for (int k = 0; k < nearAr.GetSize(); ++k)
+        if (nearAr[k].m_iEnt != -1 || !tmp) idx.push_back(nearAr[k].m_iEnt);
+    const size_t n = idx.size();
+    // The pairs are tried nearest bound first; the answer is the least distance and, of equal
+    // ones, the first pair in the list's order, as taking the pairs in order gives.
+    std::vector<CZlEnt*> ent(n);
+    std::vector<CKDReg2D> reach(n);
+    std::vector<char> bounded(n, 0), first(n, 0), second(n, 0);
+    std::vector<double> low(n, -1.0);
+    for (size_t k = 0; k < n; ++k) {
+        CZlEnt* e = ent[k] = entOf(this, ents, idx[k], tmp);
+        if (!e) continue;
+        first[k] = !isBlanked(e) && el.basic(e);
+        second[k] = !(isCLine(e) && !el.clVis);
+        if (crossReach(e, reach[k])) {
+            low[k] = crossLow(e, *p);
+            bounded[k] = low[k] >= 0.0;
+        }
+    }
+    bool found = false;
+    double bd = 0.0;
+    size_t ba = 0, bb = 0;
+    bool unordered = false; // a distance that is not a number: the plain order decides
+    const auto tryPair = [&](size_t a, size_t b, double bound) {
+        if (a > b) std::swap(a, b);
+        if (!first[a] || !second[b] || ent[a] == ent[b]) return;
+        const auto later = [&] { return a > ba || (a == ba && b > bb); };
+        if (found && (bound > bd || (bound == bd && later()))) return;
+        if (bounded[a] && bounded[b]) {
+            const CKDReg2D& ra = reach[a];
+            const CKDReg2D& rb = reach[b];
+            const CKDReg2D both(std::max(ra.vmin.x, rb.vmin.x), std::max(ra.vmin.y, rb.vmin.y),
+                                std::min(ra.vmax.x, rb.vmax.x), std::min(ra.vmax.y, rb.vmax.y));
+            if (both.vmin.x > both.vmax.x || both.vmin.y > both.vmax.y) return;
+            const double lb = lowDist2(*p, both);
+            if (found && (lb > bd || (lb == bd && later()))) return;
+        }
+        tagDVT2D c;
+        double d = 0.0;
+        if (!nearestCross(ent[a], ent[b], *p, &c, &d)) return;
+        if (std::isnan(d)) unordered = true;
+        if (found && !(d < bd || (d == bd && !later()))) return;
+        found = true;
+        bd = d;
+        ba = a;
+        bb = b;
+        *out = c;
+    };
+    // Pairs with a curve whose crossings nothing bounds, then the others by their bound.
+    for (size_t a = 0; a < n; ++a)
+        for (size_t b = a + 1; b < n; ++b)
+            if (ent[a] && ent[b] && (!bounded[a] || !bounded[b])) tryPair(a, b, 0.0);
+    std::vector<size_t> order;
+    for (size_t k = 0; k < n; ++k)
+        if (ent[k] && bounded[k]) order.push_back(k);
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return low[x] < low[y]; });
+    for (size_t j = 1; j < order.size() && !unordered; ++j) {
+        const double bound = low[order[j]];
+        if (found && bound > bd) break;
+        for (size_t i = 0; i < j && !unordered; ++i)
+            tryPair(order[i], order[j], bound);
+    }
+    if (unordered) return nearestCrossAllPairs(this, p, ents, nearAr, out, i0, i1, dist, tmp);
+    if (!found) return 0;
+    *i0 = idx[ba];
+    *i1 = idx[bb];
+    if (dist) *dist = bd;
+    return 1;
 }
 
 int CZlEntGrp::_ckSnapPointCrossView(const tagDVT2D* p, CZlEnt** ents, int n, const int* list, tagDVT2D* out,

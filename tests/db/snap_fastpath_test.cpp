@@ -198,4 +198,82 @@ TEST(SnapFastPath, CrossingsAtEndsAndTangenciesAsThePlainSearch) {
     EXPECT_GT(zlsel::EntBoxIndex::s_served - served, 100);
 }
 
+TEST(SnapFastPath, DenseCrossingsNearThePointerAsThePlainSearch) {
+    Switches keep;
+    _CKMVar::sm_bPmodeRegSw = 1;
+    _CKMVar::sm_iPmodeRegSize = 1;
+    _CKMVar::sm_bAutoExExist = 0;
+    _CKMVar::sm_bAutoExMiddle = 0;
+    _CKMVar::sm_bAutoExCross = 1;
+    _CKMVar::sm_bNavi = 0;
+    _CKMVar::sm_bNaviLimit = 0;
+    int crossings = 0;
+    for (double s : {1e-3, 1.0, 1e3, 1e7}) {
+        for (double o : {0.0, 1e7}) {
+            SCOPED_TRACE(testing::Message() << "size " << s << " offset " << o);
+            CZlBase base(1);
+            CZlEntGrp* g = base.thisEntGrpRoot();
+            const auto at = [&](double x, double y) { return tagDVT2D{o + x * s, o + y * s}; };
+            // Around the origin: a grid of lines whose crossings lie at equal distances from
+            // the cursors below, a fan of lines through one point, circles and arcs through the
+            // neighbourhood (one pair touching, one circle touching a line), and lines ending on
+            // others, with an oval among them.
+            for (int k = -3; k <= 3; ++k) {
+                g->ckInc(line(at(k * 0.5, -4), at(k * 0.5, 4)), 1, 0, nullptr);
+                g->ckInc(line(at(-4, k * 0.5), at(4, k * 0.5)), 1, 0, nullptr);
+            }
+            for (int k = 0; k < 8; ++k) {
+                const double a = k * 0.39;
+                g->ckInc(line(at(0.2 - 3 * std::cos(a), 0.1 - 3 * std::sin(a)),
+                              at(0.2 + 3 * std::cos(a), 0.1 + 3 * std::sin(a))),
+                         1, 0, nullptr);
+            }
+            g->ckInc(circle(at(1, 0), 1.0 * s), 1, 0, nullptr);
+            g->ckInc(circle(at(-1, 0), 1.0 * s), 1, 0, nullptr);
+            g->ckInc(circle(at(0, 1.5), 1.0 * s), 1, 0, nullptr);
+            g->ckInc(circle(at(0.3, -0.25), 0.75 * s), 1, 0, nullptr);
+            g->ckInc(arc(at(0, 0), 0.7 * s, 0.2, 4.0), 1, 0, nullptr);
+            g->ckInc(arc(at(0.5, 0.5), 1.2 * s, 3.0, 6.0), 1, 0, nullptr);
+            g->ckInc(line(at(0.25, 0.25), at(0.25, 2)), 1, 0, nullptr);
+            g->ckInc(line(at(-0.6, 0.3), at(0.6, 0.3 + 1e-7)), 1, 0, nullptr);
+            g->ckInc(oval(at(0.1, 0.2), 1.3 * s, 0.6 * s, 0.4), 1, 0, nullptr);
+            CKDC dc;
+            dc.m_regClient = CKDReg2D(o - 5 * s, o - 5 * s, o + 5 * s, o + 5 * s);
+            for (int i = -4; i <= 4; ++i)
+                for (int j = -4; j <= 4; ++j) {
+                    const tagDVT2D p = at(i * 0.125, j * 0.125);
+                    for (int whole : {0, 1}) {
+                        _kPreSelect(&base, whole ? 8.0 * 10.0 * s / 800.0 : 0.3 * s, whole ? &dc : nullptr);
+                        for (int mode : {1, 6}) {
+                            SCOPED_TRACE(testing::Message() << "cursor " << i << " " << j << " whole "
+                                                            << whole << " mode " << mode);
+                            const std::string plain = snapOf(g, mode, p, 0, true);
+                            ASSERT_EQ(snapOf(g, mode, p, 0, false), plain);
+                            crossings += plain.rfind("6 ", 0) == 0;
+                        }
+                    }
+                }
+            _kPreSelect(nullptr, 0.0, nullptr);
+        }
+        // A tie: the crossing of the nearest and the farthest candidate lies as far from the
+        // cursor as that of the two between them; the first pair in the candidates' order wins.
+        CZlBase base(1);
+        CZlEntGrp* g = base.thisEntGrpRoot();
+        const auto at = [&](double x, double y) { return tagDVT2D{x * s, y * s}; };
+        g->ckInc(line(at(0.1, 0), at(1.2, 0)), 1, 0, nullptr);
+        g->ckInc(line(at(1, -0.5), at(1, 0.5)), 1, 0, nullptr);
+        g->ckInc(line(at(0, 1), at(0.4, 0.4)), 1, 0, nullptr);
+        g->ckInc(line(at(0, 1), at(-0.4, 0.4)), 1, 0, nullptr);
+        _kPreSelect(&base, 1.5 * s, nullptr);
+        for (int mode : {1, 6}) {
+            SCOPED_TRACE(testing::Message() << "tie, size " << s << " mode " << mode);
+            const std::string plain = snapOf(g, mode, at(0, 0), 0, true);
+            EXPECT_EQ(snapOf(g, mode, at(0, 0), 0, false), plain);
+            if (s == 1.0) EXPECT_EQ(plain.substr(0, 2 + bits(1.0).size()), "6 " + bits(1.0));
+        }
+        _kPreSelect(nullptr, 0.0, nullptr);
+    }
+    EXPECT_GT(crossings, 8 * 81);
+}
+
 } // namespace
