@@ -19,7 +19,7 @@ namespace {
 constexpr unsigned long kFileFlags = 0x2 | 0x4; // overwrite prompt, hide read-only
 
 // The leading number of a field (leading blanks allowed, the rest ignored); false for none.
-bool leadingNumber(const QString& field, double& out) {
+bool leadingCellNumber(const QString& field, double& out) {
     const QByteArray bytes = field.toLatin1();
     const char* begin = bytes.constData();
     char* end = nullptr;
@@ -89,7 +89,7 @@ void CDlgParamDef::addColumn() {
 QString CDlgParamDef::ckCellValue(const QString& text) {
     const QString t = text.trimmed();
     double v = 0.0;
-    if (t.isEmpty() || t.startsWith(u'?') || !leadingNumber(t, v)) return QStringLiteral("?");
+    if (t.isEmpty() || t.startsWith(u'?') || !leadingCellNumber(t, v)) return QStringLiteral("?");
     return shortest(v);
 }
 
@@ -133,7 +133,7 @@ BOOL CDlgParamDef::ckReadFile(const QString& path) {
                 continue;
             }
             double v = 0.0;
-            if (!leadingNumber(f, v)) {
+            if (!leadingCellNumber(f, v)) {
                 // A field that is no number ends the reading where it stands.
                 m_pTable->update();
                 return TRUE;
