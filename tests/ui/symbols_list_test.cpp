@@ -1,5 +1,9 @@
 // The symbol manager's item list and search box under real input: filters, search, sorting,
 // reordering by dragging, dropped files, cache paths and the list as drawn.
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/core/line.h"
+#include "tests/db/file_native_support.h"
 #include "tests/support/test_env.h"
 #include "ui/frame/file_list.h"
 #include "ui/symbols/symbol_catalog.h"
@@ -249,6 +253,33 @@ TEST_F(SymbolListTest, PathsCacheFilesAndDeletion) {
     EXPECT_EQ(l->ItemIndex(1), 1);
     EXPECT_EQ(l->WorkerGetPath(0, CkExFileListCtrl::PathItem), dir + "/nut.tvg");
     EXPECT_FALSE(l->DeletePart(2));
+}
+
+TEST_F(SymbolListTest, MediumTilesShowStoredPreviewsAtOnce) {
+    CZlBase db(1);
+    _CZlEntAttr a;
+    a.m_wLayer = 1;
+    db.thisEntGrpRoot()->ckInc(new CZlLine(a, {0, 0}, {10, 10}), 1, 0, nullptr);
+    db.m_ref.m_reg = {{0, 0}, {10, 10}};
+    const QByteArray drawing = nativetest::save(db);
+    for (const char* f : {"d.tvg", "s.syd", "x.dxf"}) {
+        QFile out(m_dir.filePath(QString::fromLatin1(f)));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(f) == "x.dxf" ? QByteArray("0\nEOF\n") : drawing);
+        host->add(QString::fromLatin1(f));
+    }
+    host->add(QStringLiteral("bad.tvg")); // no such file: no preview
+    CkExFileListCtrl* l = host->list;
+    l->m_nIconKind = 0;
+    l->FillList(&host->cat, 0);
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(l->ItemImage(r), 0) << r;
+    l->SetIconKind(1);
+    EXPECT_GT(l->ItemImage(0), 0);
+    EXPECT_GT(l->ItemImage(1), 0);
+    EXPECT_EQ(l->ItemImage(2), 0);
+    EXPECT_EQ(l->ItemImage(3), 0);
+    EXPECT_EQ(l->m_imageList.value(l->ItemImage(0)).size(), QSize(128, 102));
+    EXPECT_TRUE(host->grab().save(tvtest::artifactPath(QStringLiteral("symbols_list_previews.png"))));
 }
 
 } // namespace

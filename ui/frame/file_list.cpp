@@ -107,6 +107,11 @@ int CkExFileListCtrl::ItemIndex(int row) const {
     return it ? it->data(kIndexRole).toInt() : -1;
 }
 
+int CkExFileListCtrl::ItemImage(int row) const {
+    const QListWidgetItem* it = item(row);
+    return it ? it->data(kImageRole).toInt() : -1;
+}
+
 const CkExPartsItem* CkExFileListCtrl::itemAt(int row) const {
     const CkExSymbolCatalog* c = catalog();
     const int i = ItemIndex(row);

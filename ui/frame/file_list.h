@@ -76,6 +76,8 @@ public:
 
     // The catalogue index of a list row, -1 for none.
     int ItemIndex(int row) const;
+    // The row's picture in m_imageList (0 = the blank tile), -1 for no row.
+    int ItemImage(int row) const;
     QString GetLabel(const CkExPartsItem& item) const;
     QString GetItemPath(const CkExPartsItem& item) const;
     QString GetThumbSrcPath(const CkExPartsItem& item) const;
