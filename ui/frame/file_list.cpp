@@ -319,7 +319,8 @@ void CkExFileListCtrl::SortItems() {
     const int sel = GetFirstSelected();
     const int selIndex = ItemIndex(sel);
     QList<QListWidgetItem*> items;
-    while (count() > 0) items.append(takeItem(0));
+    items.reserve(count());
+    for (int r = count() - 1; r >= 0; --r) items.prepend(takeItem(r)); // from the end: no shifting
     const int n = int(c->m_arrParts.size());
     const auto valid = [&](QListWidgetItem* li) {
         const int i = li->data(kIndexRole).toInt();
