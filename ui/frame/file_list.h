@@ -1,0 +1,130 @@
+#pragma once
+// The symbol manager's item list: the current group's items as tiles (picture and label),
+// filtered by shown flag, projection view and search text, sorted and arranged; items are
+// reordered by dragging and files registered by dropping them. The search box above it.
+
+#include "ui/kit/or_edit.h"
+
+#include <QList>
+#include <QListWidget>
+#include <QPair>
+#include <QPixmap>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+
+class CkExSymbolCatalog;
+struct CkExPartsItem;
+class QLabel;
+
+// What the list asks of the pane holding it (its parent or grandparent).
+class CkExFileListOwner {
+public:
+    virtual ~CkExFileListOwner() = default;
+    virtual CkExSymbolCatalog* GetCatalog() = 0;
+    virtual int GetCurGroup() const = 0;
+    // Registers (folder, name) pairs into the current group at the list position (-1 = end).
+    virtual void AddDropFileInfos(const QList<QPair<QString, QString>>& files, int pos) = 0;
+    virtual bool SaveData() = 0;
+    virtual void SetCaptionModeText(const QString& text, int redraw) = 0;
+    virtual void EnableAddButton(bool on) = 0;
+    // Fills the list again for the current tab (applies the search text).
+    virtual void OnActiveTabItemChanged() = 0;
+};
+
+class CkExFileSearchBox : public CorEdit {
+public:
+    explicit CkExFileSearchBox(QWidget* parent = nullptr);
+    void DoEnter() override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+};
+
+class CkExFileListCtrl : public QListWidget {
+public:
+    enum SortKey { SortOrder = 0, SortName = 1, SortDate = 2, SortType = 3, SortSize = 4 };
+    enum PathKind { PathItem = 0, PathThumbSource = 1, PathCache = 2 };
+
+    explicit CkExFileListCtrl(QWidget* parent = nullptr);
+    ~CkExFileListCtrl() override;
+
+    // The projection view's name (0-9), empty outside.
+    static QString ViewName(int view);
+    // Tile picture size of an icon kind (kind 2 as last read from the settings).
+    static QSize IconSize(int kind);
+
+    CkExFileListOwner* GetOwner() const;
+    void SetSearchBox(CkExFileSearchBox* box) { m_pSearch = box; }
+
+    void FillList(CkExSymbolCatalog* catalog, int group);
+    int InsertPart(int pos, const CkExPartsItem& item, int index);
+    bool DeletePart(int row);
+    void SetIconKind(int kind);
+    void SetViewFilter(int view);
+    void SetRegistMode(bool on);
+    void ArrangeItems();
+    void SortItems();
+    void FitIconSpacing();
+    void SelectItem(int row);
+    int GetFirstSelected() const;
+    // Starts a thumbnail pass; false while there is no thumbnail maker.
+    bool StartThumbnails(bool refresh);
+
+    // The catalogue index of a list row, -1 for none.
+    int ItemIndex(int row) const;
+    // The row's picture in m_imageList (0 = the blank tile), -1 for no row.
+    int ItemImage(int row) const;
+    QString GetLabel(const CkExPartsItem& item) const;
+    QString GetItemPath(const CkExPartsItem& item) const;
+    QString GetThumbSrcPath(const CkExPartsItem& item) const;
+    // bolt.syd in F gives F/bolt_syd_S.jpg (kind 0), _M.jpg (1), _L.jpg (2); -1 = current kind.
+    QString GetThumbCachePath(const CkExPartsItem& item, int kind = -1) const;
+    void DeleteThumbFiles(const CkExPartsItem& item);
+
+    // The thumbnail maker's questions, answered on the UI thread: a path of a row by kind
+    // (empty when there is none), the stored last-write time's high or low part, storing it,
+    // deleting the row's cache files.
+    QString WorkerGetPath(int row, int kind) const;
+    uint32_t WorkerGetFileTime(int row, bool high) const;
+    bool WorkerSetFileTime(int row, bool high, uint32_t value);
+    bool WorkerDelThumb(int row);
+
+    int m_bVertical = 0;
+    int m_nSortKey = 0;
+    int m_bSortDesc = 0;
+    int m_bShowLabel = 1;
+    int m_bRegistMode = 1;
+    int m_nViewFilter = 0;
+    int m_nIconKind = 1;
+    QList<QPixmap> m_imageList; // picture 0: a blank tile
+    QSize m_sizeIcon{128, 102};
+    int m_nDragItem = -1;
+    QPoint m_ptDrag;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    CkExSymbolCatalog* catalog() const;
+    const CkExPartsItem* itemAt(int row) const;
+    void resetImages();
+    void refill();
+    int compare(const CkExPartsItem& a, const CkExPartsItem& b);
+    void endDrag();
+
+    QLabel* m_pDragImage = nullptr;
+    CkExFileSearchBox* m_pSearch = nullptr;
+    CkExSymbolCatalog* m_pCatalog = nullptr; // as last filled
+    int m_nGroup = -1;
+    bool m_bDragArmed = false;
+};
