@@ -17,7 +17,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-namespace {
+namespace navipage {
 
 using setsheettest::click;
 using setsheettest::typeInto;
@@ -131,4 +131,4 @@ TEST_F(NaviPage, ApplyWritesSectionOnly) {
     EXPECT_EQ(_CKMVar::sm_bDispNavEnt, 0);
 }
 
-} // namespace
+} // namespace navipage
