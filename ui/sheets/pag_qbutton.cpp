@@ -5,6 +5,7 @@
 #include "ui/kit/color_combo.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/ddx.h"
+#include "ui/kit/mnemonic_text.h"
 #include "ui/kit/qn_edit.h"
 #include "ui/kit/win_msg.h"
 #include "ui/settings/profile_customize.h"
