@@ -113,8 +113,10 @@ TEST_F(QButtonPage, BindNameUnbindAndMove) {
     EXPECT_TRUE(enabled(P::IDC_LEFT));
 }
 
-// Apply without a difference leaves the file as it was; a binding is written with its number.
+// Apply without a difference leaves the file as it was (a stale function text of an unbound
+// button is no difference, and a write would empty it); a binding is written with its number.
 TEST_F(QButtonPage, ApplyWritesOnlyDifferences) {
+    CkProfileCustomize().WriteQBtnCustInfo(8, QStringLiteral("U"), QStringLiteral("stale"), -1, UINT(-1));
     open();
     const QByteArray before = fileBytes();
     ASSERT_TRUE(page.OnApply());
