@@ -1,6 +1,7 @@
 #include "ui/sheets/pag_font.h"
 
 #include "ui/kit/ctrl_id.h"
+#include "ui/kit/qn_combo.h"
 #include "ui/kit/ddx.h"
 #include "ui/kit/qn_combo.h"
 #include "ui/kit/win_msg.h"
