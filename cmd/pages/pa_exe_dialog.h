@@ -8,6 +8,7 @@
 // the work memo ("PAEXE").
 
 #include "platform/win_types.h"
+#include "ui/kit/mini_frame.h"
 #include "ui/kit/qn_dialog.h"
 
 #include <QPointer>
