@@ -641,6 +641,9 @@ public:
     // OK the document is marked modified when something changed, the display state recomputed
     // and every view redrawn. A running markup erase shows the user's own layer flags in it.
     void OnSetLayer();
+    // 1396: the line-style dialog on the drawing's environment and layers; on OK the property
+    // sheet is switched so that the option bar lists the new styles.
+    void OnSetLinSty();
     // 1564: the drawing's lines, circles and arcs to the solid modeller.
     void OnBrandelSolid();
     void OnSetExevalue();

@@ -18,6 +18,7 @@
 #include "db/text/dim.h"
 #include "res/zil_res.h"
 #include "ui/dialogs/disp_filter.h"
+#include "ui/dialogs/set_lstyle_dialog.h"
 #include "ui/frame/cmd_pack.h"
 #include "ui/frame/frame_msgs.h"
 #include "ui/kit/kit_wnd.h"
@@ -122,6 +123,18 @@ void CZilDoc::OnSetShowfilt() {
     base->ckSetFilterDisp();
     root->ckUpdateAllEnts(nullptr);
     UpdateAllViews(nullptr, kHintSettingsAttr, nullptr);
+}
+
+// ---- line styles ----
+
+void CZilDoc::OnSetLinSty() {
+    CZlBase* base = ckGetDBase();
+    if (!base) return;
+    CPdlgSetLStyle dlg(nullptr);
+    dlg.m_pZlEnv = base->ckGetCZlEnv();
+    dlg.m_pZlBase = base;
+    if (dlg.DoModal() != IDOK) return;
+    ckChangePropSheet(0, 1);
 }
 
 // ---- 3D export ----
@@ -258,6 +271,7 @@ void CZilDoc::ckAddSettingsHandlers(CKCmdMap& m) {
     m.OnCommand(ID_SET_INIVALUE, [this] { OnSetIniValue(); });
     m.OnCommand(ID_SET_SHOWFILT, [this] { OnSetShowfilt(); });
     m.OnCommand(ID_SET_LAYER, [this] { OnSetLayer(); });
+    m.OnCommand(ID_SET_LINSTY, [this] { OnSetLinSty(); });
     m.OnCommand(ID_ZORP_SOLID, [this] { OnBrandelSolid(); });
     m.OnCommand(ID_SET_INIVALUE_EXE, [this] { OnSetExevalue(); });
     m.OnUpdate(ID_SET_INIVALUE_EXE, [this](CCmdUI* ui) { ckEnableHandled(ui, !ckIsCmdLocked()); });
