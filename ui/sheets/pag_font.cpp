@@ -3,7 +3,6 @@
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/qn_combo.h"
 #include "ui/kit/ddx.h"
-#include "ui/kit/qn_combo.h"
 #include "ui/kit/win_msg.h"
 #include "ui/sheets/option_page_util.h"
 #include "ui/sheets/pag_set_base.h"
