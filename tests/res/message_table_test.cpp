@@ -53,7 +53,7 @@ TEST_F(MessageTable, EveryMessageMatchesExactly) {
         ++messages;
         EXPECT_EQ(_ZilGetMessage(number), text) << "message " << number;
     }
-    EXPECT_EQ(messages, 159);
+    EXPECT_EQ(messages, 160);
     // A few texts whose special characters the data copy must carry as well.
     EXPECT_TRUE(expected[3040].contains(u'\u3000'));
     EXPECT_TRUE(expected[3071].contains(u"\n\n\tは\u3000い：\u3000終了する"));
@@ -68,7 +68,7 @@ TEST_F(MessageTable, NoMessageOutsideTheTable) {
         ++found;
         EXPECT_TRUE(expected.count(n)) << "unexpected message " << n;
     }
-    EXPECT_EQ(found, 159);
+    EXPECT_EQ(found, 160);
 }
 
 TEST_F(MessageTable, FiltersAndFixedTextsMatchExactly) {

@@ -1,20 +1,20 @@
-// The settings buttons of the file chooser: a DXF/DWG kind offers the conversion parameters, a
-// save offering older revisions the old-format save settings, a PDF kind the PDF settings;
-// each opens its dialog over Qt's file dialog.
+// The settings buttons of the drawing-file window: a DXF/DWG kind offers the conversion
+// parameters, a save of an older revision the old-format save settings, a PDF kind the PDF
+// settings; each opens its dialog over the window.
 
 #include "platform/dialogs.h"
 #include "tests/support/test_env.h"
 #include "tests/ui/settings_test_env.h"
 #include "ui/files/file_chooser_gui.h"
 #include "ui/files/file_dialog.h"
+#include "ui/files/file_dialog_core.h"
 #include "ui/files/ovf_status_dialog.h"
 #include "ui/files/pdf_param_dialog.h"
+#include "ui/kit/ctrl_id.h"
 
-#include <QApplication>
-#include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -27,8 +27,22 @@ protected:
         m_previous = plat::setFileChooseHandler({});
         tvui::installFileChooseGuiHandler();
         m_dialogs = plat::setModalDialogHandler([this](const plat::ModalDialogRequest& r) {
-            opened.push_back(r.templateId);
-            return IDCANCEL;
+            if (r.templateId != CKFileDialogCore::IDD) {
+                opened.push_back(r.templateId);
+                return int(IDCANCEL);
+            }
+            // The drawing-file window: which settings buttons it shows, then the one to click.
+            auto* core = qobject_cast<QWidget*>(r.dialog);
+            if (!core) return int(IDCANCEL);
+            if (!m_picture.isEmpty()) EXPECT_TRUE(core->grab().save(tvtest::artifactPath(m_picture)));
+            for (int id : kSettingsButtons)
+                if (auto* b = qobject_cast<QPushButton*>(tvui::GetDlgItem(core, id));
+                    b && b->isVisibleTo(core))
+                    shown.push_back(id);
+            if (m_click)
+                if (auto* b = qobject_cast<QPushButton*>(tvui::GetDlgItem(core, m_click)))
+                    QTest::mouseClick(b, Qt::LeftButton);
+            return int(IDCANCEL);
         });
     }
     void TearDown() override {
@@ -36,32 +50,22 @@ protected:
         plat::setFileChooseHandler(m_previous);
         SettingsTest::TearDown();
     }
-    // Runs the dialog; while Qt's dialog is up, the labels of its extra buttons are taken and
-    // the one labelled click (when given) is clicked; then the dialog is cancelled.
-    QStringList run(CKFileDialog& dlg, const QString& click = QString(), const QString& picture = QString()) {
-        QStringList labels;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QFileDialog* chooser = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) chooser = d;
-            if (!chooser) return;
-            poll.stop();
-            if (!picture.isEmpty()) EXPECT_TRUE(chooser->grab().save(tvtest::artifactPath(picture)));
-            for (QPushButton* b : chooser->findChildren<QPushButton*>())
-                if (b->text().endsWith(QStringLiteral("...")) || b->text().endsWith(QStringLiteral("設定...")))
-                    labels << b->text();
-            for (QPushButton* b : chooser->findChildren<QPushButton*>())
-                if (!click.isEmpty() && b->text() == click) QTest::mouseClick(b, Qt::LeftButton);
-            chooser->reject();
-        });
-        poll.start();
+    // Runs the dialog, clicking the button click (0: none) of the window, then cancelling it.
+    std::vector<int> run(CKFileDialog& dlg, int click = 0, const QString& picture = QString()) {
+        shown.clear();
+        opened.clear();
+        m_click = click;
+        m_picture = picture;
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-        return labels;
+        return shown;
     }
 
+    static constexpr int kSettingsButtons[] = {CKFileDialogCore::IDC_DXFPARAM, CKFileDialogCore::IDC_OVFSTATUS,
+                                               CKFileDialogCore::IDC_PDFPARAM};
+    std::vector<int> shown;
     std::vector<UINT> opened;
+    int m_click = 0;
+    QString m_picture;
     plat::FileChooseHandler m_previous;
     plat::ModalDialogHandler m_dialogs;
 };
@@ -70,24 +74,27 @@ TEST_F(ChooserOptions, EachKindOffersItsSettings) {
     {
         CKFileDialog dlg(0, u"*.PDF", u"x", 6, u"PDF ﾌｧｲﾙ (*.PDF)|*.PDF||", nullptr);
         dlg.SetPathType(6);
-        EXPECT_EQ(run(dlg, QStringLiteral("PDF設定...")), QStringList{QStringLiteral("PDF設定...")});
+        EXPECT_EQ(run(dlg, CKFileDialogCore::IDC_PDFPARAM), std::vector<int>{CKFileDialogCore::IDC_PDFPARAM});
         EXPECT_EQ(opened, std::vector<UINT>{UINT(CDlgFilePdfParam::IDD)});
     }
-    opened.clear();
     {
-        // Saving with older revisions on offer, DXF among them.
-        CKFileDialog dlg(0, u"*.tvg", u"x", 0,
-                         u"T-Vane Celest 2011 ﾌｧｲﾙ (*.tvg)|*.tvg|T-Vane V7 ﾌｧｲﾙ (*.piw)|*.piw|DXF ﾌｧｲﾙ (*.dxf)|*.dxf||",
-                         nullptr);
-        EXPECT_EQ(run(dlg, QStringLiteral("旧ﾌｧｲﾙ保管設定..."), QStringLiteral("chooser_save_options.png")),
-                  (QStringList{QStringLiteral("DXF/DWG変換設定..."), QStringLiteral("旧ﾌｧｲﾙ保管設定...")}));
+        // Saving as an older revision.
+        CKFileDialog dlg(0, u"*.pi3", u"x", 0, u"T-Vane V3 ﾌｧｲﾙ (*.pi3)|*.pi3|DXF ﾌｧｲﾙ (*.dxf)|*.dxf||", nullptr);
+        EXPECT_EQ(run(dlg, CKFileDialogCore::IDC_OVFSTATUS, QStringLiteral("chooser_save_options.png")),
+                  std::vector<int>{CKFileDialogCore::IDC_OVFSTATUS});
         EXPECT_EQ(opened, std::vector<UINT>{UINT(CDlgFileOvfStatus::IDD)});
     }
-    opened.clear();
     {
-        // Opening a drawing: no old-format settings, nothing opened without a click.
+        // Opening a DXF file: the conversion parameters, no old-format settings, nothing opened
+        // without a click.
+        CKFileDialog dlg(1, u"*.dxf", u"", 0, u"DXF ﾌｧｲﾙ (*.dxf)|*.dxf|T-Vane Celest ﾌｧｲﾙ (*.tvg)|*.tvg||", nullptr);
+        EXPECT_EQ(run(dlg), std::vector<int>{CKFileDialogCore::IDC_DXFPARAM});
+        EXPECT_TRUE(opened.empty());
+    }
+    {
+        // Opening a drawing: none of the three.
         CKFileDialog dlg(1, u"*.tvg", u"", 0, u"T-Vane Celest ﾌｧｲﾙ (*.tvg)|*.tvg|DXF ﾌｧｲﾙ (*.dxf)|*.dxf||", nullptr);
-        EXPECT_EQ(run(dlg), QStringList{QStringLiteral("DXF/DWG変換設定...")});
+        EXPECT_TRUE(run(dlg).empty());
         EXPECT_TRUE(opened.empty());
     }
 }

@@ -105,6 +105,8 @@ TEST_F(EnvSheet, LoadedLineStylesAloneAreTakenAndCancelKeepsTheDrawing) {
     ASSERT_TRUE(dir.isValid());
     const QString styles = dir.filePath(QStringLiteral("a.St13"));
     const QString file = dir.filePath(QStringLiteral("a.En13"));
+    // The settings library starts on first use and then sets the current files: start it first.
+    (void)Zilui_GetLinStyFile();
     Zilui_SetLinStyFileCurr(styles);
     CZlEnv other = *base->ckGetCZlEnv();
     CZlEnvLStyle extra;
