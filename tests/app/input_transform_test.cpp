@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -67,6 +68,35 @@ TEST_F(InputTest, TransformCommandsPromptFromTheirMenuItems) {
         spin();
     }
     EXPECT_GE(reached, 8) << "the copy and move menus offer most of them";
+}
+
+// The clip command's bar follows its kind: the method list of an open trace, then of a closed
+// loop after the kind changes from the command's menu codes, and back.
+TEST_F(InputTest, ClipBarMethodListFollowsTheKind) {
+    CZilDoc* doc = activeDoc();
+    ASSERT_NE(doc, nullptr);
+    if (findItem(1012))
+        ASSERT_TRUE(clickMenu(1012));
+    else
+        frame()->OnCommand(1012, 0, nullptr);
+    movePointer();
+    spin();
+    CKOperate* op = doc->ckGetOperate();
+    ASSERT_NE(op, nullptr);
+    ASSERT_EQ(op->ckGetCmdID(), 1012);
+    auto firstMethod = [&] {
+        spin();
+        auto* box = qobject_cast<QComboBox*>(doc->ckGetOperate()->ckGetCtrlWnd(178));
+        return box && box->count() > 0 ? box->itemText(0) : QString();
+    };
+    doc->ckGetOperate()->ckSetCmdValue(110, 0, 0);
+    EXPECT_EQ(firstMethod(), QStringLiteral(u"自動ﾄﾚｰｽ選択"));
+    doc->ckGetOperate()->ckSetCmdValue(111, 0, 0);
+    EXPECT_EQ(firstMethod(), QStringLiteral(u"自動閉ﾙｰﾌﾟ選択"));
+    doc->ckGetOperate()->ckSetCmdValue(110, 0, 0);
+    EXPECT_EQ(firstMethod(), QStringLiteral(u"自動ﾄﾚｰｽ選択"));
+    escape();
+    spin();
 }
 
 // Paste from the edit menu and by Ctrl+V, offered for a picture on the clipboard: the command

@@ -448,8 +448,8 @@ void CKOpClip::OnBarKind() {
     ckUpdateHintObj();
     m_nSelPoint = 0;
     if (m_pDoc) m_pDoc->ckClearClipSel();
-    // The method list differs between the kinds.
-    if (wasLoop != m_bLoop) ckUpdateRBar(0, 0);
+    // The method list differs between the kinds: the bar is built again.
+    if (wasLoop != m_bLoop) ckPostSheetCode2();
     ckShowStatus();
 }
 
@@ -503,7 +503,7 @@ void CKOpClip::ckSetCmdValue(int index, double value, int mode) {
     ckUpdateHintObj();
     m_nSelPoint = 0;
     if (m_pDoc) m_pDoc->ckClearClipSel();
-    if (wasLoop != m_bLoop) ckUpdateRBar(0, 0);
+    if (wasLoop != m_bLoop) ckPostSheetCode2();
     ckShowStatus();
 }
 
