@@ -134,6 +134,16 @@ void mrTouch(CKOpInParamNm& op, int index) {
     op.m_navi.m_uNaviEnt = kMrNaviTouched;
 }
 
+// The hover of the dimension pick: the dimension the picker finds under the pointer.
+using DimPicker = int (CZlEntGrp::*)(const tagDVT2D*, CZlEnt**, int*, int, int, int);
+void mrTouchDim(CKOpInParamNm& op, DimPicker pick) {
+    op.m_navi.m_uNaviEnt = 0;
+    CZlEntGrp* grp = op.ckThisEntGrp();
+    CZlEnt* ent = nullptr;
+    int index = -1;
+    if (grp && (grp->*pick)(&op.m_vtMouse, &ent, &index, 0, 0, 0) && ent) mrTouch(op, index);
+}
+
 // The termpoint of the influence step: fence points (or a picked entity) select their points;
 // true when the change is to be executed instead.
 bool mrTermpointExecutes(CKOpInParamNm& op, int how) {
@@ -239,11 +249,7 @@ void CKOpMrParamL::ckClearNaviState() {
         CKOpInParamNm::ckClearNaviState();
         return;
     }
-    m_navi.m_uNaviEnt = 0;
-    CZlEntGrp* grp = ckThisEntGrp();
-    CZlEnt* ent = nullptr;
-    int index = -1;
-    if (grp && grp->ckSelDimParamlAble(&m_vtMouse, &ent, &index, 0, 0, 0) && ent) mrTouch(*this, index);
+    mrTouchDim(*this, &CZlEntGrp::ckSelDimParamlAble);
 }
 
 void CKOpMrParamL::ckOnEffDirChanged() {
@@ -571,11 +577,7 @@ void CKOpMrParamR::ckClearNaviState() {
         CKOpInParamR::ckClearNaviState();
         return;
     }
-    m_navi.m_uNaviEnt = 0;
-    CZlEntGrp* grp = ckThisEntGrp();
-    CZlEnt* ent = nullptr;
-    int index = -1;
-    if (grp && grp->ckSelDimParamrAble(&m_vtMouse, &ent, &index, 0, 0, 0) && ent) mrTouch(*this, index);
+    mrTouchDim(*this, &CZlEntGrp::ckSelDimParamrAble);
 }
 
 BOOL CKOpMrParamR::ckDrawOpe(CKDC& dc, int arg) {

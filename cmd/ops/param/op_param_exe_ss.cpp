@@ -32,59 +32,36 @@ constexpr double kSSValueMax = 1e15;
 const CKOpMakerRegistration kRegParamExeSS("CKOpParamExeSS",
                                            [](const std::vector<int>&) -> CKOperate* { return new CKOpParamExeSS; });
 
+#define TVAN_SS_BAR_COMMON                                                                           \
+    {CKOpParamExeSS::kBarMode, 56, 0, 0, rbText(u"ｽﾃｯﾌﾟ実行\n実行順変更\n変数名変更"), nullptr},       \
+        {RBC_SPACER, 8, 0, 0, {}, nullptr}, {CKOpParamExeSS::kBarSkip, 36, 0, 0, rbText(u"スキップ"), nullptr}, \
+        {RBC_SPACER, 8, 0, 0, {}, nullptr}, {RBC_LABEL, 0, 0, 0, rbText(u"実行順番:"), nullptr},            \
+        {CKOpParamExeSS::kBarOrder, 30, 0, 0, {}, nullptr}, {RBC_SPACER, 8, 0, 0, {}, nullptr},              \
+        {RBC_LABEL, 0, 0, 0, rbText(u"変数名(式):"), nullptr}, {CKOpParamExeSS::kBarText, 60, 0, 0, {}, nullptr}, \
+        {RBC_SPACER, 8, 0, 0, {}, nullptr}, {RBC_LABEL, 0, 0, 0, rbText(u"測定値:"), nullptr},              \
+        {CKOpParamExeSS::kBarMeasured, 40, RBF_DISABLED, 0, {}, nullptr}
+
 // Common part, then the change value (mode 0 with a value to type) or the confirm button.
 const CKRBarItemDef kSSBarValueLen[] = {
-    {CKOpParamExeSS::kBarMode, 56, 0, 0, rbText(u"ｽﾃｯﾌﾟ実行\n実行順変更\n変数名変更"), nullptr},
-    {RBC_SPACER, 8, 0, 0, {}, nullptr},
-    {CKOpParamExeSS::kBarSkip, 36, 0, 0, rbText(u"スキップ"), nullptr},
-    {RBC_SPACER, 8, 0, 0, {}, nullptr},
-    {RBC_LABEL, 0, 0, 0, rbText(u"実行順番:"), nullptr},
-    {CKOpParamExeSS::kBarOrder, 30, 0, 0, {}, nullptr},
-    {RBC_SPACER, 8, 0, 0, {}, nullptr},
-    {RBC_LABEL, 0, 0, 0, rbText(u"変数名(式):"), nullptr},
-    {CKOpParamExeSS::kBarText, 60, 0, 0, {}, nullptr},
-    {RBC_SPACER, 8, 0, 0, {}, nullptr},
-    {RBC_LABEL, 0, 0, 0, rbText(u"測定値:"), nullptr},
-    {CKOpParamExeSS::kBarMeasured, 40, RBF_DISABLED, 0, {}, nullptr},
+    TVAN_SS_BAR_COMMON,
     {RBC_LABEL, 0, 0, 0, rbText(u"変更値:"), nullptr},
     {CKOpParamExeSS::kBarValue, 50, 0, 0, {}, nullptr},
     {112, 0, 0, 0, {}, nullptr},
     {0, 0, 0, 0, {}, nullptr}};
 
 const CKRBarItemDef kSSBarValueAng[] = {
-    {CKOpParamExeSS::kBarMode, 56, 0, 0, rbText(u"ｽﾃｯﾌﾟ実行\n実行順変更\n変数名変更"), nullptr},
-    {RBC_SPACER, 8, 0, 0, {}, nullptr},
-    {CKOpParamExeSS::kBarSkip, 36, 0, 0, rbText(u"スキップ"), nullptr},
-    {RBC_SPACER, 8, 0, 0, {}, nullptr},
-    {RBC_LABEL, 0, 0, 0, rbText(u"実行順番:"), nullptr},
-    {CKOpParamExeSS::kBarOrder, 30, 0, 0, {}, nullptr},
-    {RBC_SPACER, 8, 0, 0, {}, nullptr},
-    {RBC_LABEL, 0, 0, 0, rbText(u"変数名(式):"), nullptr},
-    {CKOpParamExeSS::kBarText, 60, 0, 0, {}, nullptr},
-    {RBC_SPACER, 8, 0, 0, {}, nullptr},
-    {RBC_LABEL, 0, 0, 0, rbText(u"測定値:"), nullptr},
-    {CKOpParamExeSS::kBarMeasured, 40, RBF_DISABLED, 0, {}, nullptr},
+    TVAN_SS_BAR_COMMON,
     {RBC_LABEL, 0, 0, 0, rbText(u"変更値:"), nullptr},
     {CKOpParamExeSS::kBarValue, 50, 0, 0, {}, nullptr},
     {116, 0, 0, 0, {}, nullptr},
     {0, 0, 0, 0, {}, nullptr}};
 
 const CKRBarItemDef kSSBarConfirm[] = {
-    {CKOpParamExeSS::kBarMode, 56, 0, 0, rbText(u"ｽﾃｯﾌﾟ実行\n実行順変更\n変数名変更"), nullptr},
-    {RBC_SPACER, 8, 0, 0, {}, nullptr},
-    {CKOpParamExeSS::kBarSkip, 36, 0, 0, rbText(u"スキップ"), nullptr},
-    {RBC_SPACER, 8, 0, 0, {}, nullptr},
-    {RBC_LABEL, 0, 0, 0, rbText(u"実行順番:"), nullptr},
-    {CKOpParamExeSS::kBarOrder, 30, 0, 0, {}, nullptr},
-    {RBC_SPACER, 8, 0, 0, {}, nullptr},
-    {RBC_LABEL, 0, 0, 0, rbText(u"変数名(式):"), nullptr},
-    {CKOpParamExeSS::kBarText, 60, 0, 0, {}, nullptr},
-    {RBC_SPACER, 8, 0, 0, {}, nullptr},
-    {RBC_LABEL, 0, 0, 0, rbText(u"測定値:"), nullptr},
-    {CKOpParamExeSS::kBarMeasured, 40, RBF_DISABLED, 0, {}, nullptr},
+    TVAN_SS_BAR_COMMON,
     {RBC_SPACER, 8, 0, 0, {}, nullptr},
     {CKOpParamExeSS::kBarConfirm, 36, 0, 0, rbText(u"確認"), nullptr},
     {0, 0, 0, 0, {}, nullptr}};
+#undef TVAN_SS_BAR_COMMON
 
 bool isAngleKind(int kind) { return kind >= 8 && kind <= 14; }
 
