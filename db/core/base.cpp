@@ -1,4 +1,5 @@
 #include "db/core/base.h"
+#include "db/core/base_life.h"
 
 #include "db/core/ent_grp.h"
 #include "db/core/ent_grp_db.h"
@@ -12,6 +13,8 @@
 #include "res/zil_res.h"
 
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 int CZlBase::sm_bConvertMode = 0;
 int CZlBase::sm_bNeedCvt = 0;
@@ -32,13 +35,29 @@ CKDReg2D blockEditReg(CZlEnt* block) {
     return r;
 }
 
+std::mutex g_lifeLock;
+std::unordered_map<uintptr_t, uint64_t> g_lifeSerials;
+uint64_t g_nextSerial = 0;
+
 } // namespace
+
+uint64_t ckBaseSerialAt(uintptr_t addr) {
+    std::lock_guard<std::mutex> lock(g_lifeLock);
+    auto it = g_lifeSerials.find(addr);
+    return it == g_lifeSerials.end() ? 0 : it->second;
+}
+
+uint64_t ckBaseSerial(const CZlBase* db) { return ckBaseSerialAt(reinterpret_cast<uintptr_t>(db)); }
 
 CZlBase::CZlBase() { init(0); }
 
 CZlBase::CZlBase(int convertMode) { init(convertMode); }
 
 void CZlBase::init(int convertMode) {
+    {
+        std::lock_guard<std::mutex> lock(g_lifeLock);
+        g_lifeSerials[reinterpret_cast<uintptr_t>(this)] = ++g_nextSerial;
+    }
     sm_bConvertMode = convertMode;
     sm_bNeedCvt = 0;
     // Batch conversion runs without touching the printer.
@@ -58,6 +77,8 @@ CZlBase::~CZlBase() {
     m_pGrpEd = nullptr;
     m_pGrpRoot.reset();
     if (sm_pcBase == this) sm_pcBase = nullptr;
+    std::lock_guard<std::mutex> lock(g_lifeLock);
+    g_lifeSerials.erase(reinterpret_cast<uintptr_t>(this));
 }
 
 CZlBase* CZlBase::_czNewWorkBb() {

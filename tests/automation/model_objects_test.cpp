@@ -6,12 +6,15 @@
 #include "automation/prop_ar_x.h"
 
 #include "db/core/base.h"
+#include "db/core/base_life.h"
 #include "db/core/doc_base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/int_array.h"
 #include "db/core/line.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -110,4 +113,24 @@ TEST(AutomationPropList, StartsEmptyAndHoldsItems) {
     EXPECT_EQ(props->thisProp().ckGetCn(), 1);
     EXPECT_TRUE(props->ckIsKindOf("CxPropAr"));
     EXPECT_FALSE(props->ckIsKindOf("CxEntity"));
+}
+
+TEST(AutomationFacade, WeakDatabaseHandleEndsWithTheDatabase) {
+    CZlBaseWeak weak;
+    EXPECT_EQ(weak.get(), nullptr);
+    uint64_t firstSerial = 0;
+    {
+        auto db = std::make_unique<CZlBase>();
+        weak.reset(db.get());
+        firstSerial = ckBaseSerial(db.get());
+        EXPECT_NE(firstSerial, 0u);
+        EXPECT_EQ(weak.get(), db.get());
+    }
+    EXPECT_EQ(weak.get(), nullptr);
+    // A later database, even at the same address, is not the one the handle named.
+    for (int i = 0; i < 8; ++i) {
+        auto db = std::make_unique<CZlBase>();
+        EXPECT_GT(ckBaseSerial(db.get()), firstSerial);
+        EXPECT_EQ(weak.get(), nullptr);
+    }
 }
