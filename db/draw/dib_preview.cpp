@@ -1,6 +1,7 @@
 #include "db/draw/dib_preview.h"
 
 #include "db/core/base.h"
+#include "db/core/ent_read.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/core/env.h"
@@ -253,7 +254,7 @@ int CZlEntGrp::_ckDrawDIB(CKDC* dc, int selOnly) {
         base && (base->m_iRevTarget < kMarkupRevision || drawingHidesMarkups(base));
     const int oldShowBlanked = coIsShowBlanked();
     coSetShowBlanked(1);
-    CZlEnt** ents = ckGetEntData();
+    CZlEnt** ents = zlReadEnts(*this);
 
     zldraw::CZlClipStack stack;
     zldraw::ckClipStack(this, dc, stack, 0, 0, 0, -1);

@@ -1,6 +1,7 @@
 #include "db/draw/draw_db.h"
 
 #include "db/core/arc.h"
+#include "db/core/ent_read.h"
 #include "db/core/base.h"
 #include "db/core/circ.h"
 #include "db/core/earc.h"
@@ -39,6 +40,7 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+#include <utility>
 
 namespace {
 
@@ -235,7 +237,7 @@ int ckRegClipEx(CZlEntGrp* grp, CZlEnt** ents, int count, const CKIntAr* list, C
     partly = whole ? 0 : 1;
     // Over the whole group the index gives the members that can meet the region.
     std::vector<int> cands;
-    const bool indexed = !whole && !list && ents == grp->ckGetEntData() && count == grp->ckGetEntCn() &&
+    const bool indexed = !whole && !list && ents == std::as_const(*grp).ckGetEntData() && count == grp->ckGetEntCn() &&
                          zlsel::EntBoxIndex::of(*grp).query(*grp, *reg, 0.0, cands);
     const int m = indexed ? int(cands.size()) : n;
     for (int i = 0; i < m; ++i) {
@@ -691,7 +693,7 @@ int ckIsDrawnLast(CZlEntGrp* grp, int index, CKDC* dc, double slack) {
 
 int ckDrawGrp(CZlEntGrp* grp, CKDC* dc) {
     const bool edited = grp->coIsEntGrpEd() && dc->ckGetDCType() == 0;
-    CZlEnt** ents = grp->ckGetEntData();
+    CZlEnt** ents = zlReadEnts(*grp);
     const int count = grp->ckGetEntCn();
     CKIntAr found;
     if (count > 0) {
@@ -744,7 +746,7 @@ int ckDrawEnts(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list) {
         for (int i = 0; i < n; ++i) {
             CZlEnt* e = ents[list[i]];
             if (!e) continue;
-            rec->beginEnt(grp, e, ents == grp->ckGetEntData() ? list[i] : -1, false);
+            rec->beginEnt(grp, e, ents == std::as_const(*grp).ckGetEntData() ? list[i] : -1, false);
             const bool drawn = e->ckDrawAttr(dc, base, 1) != 0;
             if (drawn) e->ckDraw(dc);
             rec->endEnt(!drawn);
@@ -773,7 +775,7 @@ int ckDrawSelEnts(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list) 
     for (int i = 0; i < n; ++i) {
         CZlEnt* e = ents[list[i]];
         if (!e) continue;
-        if (rec) rec->beginEnt(grp, e, ents == grp->ckGetEntData() ? list[i] : -1, true);
+        if (rec) rec->beginEnt(grp, e, ents == std::as_const(*grp).ckGetEntData() ? list[i] : -1, true);
         const bool drawn = e->ckDrawSelAttr(dc, base, 1, SEL_COLOR) != 0;
         if (drawn) e->ckDraw(dc);
         if (rec) rec->endEnt(!drawn);
@@ -802,7 +804,7 @@ int ckDrawLayerEnts(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list
 }
 
 int ckDrawLayer(CZlEntGrp* grp, CKDC* dc, int layer) {
-    CZlEnt** ents = grp->ckGetEntData();
+    CZlEnt** ents = zlReadEnts(*grp);
     const int count = grp->ckGetEntCn();
     if (count == 0) return 1;
     CZlClipStack stack;

@@ -3,6 +3,7 @@
 // being saved, only the selected members.
 
 #include "db/core/base.h"
+#include "db/core/ent_read.h"
 #include "db/core/ent_grp.h"
 #include "db/core/int_array.h"
 #include "db/draw/draw_db.h"
@@ -15,7 +16,7 @@ int CZlEntGrp::ckDrawOLEServer(CKDC* dc) {
     if (!dc || count == 0) return 1;
     CZlEntGrp* grp = this;
     CZlBase* base = thisDbBase();
-    CZlEnt** ents = ckGetEntData();
+    CZlEnt** ents = zlReadEnts(*this);
     zldraw::CZlClipStack stack;
     zldraw::ckClipStack(grp, dc, stack, base ? base->ckGetCZlEnv()->kIsEnvRefDisp() : 0, 0, 0, -1);
     const int disp = zldraw::ckDispSwitch(grp);

@@ -2,6 +2,7 @@
 // groups of the drawing.
 
 #include "db/core/base.h"
+#include "db/core/ent_read.h"
 #include "db/core/ent_grp_db.h"
 #include "db/core/env.h"
 #include "db/core/ent_grp.h"
@@ -17,6 +18,7 @@
 #include <iterator>
 #include <limits>
 #include <vector>
+#include <utility>
 
 namespace {
 
@@ -61,7 +63,7 @@ int appendGroups(CZlEntGrp* g, CZlEntGrp* navi, std::vector<CZlEntGrp*>& out, in
     const bool refs = base && base->ckGetCZlEnv()->kIsEnvRefDisp() && g->ckGetRefEntCn() > 0;
     if (depth >= kMaxDepthSnapModes || (g->ckGetBlockCn() == 0 && !refs)) return n;
     const bool clVis = g->coIsVisGrpCLine() != 0;
-    for (CZlEnt* e : g->theEntAr()) {
+    for (CZlEnt* e : std::as_const(g->theEntAr())) {
         if (!e) continue;
         const int type = e->ckType();
         if (type != kTypeBlock && !(refs && (type == 28 || type == 29))) continue;
@@ -90,7 +92,7 @@ int CZlEntGrp::coGetAllOtherGrpRep(CZlEntGrp* navi, std::vector<CZlEntGrp*>& out
 int CZlEntGrp::_ckSnapPointAuto(const tagDVT2D* p, tagDVT2D* out, int* indexes, CoGrpIdxAr& lists, int clineOnly,
                                 int onEnt, double* dist) {
     CZlEnt* tmp = thisEntTmp();
-    CZlEnt** ents = ckGetEntData();
+    CZlEnt** ents = zlReadEnts(*this);
     const int n = ckGetEntCn();
     if (n == 0 && !tmp) return 0;
     const CKDReg2D& box = _COSnapTolrStack::sm_regBox;

@@ -1,6 +1,7 @@
 #include "db/select/snap_scope.h"
 
 #include "db/core/base.h"
+#include "db/core/ent_read.h"
 #include "db/core/ent_grp.h"
 #include "db/core/int_array.h"
 #include "db/draw/kdc.h"
@@ -101,7 +102,7 @@ const CKIntAr& boxCandidates(CZlEntGrp* g) {
         return found.list;
     found.snapNo = s_snapNo;
     found.grp = g;
-    g->ckRegClip(g->ckGetEntData(), g->ckGetEntCn(), nullptr, found.list, &_COSnapTolrStack::sm_regBox, 0, 0);
+    g->ckRegClip(zlReadEnts(*g), g->ckGetEntCn(), nullptr, found.list, &_COSnapTolrStack::sm_regBox, 0, 0);
     return found.list;
 }
 

@@ -1,6 +1,7 @@
 // Snap candidate searches within one group.
 
 #include "db/core/base.h"
+#include "db/core/ent_read.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/core/env.h"
@@ -70,7 +71,7 @@ CZlEnt* entOf(CZlEntGrp* g, CZlEnt** ents, int i, CZlEnt* tmp) {
 // Candidates of the given types over the whole group (positions into the entity array).
 CKIntAr typeList(CZlEntGrp* g, const int* types, int m) {
     CKIntAr out;
-    g->ckTypeClip(g->ckGetEntData(), g->ckGetEntCn(), nullptr, out, m, types, 0, 0);
+    g->ckTypeClip(zlReadEnts(*g), g->ckGetEntCn(), nullptr, out, m, types, 0, 0);
     return out;
 }
 
@@ -92,7 +93,7 @@ CKIntAr hitCandidates(CZlEntGrp* g, const int* types, int m) {
     if (!_CKMVar::sm_bPmodeRegSw) return typeList(g, types, m);
     CKIntAr out;
     const CKIntAr& near = zlsnap::boxCandidates(g);
-    if (near.ckGetCn() > 0) g->ckTypeClip(g->ckGetEntData(), near.ckGetCn(), &near, out, m, types, 0, 0);
+    if (near.ckGetCn() > 0) g->ckTypeClip(zlReadEnts(*g), near.ckGetCn(), &near, out, m, types, 0, 0);
     return out;
 }
 
@@ -629,7 +630,7 @@ int CZlEntGrp::_ckGetNearestPointCrossLnEx(const tagDVT2D* p, CZlEnt** ents, con
 
 int CZlEntGrp::_ckSnapPointCrossEx(const tagDVT2D* p, tagDVT2D* out, int* indexes, double* dist) {
     if (!_CKMVar::sm_bPmodeRegSw) return 0;
-    CZlEnt** ents = ckGetEntData();
+    CZlEnt** ents = zlReadEnts(*this);
     CKIntAr cand;
     if (_CKMVar::sm_bNaviLimit) {
         std::vector<int32_t>& t = theTouchAr();
@@ -661,7 +662,7 @@ namespace {
 // The nearest hit entity among the candidates, with the selection filter switch cleared.
 bool nearestHit(CZlEntGrp* g, const tagDVT2D* p, const CKIntAr& cand, CZlEnt* tmp, CZlEnt** e, int* idx) {
     zlsnap::SelFilterOff off(g->thisDbBase());
-    return g->_ckGetAllNearObjs(p, g->ckGetEntData(), cand.ckGetCn(), cand.ckGetData(), nullptr, e, idx, tmp) != 0;
+    return g->_ckGetAllNearObjs(p, zlReadEnts(*g), cand.ckGetCn(), cand.ckGetData(), nullptr, e, idx, tmp) != 0;
 }
 
 // A foot q on the carrier of an arc or elliptic arc outside its span: the end nearer to p, as
@@ -709,11 +710,11 @@ int CZlEntGrp::_ckSnapPointOnEnt(const tagDVT2D* p, tagDVT2D* out, int* outIndex
 
 int CZlEntGrp::_ckSnapPointExist(const tagDVT2D* p, tagDVT2D* out, int* outIndex, double* dist) {
     CKIntAr cand;
-    ckRegClip(ckGetEntData(), ckGetEntCn(), nullptr, cand, &_COSnapTolrStack::sm_regBox, ckIsFilterDispOn(), 0);
+    ckRegClip(zlReadEnts(*this), ckGetEntCn(), nullptr, cand, &_COSnapTolrStack::sm_regBox, ckIsFilterDispOn(), 0);
     tagDVT2D q;
     int idx = -2;
     double d = 0.0;
-    const int k = _ckGetNearestPointExist(ckGetEntData(), cand.ckGetCn(), cand.ckGetData(), p, &q, &idx, &d,
+    const int k = _ckGetNearestPointExist(zlReadEnts(*this), cand.ckGetCn(), cand.ckGetData(), p, &q, &idx, &d,
                                           thisEntTmp());
     if (!k) return 0;
     if (dist) *dist = d;
@@ -728,11 +729,11 @@ int CZlEntGrp::_ckSnapPointMiddle(const tagDVT2D* p, tagDVT2D* out, int* outInde
     _CKIdAr nearAr;
     {
         zlsnap::SelFilterOff off(m_pBase);
-        _ckGetAllNearObjs(p, ckGetEntData(), cand.ckGetCn(), cand.ckGetData(), &nearAr, nullptr, nullptr,
+        _ckGetAllNearObjs(p, zlReadEnts(*this), cand.ckGetCn(), cand.ckGetData(), &nearAr, nullptr, nullptr,
                           thisEntTmp());
     }
     if (nearAr.GetSize() == 0) return 0;
-    return _ckGetNearestPointMiddle(p, ckGetEntData(), nearAr, nullptr, outIndex, out, dist, nullptr) ? 1 : 0;
+    return _ckGetNearestPointMiddle(p, zlReadEnts(*this), nearAr, nullptr, outIndex, out, dist, nullptr) ? 1 : 0;
 }
 
 int CZlEntGrp::_ckSnapPointCenter(const tagDVT2D* p, tagDVT2D* out, int* outIndex, double* dist) {
@@ -770,7 +771,7 @@ int CZlEntGrp::_ckSnapPointVcross(const tagDVT2D* p, tagDVT2D* out, int* outInde
 int CZlEntGrp::_ckSnapPointCross(const tagDVT2D* p, tagDVT2D* out, int* indexes, CoGrpIdxAr& lists,
                                  double* dist) {
     const CKIntAr cand = hitCandidates(this, kCurveTypesSnapSearch, int(std::size(kCurveTypesSnapSearch)));
-    CZlEnt** ents = ckGetEntData();
+    CZlEnt** ents = zlReadEnts(*this);
     CZlEnt* tmp = thisEntTmp();
     const double t2 = _COSnapTolrStack::sm_dTolr2;
     bool haveS = false, haveX = false;

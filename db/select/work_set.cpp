@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <vector>
+#include <utility>
 
 using namespace zlsel;
 
@@ -143,7 +144,7 @@ int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out
     const bool whole = !reg || ckIsEmpty() || (ckGetReg2DCline(&all) && reg->kIsInSide(&all, 0.0));
     // Over the whole group the index gives the members that can meet the region.
     std::vector<int> cands;
-    const bool indexed = !whole && !list && ents == ckGetEntData() && n == ckGetEntCn() &&
+    const bool indexed = !whole && !list && ents == std::as_const(*this).ckGetEntData() && n == ckGetEntCn() &&
                          EntBoxIndex::of(*this).query(*this, *reg, 0.0, cands);
     if (!reserve(out, indexed ? int(cands.size()) : n)) return 0;
     if (whole) {

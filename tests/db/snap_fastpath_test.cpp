@@ -100,6 +100,9 @@ TEST(SnapFastPath, SnapsGiveExactlyThePlainSearchesResults) {
             CKDC dc;
             const tagDVT2D lo{sc.offset - 5 * sc.size, sc.offset - 5 * sc.size};
             dc.m_regClient = CKDReg2D(lo.x, lo.y, lo.x + 110 * sc.size, lo.y + 110 * sc.size);
+            // The searches only read the member array: a write would send the spatial index
+            // over the whole array on the next pointer move.
+            const uint64_t arrayChanges = g->ckGetEntArChanges();
             for (int step = 0; step < 60; ++step) {
                 // A cursor anywhere, on an entity's point, or near one.
                 tagDVT2D p = at();
@@ -131,6 +134,7 @@ TEST(SnapFastPath, SnapsGiveExactlyThePlainSearchesResults) {
                 ++snaps;
                 found += plain[0] != '0';
             }
+            EXPECT_EQ(g->ckGetEntArChanges(), arrayChanges);
             _kPreSelect(nullptr, 0.0, nullptr);
         }
     }
