@@ -2,6 +2,7 @@
 // change, outside terminals, terminal-mark extents and the measuring helpers.
 
 #include "db/text/dim.h"
+#include "db/text/dim_text_scope.h"
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
@@ -132,14 +133,46 @@ int CZlDim::ckSetTextDir(CZlBase* base, const tagDVT2D* p) {
 
 // ---------------------------------------------------------------- text and its box
 
+namespace {
+
+// The dimension of the innermost text scope and the texts worked out within it.
+struct DisplayTextMemo {
+    const CZlDim* dim = nullptr;
+    struct Entry {
+        const CZlEntGrp* grp = nullptr;
+        int selector = 0;
+        QString text;
+    };
+    std::vector<Entry> texts;
+};
+thread_local DisplayTextMemo g_textMemo;
+
+} // namespace
+
+CZlDimTextScope::CZlDimTextScope(const CZlDim* dim) : m_outer(g_textMemo.dim) {
+    g_textMemo.dim = dim;
+    g_textMemo.texts.clear();
+}
+
+CZlDimTextScope::~CZlDimTextScope() {
+    g_textMemo.dim = m_outer;
+    g_textMemo.texts.clear();
+}
+
 QString CZlDim::ckDimDisplayText(CZlEntGrp* grp, int selector) {
+    const bool scoped = g_textMemo.dim == this;
+    if (scoped) {
+        for (const DisplayTextMemo::Entry& e : g_textMemo.texts)
+            if (e.grp == grp && e.selector == selector) return e.text;
+    }
     QString s;
     if (_ckLinKind() == 24) {
         const QString* t = ckValueText(selector ? 1 : 0);
         if (t) s = *t;
-        return s;
+    } else {
+        ckCalDimnValueStr(grp, &s, 0);
     }
-    ckCalDimnValueStr(grp, &s, 0);
+    if (scoped) g_textMemo.texts.push_back({grp, selector, s});
     return s;
 }
 

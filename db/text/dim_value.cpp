@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -66,6 +67,23 @@ CZlBase* dimBaseOf(CZlEntGrp* grp) { return grp ? grp->thisDbBase() : nullptr; }
 // Value texts in full-width digits: the drawing's full-width display switch.
 int fullWidthOn(CZlBase* base) { return base && base->ckGetCZlEnv()->kGetEnvAntDosCv() ? 1 : 0; }
 int dmsOn(CZlBase* base) { return base && base->ckGetCZlEnv()->kGetUnitAngle() ? 1 : 0; }
+
+// What the automatic-value test of a value text depends on, the candidates compared bit for bit.
+struct SameAutoKey {
+    QString text;
+    int kind = 0, groupMark = 0, decimals = 0, dms = 0;
+    double cand[6]{};
+    bool operator==(const SameAutoKey& o) const {
+        return kind == o.kind && groupMark == o.groupMark && decimals == o.decimals && dms == o.dms &&
+               std::memcmp(cand, o.cand, sizeof cand) == 0 && text == o.text;
+    }
+};
+struct SameAutoMemo {
+    bool valid = false;
+    SameAutoKey key;
+    bool found = false;
+    int start = 0, end = 0;
+};
 int unitCode(CZlBase* base) { return base ? base->ckGetCZlEnv()->kGetUnitLenth() : 0; }
 
 void cut(QString& s) {
@@ -494,6 +512,21 @@ int CZlDim::_ckIsSameAutoValueStrAt(CZlEntGrp* grp, const QString& text, int* st
         if (mark) *mark = 1;
         return 1;
     }
+    // The answer depends on these alone; a dimension is asked several times in a row while it
+    // is read and measured, so the last answer is kept.
+    SameAutoKey key{text, kind, m_dimAttr.m_byGroupMark, m_dimAttr.m_byDecimals,
+                    angle ? dmsOn(dimBaseOf(grp)) : 0, {}};
+    std::copy(cand, cand + 6, key.cand);
+    thread_local SameAutoMemo memo;
+    if (memo.valid && memo.key == key) {
+        if (memo.found) {
+            if (start) *start = memo.start;
+            if (end) *end = memo.end;
+            if (mark) *mark = 0;
+        }
+        return memo.found ? 1 : 0;
+    }
+    int foundStart = 0, foundEnd = 0;
     const CKTxt2DblAnz anz(text, (angle ? CKTxt2DblAnz::F_ANGLE : 0) |
                                      (m_dimAttr.m_byGroupMark == 2 ? CKTxt2DblAnz::F_SPACEGROUP : 0));
     auto hasAngleSign = [](const QString& t) {
@@ -540,13 +573,18 @@ int CZlDim::_ckIsSameAutoValueStrAt(CZlEntGrp* grp, const QString& text, int* st
         if (val <= 1e-12 && cand[0] >= 1e-12) continue;
         const bool isFirst = num == first;
         if (!any || isFirst) {
-            if (start) *start = st;
-            if (end) *end = ed;
-            if (mark) *mark = 0;
+            foundStart = st;
+            foundEnd = ed;
         }
         any = true;
         if (isFirst) break;
     }
+    if (any) {
+        if (start) *start = foundStart;
+        if (end) *end = foundEnd;
+        if (mark) *mark = 0;
+    }
+    memo = SameAutoMemo{true, std::move(key), any, foundStart, foundEnd};
     return any ? 1 : 0;
 }
 

@@ -1,4 +1,5 @@
 #include "db/text/diml.h"
+#include "db/text/dim_text_scope.h"
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
@@ -344,8 +345,11 @@ void CZlDiml::ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) {
         ckChxEntPnt(grp, nullptr, 1, nullptr);
         if (lm == 2 || lm == 3) f.m_vtDir = dir;
     }
-    m_pDrawFig.reset(ckCalcDrawFig(grp));
-    ckCalDimTextBox(grp, ckGetVtVal(), 0, nullptr);
+    {
+        const CZlDimTextScope once(this);
+        m_pDrawFig.reset(ckCalcDrawFig(grp));
+        ckCalDimTextBox(grp, ckGetVtVal(), 0, nullptr);
+    }
     const tagDVT2D* p = m_diml.pts;
     if (m_pDrawFig) {
         m_pDrawFig->ckCalReg2D(&m_reg);

@@ -215,6 +215,49 @@ TEST(DimAutoValue, MapOfAFixedTextAndFixingThroughTheAttributes) {
     EXPECT_EQ(d.m_iValPostLast, 3);
 }
 
+// The same text asked again of one dimension after each thing the answer depends on has
+// changed: every answer is that of a fresh dimension in the same state.
+TEST(DimAutoValue, RepeatedQuestionsFollowEveryChange) {
+    CZlBase db;
+    CZlEntGrp& g = *db.thisEntGrpRoot();
+    struct State {
+        double len;
+        int decimals, groups, kind;
+        double scale;
+    };
+    const State states[] = {{25.0, 2, 0, 0, 1.0},   {25.0, 0, 0, 0, 1.0},    {25.4, 0, 0, 0, 1.0},
+                            {25.4, 1, 0, 0, 1.0},   {1234.0, 0, 0, 0, 1.0},  {1234.0, 0, 2, 0, 1.0},
+                            {1234.0, 0, 1, 0, 1.0}, {50.0, 0, 0, 0, 2.0},    {50.0, 0, 0, 0, 0.5},
+                            {1e-3, 3, 0, 0, 1.0},   {1e7, 0, 0, 0, 1.0},     {25.0, 2, 0, 0, 1.0}};
+    const QString texts[] = {u"25"_qs, u"25.40"_qs, u"25.4"_qs, u"1,234"_qs, u"1 234"_qs, u"1234"_qs,
+                             u"25 (50)"_qs, u"100"_qs, u"0.001"_qs, u"10000000"_qs};
+    const auto setUp = [&](PickDim& d, const State& st) {
+        d.build(st.len);
+        d.m_dimAttr.m_byDecimals = BYTE(st.decimals);
+        d.m_dimAttr.m_byGroupMark = BYTE(st.groups);
+        d.m_dimAttr.m_byKind = BYTE(st.kind);
+        d.ckSetDimScale(&g, st.scale, 1);
+    };
+    PickDim asked;
+    for (const QString& text : texts) {
+        for (const State& st : states) {
+            SCOPED_TRACE(text.toStdString() + " len " + std::to_string(st.len) + " decimals " +
+                         std::to_string(st.decimals) + " groups " + std::to_string(st.groups) + " scale " +
+                         std::to_string(st.scale));
+            setUp(asked, st);
+            int s1 = -1, e1 = -1, s2 = -1, e2 = -1;
+            const int again = asked.ckIsSameAutoValueStr(&g, text, &s1, &e1, nullptr, 0);
+            PickDim fresh;
+            setUp(fresh, st);
+            // Another question in between, so that nothing of the first is at hand.
+            (void)fresh.ckIsSameAutoValueStr(&g, u"x"_qs, nullptr, nullptr, nullptr, 0);
+            EXPECT_EQ(again, fresh.ckIsSameAutoValueStr(&g, text, &s2, &e2, nullptr, 0));
+            EXPECT_EQ(s1, s2);
+            EXPECT_EQ(e1, e2);
+        }
+    }
+}
+
 TEST(DimAutoValue, SameValueTextsAndTheDecimalsCap) {
     CZlBase db;
     CZlEntGrp& g = *db.thisEntGrpRoot();
