@@ -256,6 +256,9 @@ QString CorStatusBar::GetPaneText(int pane) const {
 
 void CorStatusBar::SetPaneText(int pane, const QString& text) {
     if (pane < 0 || pane >= int(m_panes.size())) return;
+    // A command repeats its prompt on every pointer move: the same text is neither measured
+    // nor painted again.
+    if (m_panes[size_t(pane)]->text() == text) return;
     m_panes[size_t(pane)]->setText(text);
     // A prompt of another length lays the panes out again.
     if (pane == kPaneMsg) {

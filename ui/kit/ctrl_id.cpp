@@ -3,16 +3,22 @@
 #include "ui/kit/kit_wnd.h"
 #include "ui/kit/notify.h"
 
-#include <QByteArray>
+#include <QHash>
 #include <QVariant>
 #include <QWidget>
-
-#include <algorithm>
 
 namespace tvui {
 namespace {
 
 constexpr char kIdProperty[] = "tvanId";
+
+// The ids by object, beside the property: reading a property by name first searches the
+// declared properties of every class of the object, and the bars look their controls up by id
+// on every idle update. An entry goes with its object.
+QHash<const QObject*, int>& idTable() {
+    static QHash<const QObject*, int> table;
+    return table;
+}
 
 // The controls below parent in order (see GetDlgItems) until visit(control, id) answers true:
 // that control, or null.
@@ -33,21 +39,20 @@ template <class Visit> QWidget* walk(const QWidget* parent, const Visit& visit) 
 
 void SetDlgCtrlID(QObject* object, int id) {
     if (!object) return;
+    QHash<const QObject*, int>& table = idTable();
+    if (auto it = table.find(object); it != table.end()) {
+        it.value() = id;
+    } else {
+        table.insert(object, id);
+        QObject::connect(object, &QObject::destroyed, [object] { idTable().remove(object); });
+    }
     object->setProperty(kIdProperty, id);
     if (auto* w = qobject_cast<QWidget*>(object)) wireNotifications(w);
 }
 
 const char* DlgCtrlIDPropertyName() { return kIdProperty; }
 
-int GetDlgCtrlID(const QObject* object) {
-    if (!object) return 0;
-    // The id is a dynamic property: an object without it is told apart without looking the
-    // name up among the declared properties of its classes first.
-    const QList<QByteArray> names = object->dynamicPropertyNames();
-    if (std::none_of(names.begin(), names.end(), [](const QByteArray& n) { return n == kIdProperty; })) return 0;
-    const QVariant v = object->property(kIdProperty);
-    return v.isValid() ? v.toInt() : 0;
-}
+int GetDlgCtrlID(const QObject* object) { return object ? idTable().value(object, 0) : 0; }
 
 QList<QWidget*> GetDlgItems(const QWidget* dialog) {
     QList<QWidget*> items;
