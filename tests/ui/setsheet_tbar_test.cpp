@@ -3,12 +3,14 @@
 // size, reset to the default buttons, apply, cancel back to the backup, and the backup file.
 
 #include "db/geom/mvar.h"
+#include "platform/ini.h"
 #include "platform/paths.h"
 #include "tests/ui/frame_classic_support.h"
 #include "tests/ui/setsheet_support.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/prop_sheet.h"
 #include "ui/settings/profile_id_info.h"
+#include "ui/sheets/dlg_customize.h"
 #include "ui/sheets/pag_tbar_customize.h"
 
 #include <QComboBox>
@@ -196,6 +198,34 @@ TEST_F(TbarPage, UserPopupBarsBecomeGroupButtons) {
     page.reset();
     sheet.reset();
     EXPECT_EQ(stdInfo.back()->m_nCount, 0);
+}
+
+// In the menu settings sheet the page takes part in "全保存..." and "全読込...": the saved file
+// holds the bar settings with the bars' places, and loading it puts the buttons and the button
+// size back.
+TEST_F(TbarPage, SavedAndLoadedWithTheMenuSettingsFile) {
+    auto custom = std::make_unique<CDlgCustomize>(FALSE, FALSE, QStringLiteral(u"メニュー設定"), nullptr);
+    custom->AddPage(page.get());
+    ASSERT_TRUE(custom->Create(nullptr));
+    custom->move(800, 50);
+    custom->show();
+    settle();
+    ASSERT_TRUE(page->HasWindow());
+    const QString file = m_home.path() + QStringLiteral("/bars.Ms13");
+    ASSERT_TRUE(custom->ckSaveFile(file));
+    EXPECT_EQ(plat::iniReadInt(file, QStringLiteral("ToolBar-Summary"), QStringLiteral("Bars"), -1), 2u);
+    EXPECT_EQ(plat::iniReadInt(file, QStringLiteral("ToolBar-Bar1"), QStringLiteral("BarID"), 0), 2u);
+
+    manager->SwitchToolbarSize(1);
+    edit->DeleteButton(0, FALSE, TRUE, TRUE);
+    ASSERT_EQ(ids(edit), (std::vector<int>{1014}));
+    custom->ckLoadFile(file);
+    settle();
+    EXPECT_EQ(ids(edit), (std::vector<int>{1011, 1014}));
+    EXPECT_EQ(manager->GetCurrentSize(), 0);
+    EXPECT_EQ(page->GetButtonSize(), 0);
+    custom.reset();
+    EXPECT_FALSE(manager->IsCustomizing());
 }
 
 } // namespace tbarpage
