@@ -202,7 +202,7 @@ TEST_F(TbarPage, UserPopupBarsBecomeGroupButtons) {
 
 // In the menu settings sheet the page takes part in "全保存..." and "全読込...": the saved file
 // holds the bar settings with the bars' places, and loading it puts the buttons and the button
-// size back.
+// size back; a loaded file without bar settings leaves the bars as the backup has them.
 TEST_F(TbarPage, SavedAndLoadedWithTheMenuSettingsFile) {
     auto custom = std::make_unique<CDlgCustomize>(FALSE, FALSE, QStringLiteral(u"メニュー設定"), nullptr);
     custom->AddPage(page.get());
@@ -224,6 +224,13 @@ TEST_F(TbarPage, SavedAndLoadedWithTheMenuSettingsFile) {
     EXPECT_EQ(ids(edit), (std::vector<int>{1011, 1014}));
     EXPECT_EQ(manager->GetCurrentSize(), 0);
     EXPECT_EQ(page->GetButtonSize(), 0);
+    // A file without bar settings takes nothing away: the bars come back from the backup.
+    const QString other = m_home.path() + QStringLiteral("/keys.Ms13");
+    ASSERT_TRUE(plat::iniWriteString(other, QStringLiteral("ZilKey"), QStringLiteral("Count"), QStringLiteral("0")));
+    edit->DeleteButton(1, FALSE, TRUE, TRUE);
+    custom->ckLoadFile(other);
+    settle();
+    EXPECT_EQ(ids(edit), (std::vector<int>{1011, 1014}));
     custom.reset();
     EXPECT_FALSE(manager->IsCustomizing());
 }

@@ -348,10 +348,16 @@ void CPagTbarCustmize::OnReset() {
     if (profile) profile->RemoveAllUserTBar();
     for (int i = m_pManager->GetToolbarCount() - 1; i >= 0; --i)
         if (CqnToolBar* bar = m_pManager->GetToolBar_idx(i); bar && bar->IsUserBar()) m_pManager->DeleteToolBar(bar);
+    // The sheet's file, else (or when it holds no bar settings) the backup.
     const QString sheetFile = settingsFile();
-    const QString file = sheetFile.isEmpty() ? m_strBackup : sheetFile;
-    if (profile && !file.isEmpty() && profile->Read(file, 1)) {
-        if (!sheetFile.isEmpty()) m_nBtnSize = profile->GetButtonSize();
+    QString file;
+    if (profile && !sheetFile.isEmpty() && profile->Read(sheetFile, 1)) {
+        file = sheetFile;
+        m_nBtnSize = profile->GetButtonSize();
+    } else if (profile && !m_strBackup.isEmpty() && profile->Read(m_strBackup, 1)) {
+        file = m_strBackup;
+    }
+    if (!file.isEmpty()) {
         m_pManager->RestoreState();
         m_pManager->SwitchToolbarSize(m_nBtnSize);
         for (int i = 0; CqnToolBar* bar = m_pManager->GetToolBar_idx(i); ++i) {
