@@ -293,8 +293,7 @@ bool saveStore(RegRoot root, RegStore& s) {
 enum class Change { Failed, None, Save };
 
 // Runs a change of a root's store on its file as it is now, under the file's cross-process
-// lock, and saves the result. The caller holds g_mutex.
-
+// lock, and saves the result (under a hold, in memory only). The caller holds g_mutex.
 template <typename F> bool changeStore(RegRoot root, F change) {
     const QString path = storePathOf(root);
     if (path.isEmpty()) return false;
