@@ -204,7 +204,8 @@ TEST_F(GroupPopupTest, GroupButtonsAreNotDroppedOnGroupBars) {
 
 // In customise mode a right click on a button opens its customise menu instead of the group:
 // a group button greys the items of a picture and a text of its own, a command button offers
-// its styles; the chosen item changes the bar. Outside customise mode no such menu opens.
+// its styles; the chosen item changes the bar and a style is kept with the bar's state. Outside
+// customise mode no such menu opens.
 TEST_F(GroupPopupTest, CustomiseMenuOfAGroupButtonGreysItsPictureAndTextItems) {
     struct Mode {
         Mode() { tvui::SetCustomizeMode(TRUE); }
@@ -233,6 +234,10 @@ TEST_F(GroupPopupTest, CustomiseMenuOfAGroupButtonGreysItsPictureAndTextItems) {
         QApplication::processEvents();
     };
     using namespace btncust;
+    QAction* arc = bar->GetButton(3)->Action();
+    ASSERT_NE(arc, nullptr);
+    const QString arcText = arc->text();
+    arc->setText(QStringLiteral(u"円弧"));
     rightClick(first);
     ASSERT_EQ(asked, 1);
     EXPECT_FALSE(popup->isVisible());
@@ -257,6 +262,19 @@ TEST_F(GroupPopupTest, CustomiseMenuOfAGroupButtonGreysItsPictureAndTextItems) {
     auto* tool = qobject_cast<QToolButton*>(bar->GetButton(4)->Widget());
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonTextOnly);
+    keepPicture(frame.get(), QStringLiteral("button_text_only.png"));
+    // The style is kept with the bar's state.
+    ASSERT_TRUE(bar->SaveState(QStringLiteral("Styles")));
+    answer = kImageOnly;
+    rightClick(bar->GetButton(4));
+    ASSERT_FALSE(bar->GetButton(4)->m_bText);
+    ASSERT_TRUE(bar->LoadState(QStringLiteral("Styles")));
+    QApplication::processEvents();
+    EXPECT_TRUE(bar->GetButton(4)->m_bText);
+    EXPECT_FALSE(bar->GetButton(4)->m_bImage);
+    EXPECT_FALSE(bar->GetButton(3)->m_bText);
+    second = dynamic_cast<CToolBarPopupGroupButton*>(bar->GetButton(2));
+    ASSERT_TRUE(second);
     // A greyed item chosen all the same does nothing.
     answer = kTextOnly;
     rightClick(second);
@@ -269,5 +287,6 @@ TEST_F(GroupPopupTest, CustomiseMenuOfAGroupButtonGreysItsPictureAndTextItems) {
     tvui::SetCustomizeMode(FALSE);
     answer = 0;
     rightClick(bar->GetButton(3));
-    EXPECT_EQ(asked, 6);
+    EXPECT_EQ(asked, 7);
+    arc->setText(arcText);
 }

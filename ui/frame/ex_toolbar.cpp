@@ -730,6 +730,8 @@ void CkExMFCToolBar::runButtonCustomizeMenu(int index, const QPoint& screen) {
     };
     const bool picture = b->Action() && !b->Action()->icon().isNull();
     const bool plain = !qobject_cast<QWidgetAction*>(b->Action());
+    // A button shows its text only when it has one: it would be empty otherwise.
+    const bool named = plain && b->Action() && !b->Action()->text().isEmpty();
     add(btncust::kCopyImage, u"ボタン イメージのコピー(&C)", picture);
     add(btncust::kDelete, u"削除(&D)", !b->m_bLocked);
     menu.addSeparator();
@@ -737,8 +739,8 @@ void CkExMFCToolBar::runButtonCustomizeMenu(int index, const QPoint& screen) {
     add(btncust::kAppearance, u"ボタンの外観(&A)...", false);
     menu.addSeparator();
     QAction* image = add(btncust::kImageOnly, u"既定のスタイル(&U)", plain && picture);
-    QAction* text = add(btncust::kTextOnly, u"テキストのみ(&T)", plain);
-    QAction* both = add(btncust::kImageAndText, u"イメージとテキスト(&X)", plain && picture);
+    QAction* text = add(btncust::kTextOnly, u"テキストのみ(&T)", named);
+    QAction* both = add(btncust::kImageAndText, u"イメージとテキスト(&X)", named && picture);
     for (QAction* a : {image, text, both}) a->setCheckable(true);
     (b->m_bText ? (b->m_bImage ? both : text) : image)->setChecked(true);
     menu.addSeparator();
@@ -831,6 +833,10 @@ BOOL CkExMFCToolBar::SaveState(const QString& profile, int index, UINT) {
             << (g ? g->GetGroupName() : QString());
     }
     out << windowTitle();
+    // After the title (older states end there): how each button shows, as the customise menu
+    // set it (bit 0 text, bit 1 no picture).
+    out << qint32(GetCount());
+    for (const auto& b : m_buttons) out << quint8((b->m_bText ? 1 : 0) | (b->m_bImage ? 0 : 2));
     plat::RegKey key;
     const QString path = stateKey(profile, index);
     if (!key.create(plat::RegRoot::CurrentUser, path)) return FALSE;
@@ -870,6 +876,18 @@ BOOL CkExMFCToolBar::LoadState(const QString& profile, int index, UINT) {
                 }
                 QString title;
                 in >> title;
+                if (in.status() == QDataStream::Ok && !in.atEnd()) {
+                    qint32 styles = 0;
+                    in >> styles;
+                    std::vector<quint8> shown(size_t(styles == qint32(buttons.size()) ? styles : 0));
+                    for (quint8& v : shown) in >> v;
+                    if (in.status() == QDataStream::Ok)
+                        for (size_t i = 0; i < shown.size(); ++i) {
+                            buttons[i]->m_bText = (shown[i] & 1) ? TRUE : FALSE;
+                            buttons[i]->m_bImage = (shown[i] & 2) ? FALSE : TRUE;
+                        }
+                    in.resetStatus();
+                }
                 if (in.status() == QDataStream::Ok) {
                     RemoveAllButtons();
                     for (auto& b : buttons) {
