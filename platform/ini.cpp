@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -565,9 +566,23 @@ void warnUnreadable(const QString& path, ReadStatus status) {
         qWarning("ini: %s is not a regular file; it is not read", qUtf8Printable(path));
 }
 
+// A file whose writes are held in memory (IniWriteHold): its cross-process lock, taken when
+// the first hold began, and its contents as the held writes left them.
+struct IniHeld {
+    int count = 0;
+    std::unique_ptr<FileLock> lock;
+    std::shared_ptr<const IniDoc> doc; // null while the file is missing and nothing was written
+    bool dirty = false;
+};
+std::map<QString, IniHeld> g_iniHeld;
+
 // The parsed file, or null when it is absent or cannot be read (*status tells which).
 std::shared_ptr<const IniDoc> loadDoc(const QString& path, ReadStatus* status = nullptr) {
     if (status) *status = ReadStatus::Ok;
+    if (const auto h = g_iniHeld.find(path); h != g_iniHeld.end()) {
+        if (!h->second.doc && status) *status = ReadStatus::Missing;
+        return h->second.doc;
+    }
     const FileStamp stamp = fileStampOf(path);
     const auto it = g_cache.constFind(path);
     if (stamp.exists && it != g_cache.cend() && it->stamp == stamp) return it->doc;
@@ -596,6 +611,21 @@ template <typename Edit> bool modify(const QString& fileName, Edit edit) {
     ReadStatus status;
     auto doc = loadDoc(path, &status);
     if (status != ReadStatus::Ok && status != ReadStatus::Missing) return false;
+    if (const auto h = g_iniHeld.find(path); h != g_iniHeld.end()) {
+        // Held: the edit changes the contents in memory; the file is written when the hold ends.
+        if (!doc) doc = parse({});
+        Edits edits;
+        if (!edit(*doc, edits)) return true;
+        QByteArray out = edits.apply(*doc);
+        if (out.size() > kMaxIniFileSize) {
+            qWarning("ini: writing %s would make it larger than a settings file can be (%lld bytes)",
+                     qUtf8Printable(path), qlonglong(kMaxIniFileSize));
+            return false;
+        }
+        h->second.doc = parse(std::move(out));
+        h->second.dirty = true;
+        return true;
+    }
     {
         Edits probe;
         if (!edit(doc ? *doc : *parse({}), probe)) return true; // nothing to change
@@ -832,6 +862,50 @@ bool iniWriteSection(const QString& fileName, const QString& section, const QStr
         }
         return true;
     });
+}
+
+IniWriteHold::IniWriteHold(const QString& fileName) {
+    if (fileName.isEmpty()) return;
+    std::lock_guard lock(g_mutex);
+    const QString path = resolvePath(fileName);
+    if (auto h = g_iniHeld.find(path); h != g_iniHeld.end()) {
+        ++h->second.count;
+        m_path = path;
+        return;
+    }
+    auto fileLock = std::make_unique<FileLock>(lockPathOf(path), storeLockTimeoutMs(), 0644);
+    if (!fileLock->locked()) return; // the writes go to the file one by one (and fail as they would)
+    ReadStatus status;
+    auto doc = loadDoc(path, &status);
+    if (status != ReadStatus::Ok && status != ReadStatus::Missing) return;
+    IniHeld held;
+    held.count = 1;
+    held.lock = std::move(fileLock);
+    held.doc = std::move(doc);
+    g_iniHeld.emplace(path, std::move(held));
+    m_path = path;
+}
+
+IniWriteHold::~IniWriteHold() { release(); }
+
+bool IniWriteHold::release() {
+    if (m_path.isEmpty()) return true;
+    std::lock_guard lock(g_mutex);
+    const QString path = std::exchange(m_path, QString());
+    auto h = g_iniHeld.find(path);
+    if (h == g_iniHeld.end()) return false;
+    if (--h->second.count > 0) return true;
+    IniHeld held = std::move(h->second);
+    g_iniHeld.erase(h);
+    if (!held.dirty) return true;
+    int err = 0;
+    if (!writeFileAtomic(path, held.doc->bytes, &err)) {
+        qWarning("ini: %s could not be written (%s); it is as it was", qUtf8Printable(path), std::strerror(err));
+        cacheDrop(path);
+        return false;
+    }
+    cachePut(path, fileStampOf(path), held.doc);
+    return true;
 }
 
 bool iniWriteStrings(const QString& fileName, const QList<IniValue>& values) {

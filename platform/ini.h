@@ -57,6 +57,25 @@ struct IniValue {
     QString section, key, value;
 };
 bool iniWriteStrings(const QString& fileName, const QList<IniValue>& values);
+// Holds the writes to one file in this process while alive: they change the contents in
+// memory (reads here see them), and the file is written whole, once, when the last hold of it
+// ends. The file's cross-process lock is kept meanwhile, so keep a hold short, and write the
+// file only through these functions while it is held (the final write replaces it whole). A
+// file that cannot be locked or read is not held: its writes go to it one by one.
+class IniWriteHold {
+public:
+    explicit IniWriteHold(const QString& fileName);
+    ~IniWriteHold();
+    IniWriteHold(const IniWriteHold&) = delete;
+    IniWriteHold& operator=(const IniWriteHold&) = delete;
+    bool holding() const { return !m_path.isEmpty(); }
+    // Ends this hold; the last one writes the held contents. False when that write failed (the
+    // file is then as it was before the hold).
+    bool release();
+
+private:
+    QString m_path;
+};
 // Removes a key; true also when it was absent.
 bool iniDeleteKey(const QString& fileName, const QString& section, const QString& key);
 // Removes a section with all its lines; true also when it was absent.

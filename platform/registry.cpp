@@ -194,9 +194,20 @@ QString storePathOf(RegRoot root) {
     return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + QLatin1String(fileNameOf(root));
 }
 
+// A root whose changes are held in memory (RegWriteHold): its cross-process lock, taken when
+// the first hold began, and the bytes of a damaged file read then.
+struct RegHeld {
+    int count = 0;
+    std::unique_ptr<FileLock> lock;
+    QByteArray damaged;
+    bool dirty = false;
+};
+std::map<RegRoot, RegHeld> g_regHeld;
+
 // The store of a root, re-read when its file changed (another process, another home).
 RegStore& storeOf(RegRoot root) {
     auto& slot = g_stores[root];
+    if (slot && g_regHeld.count(root)) return *slot;
     const QString path = storePathOf(root);
     if (!slot) {
         slot = std::make_unique<RegStore>();
@@ -282,10 +293,18 @@ bool saveStore(RegRoot root, RegStore& s) {
 enum class Change { Failed, None, Save };
 
 // Runs a change of a root's store on its file as it is now, under the file's cross-process
-// lock, and saves the result. The caller holds g_mutex.
+// lock, and saves the result (under a hold, in memory only). The caller holds g_mutex.
 template <typename F> bool changeStore(RegRoot root, F change) {
     const QString path = storePathOf(root);
     if (path.isEmpty()) return false;
+    if (auto h = g_regHeld.find(root); h != g_regHeld.end()) {
+        // Held: the store in memory is the file as it will be written when the hold ends.
+        auto& slot = g_stores[root];
+        if (!slot) return false;
+        const Change c = change(*slot);
+        if (c == Change::Save) h->second.dirty = true;
+        return c != Change::Failed;
+    }
     FileLock lock(lockPathOf(path), storeLockTimeoutMs(), 0600);
     if (!lock.locked()) {
         if (lock.state() == FileLock::State::TimedOut)
@@ -541,6 +560,50 @@ bool regDeleteTree(RegRoot root, const QString& path) {
     std::lock_guard lock(g_mutexRegistry);
     const QStringList parts = splitPath(path);
     return changeStore(root, [&](RegStore& s) { return deleteBelow(s, parts); });
+}
+
+RegWriteHold::RegWriteHold(RegRoot root) : m_root(root) {
+    std::lock_guard lock(g_mutexRegistry);
+    if (auto h = g_regHeld.find(root); h != g_regHeld.end()) {
+        ++h->second.count;
+        m_active = true;
+        return;
+    }
+    const QString path = storePathOf(root);
+    if (path.isEmpty()) return;
+    auto fileLock = std::make_unique<FileLock>(lockPathOf(path), storeLockTimeoutMs(), 0600);
+    if (!fileLock->locked()) return; // the changes go to the file one by one (and fail as they would)
+    auto& slot = g_stores[root];
+    if (!slot) slot = std::make_unique<RegStore>();
+    slot->filePath = path;
+    RegHeld held;
+    loadStore(*slot, &held.damaged);
+    if (slot->unreadable) return;
+    held.count = 1;
+    held.lock = std::move(fileLock);
+    g_regHeld.emplace(root, std::move(held));
+    m_active = true;
+}
+
+RegWriteHold::~RegWriteHold() { release(); }
+
+bool RegWriteHold::release() {
+    if (!m_active) return true;
+    m_active = false;
+    std::lock_guard lock(g_mutexRegistry);
+    auto h = g_regHeld.find(m_root);
+    if (h == g_regHeld.end()) return false;
+    if (--h->second.count > 0) return true;
+    RegHeld held = std::move(h->second);
+    g_regHeld.erase(h);
+    if (!held.dirty) return true;
+    auto it = g_stores.find(m_root);
+    if (it == g_stores.end() || !it->second) return false;
+    if (!held.damaged.isEmpty() && !keepDamagedCopy(it->second->filePath, held.damaged)) {
+        g_stores.erase(m_root);
+        return false;
+    }
+    return saveStore(m_root, *it->second);
 }
 
 void regResetForTests() {

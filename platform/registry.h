@@ -68,6 +68,26 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// Holds the changes of one root in this process while alive: they are made in memory (reads
+// here see them), and the root's file is written once, when the last hold of it ends. The
+// root's cross-process lock is kept meanwhile, so keep a hold short. A root that cannot be
+// locked or read is not held: its changes go to the file one by one.
+class RegWriteHold {
+public:
+    explicit RegWriteHold(RegRoot root = RegRoot::CurrentUser);
+    ~RegWriteHold();
+    RegWriteHold(const RegWriteHold&) = delete;
+    RegWriteHold& operator=(const RegWriteHold&) = delete;
+    bool holding() const { return m_active; }
+    // Ends this hold; the last one writes the held changes. False when that write failed (the
+    // changes are then dropped from memory as well).
+    bool release();
+
+private:
+    RegRoot m_root;
+    bool m_active = false;
+};
+
 // Deletes a key and everything below it; false when it did not exist.
 bool regDeleteTree(RegRoot root, const QString& path);
 

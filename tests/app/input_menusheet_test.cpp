@@ -24,17 +24,21 @@
 #include "ui/sheets/pag_menu_customize.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <tuple>
 
@@ -69,6 +73,29 @@ QString fileText(const QString& path) {
     const QByteArray bytes = f.readAll();
     if (bytes.size() < 2) return {};
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+}
+
+// Drags one item of a tree onto another with the mouse, Ctrl held at the drop for a copy. The
+// drag runs an event loop of its own once the mouse has moved far enough; the rest of the
+// gesture is sent from inside that loop.
+void dragItem(QTreeWidget* tree, QTreeWidgetItem* from, QTreeWidgetItem* onto, Qt::KeyboardModifiers keys) {
+    QWidget* vp = tree->viewport();
+    tree->scrollToItem(onto);
+    tree->scrollToItem(from);
+    ASSERT_TRUE(vp->rect().contains(tree->visualItemRect(onto).center()));
+    const QPoint start = tree->visualItemRect(from).center();
+    const QPoint end = tree->visualItemRect(onto).center();
+    QTest::mousePress(vp, Qt::LeftButton, keys, start);
+    QTest::mouseMove(vp, start + QPoint(2, 0)); // the view is dragging from now on
+    bool dropped = false;
+    QTimer::singleShot(0, vp, [&] {
+        QTest::mouseMove(vp, end + QPoint(0, 1));
+        QTest::mouseMove(vp, end);
+        QTest::mouseRelease(vp, Qt::LeftButton, keys, end);
+        dropped = true;
+    });
+    QTest::mouseMove(vp, start + QPoint(QApplication::startDragDistance() + 8, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(dropped, 3000);
 }
 
 class MenuSheetTest : public InputTest {
@@ -234,6 +261,91 @@ TEST_F(MenuSheetTest, PopupPageDirectionsGroupsColourAndSettings) {
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->GetSubItemNum(), 1);
     EXPECT_EQ(first->m_pSub[0].m_nID, 2035);
+}
+
+// In the popup page's menu tree a command dragged onto a group moves into it, and with Ctrl held
+// it is copied there (the original stays); OK hands the menu over as the tree shows it. The
+// offscreen platform has no drag and drop: this runs on the virtual X server.
+TEST_F(MenuSheetTest, PopupPageDragMovesAndCtrlDragCopies) {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "no drag and drop on the offscreen platform";
+    CqnMenuManager* menus = &frame()->ckGetMenuKeys()->ckGetMenuManager();
+    // How often a command stands at the top of a tree and inside its groups.
+    struct Where {
+        int top = 0, inGroups = 0;
+    };
+    const auto where = [](QTreeWidget* tree, int id) {
+        Where w;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->data(0, tvui::kMenuIdRole).toInt() == id) ((*it)->parent() ? w.inGroups : w.top) += 1;
+        return w;
+    };
+    Where moved, copied;
+    bool driven = false;
+    UINT menuId = 0;
+    runSheet([&](CDlgCustomize* sheet) -> int {
+        sheet->SetActivePage(2);
+        spin(20);
+        M* page = sheet->MenuPage();
+        QTreeWidget* tree = page->MenuTree();
+        auto* cmds = item<QTreeWidget>(page, M::kCmdTreeId);
+        auto* dirs = item<QComboBox>(page, M::kDirListId);
+        menuId = UINT(std::abs(dirs->itemData(dirs->currentIndex()).toInt()));
+        // Two commands at the top (each added before the current item) with a new group
+        // between them.
+        QTreeWidgetItem* a = nullptr;
+        QTreeWidgetItem* b = nullptr;
+        for (int id : {2035, 2021}) {
+            tree->setCurrentItem(tree->topLevelItem(0));
+            cmds->setCurrentItem(findId(cmds, id));
+            click(page, M::kAddId);
+            (id == 2035 ? a : b) = tree->topLevelItem(0);
+        }
+        if (!a || !b || a->data(0, tvui::kMenuIdRole).toInt() != 2035 || b->data(0, tvui::kMenuIdRole).toInt() != 2021) {
+            ADD_FAILURE() << "the commands were not added";
+            return int(IDCANCEL);
+        }
+        tree->setCurrentItem(a);
+        click(page, M::kGroupId);
+        QTreeWidgetItem* group = findId(tree, M::kNewGroupId);
+        if (!group) {
+            ADD_FAILURE() << "no group";
+            return int(IDCANCEL);
+        }
+        const Where a0 = where(tree, 2035), b0 = where(tree, 2021);
+        dragItem(tree, a, group, {});
+        spin(10);
+        moved = where(tree, 2035);
+        EXPECT_EQ(moved.top, a0.top - 1);
+        EXPECT_EQ(moved.inGroups, a0.inGroups + 1);
+        group = findId(tree, M::kNewGroupId);
+        dragItem(tree, b, group, Qt::ControlModifier);
+        spin(10);
+        copied = where(tree, 2021);
+        EXPECT_EQ(copied.top, b0.top);
+        EXPECT_EQ(copied.inGroups, b0.inGroups + 1);
+        EXPECT_EQ(findId(tree, M::kNewGroupId)->childCount(), 2);
+        driven = true;
+        return int(IDOK);
+    });
+    ASSERT_TRUE(driven);
+    // The direction's menu in the manager as the tree left it.
+    const CqnMenuItem* list = menus->GetMenuTab(menuId);
+    ASSERT_NE(list, nullptr);
+    Where m, c;
+    for (int i = 0; i < CqnMenuItem::CountOfItems(list); ++i) {
+        const CqnMenuItem& it = list[i];
+        m.top += it.m_nID == 2035;
+        c.top += it.m_nID == 2021;
+        for (int j = 0; j < it.GetSubItemNum(); ++j) {
+            m.inGroups += it.m_pSub[j].m_nID == 2035;
+            c.inGroups += it.m_pSub[j].m_nID == 2021;
+        }
+    }
+    EXPECT_EQ(m.top, moved.top);
+    EXPECT_EQ(m.inGroups, moved.inGroups);
+    EXPECT_EQ(c.top, copied.top);
+    EXPECT_EQ(c.inGroups, copied.inGroups);
 }
 
 TEST_F(MenuSheetTest, KeyPageCountsCaptureAndANewKeyWorksAfterOk) {

@@ -2,6 +2,7 @@
 #include "platform/ini.h"
 #include "tests/support/test_env.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -423,4 +424,50 @@ TEST_F(Ini, LookupsFollowTheRulesAtEverySize) {
             EXPECT_EQ(iniReadString(file, section, key), "new value");
         }
     }
+}
+
+// Writes under a hold are read back at once but reach the file only when the last (nested)
+// hold ends, in one whole-file write equal to the writes made one by one; a final write that
+// fails says so and leaves the old file intact.
+TEST_F(Ini, HeldWritesReachTheFileOnceWhenTheHoldEnds) {
+    const QString plain = home.path() + "/Plain.ini";
+    ASSERT_TRUE(iniWriteString(file, "Old", "k", "v"));
+    ASSERT_TRUE(iniWriteString(plain, "Old", "k", "v"));
+    const QByteArray before = readFile(file);
+    {
+        IniWriteHold outer(file);
+        ASSERT_TRUE(outer.holding());
+        {
+            IniWriteHold inner(home.path() + "/./Test.ini"); // the same file by another name
+            for (int i = 0; i < 200; ++i) {
+                const QString sec = QStringLiteral("S%1").arg(i % 7), key = QStringLiteral("K%1").arg(i);
+                ASSERT_TRUE(iniWriteString(file, sec, key, QString::number(i * 3)));
+                ASSERT_TRUE(iniWriteString(plain, sec, key, QString::number(i * 3)));
+            }
+            ASSERT_TRUE(iniDeleteKey(file, "S3", "K10"));
+            ASSERT_TRUE(iniDeleteKey(plain, "S3", "K10"));
+            EXPECT_EQ(iniReadString(file, "S6", "K6"), QStringLiteral("18"));
+            EXPECT_TRUE(inner.release());
+        }
+        EXPECT_EQ(readFile(file), before);
+        EXPECT_EQ(iniSectionNames(file).size(), 8);
+    }
+    EXPECT_EQ(readFile(file), readFile(plain));
+    EXPECT_FALSE(iniReadString(file, "S3", "K10"));
+
+    // The folder is moved away while held: the final write fails and says so.
+    const QString dir = home.path() + "/gone";
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString locked = dir + "/L.ini";
+    ASSERT_TRUE(iniWriteString(locked, "A", "k", "1"));
+    const QByteArray old = readFile(locked);
+    {
+        IniWriteHold hold(locked);
+        ASSERT_TRUE(hold.holding());
+        ASSERT_TRUE(iniWriteString(locked, "A", "k", "2"));
+        ASSERT_TRUE(QDir().rename(dir, dir + "2"));
+        EXPECT_FALSE(hold.release());
+    }
+    EXPECT_EQ(readFile(dir + "2/L.ini"), old);
+    EXPECT_FALSE(QFileInfo::exists(locked));
 }

@@ -247,3 +247,39 @@ TEST(Registry, EveryDamagedFileIsKeptWithoutReplacingEarlierCopies) {
     regResetForTests();
     EXPECT_TRUE(k.open(RegRoot::CurrentUser, kBase));
 }
+
+// Changes under a hold are seen at once but reach the file only when the last hold ends; a
+// value set and its key deleted again under the hold leave the file's contents as they were.
+TEST(Registry, HeldChangesReachTheFileOnceWhenTheHoldEnds) {
+    tvtest::ScopedTempHome home;
+    const QString file = userConfigDir() + "/registry-hkcu.json";
+    RegKey k;
+    ASSERT_TRUE(k.create(RegRoot::CurrentUser, kBase));
+    ASSERT_TRUE(k.setDword("kept", 7));
+    auto bytes = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    {
+        RegWriteHold hold;
+        ASSERT_TRUE(hold.holding());
+        RegWriteHold nested;
+        RegKey t;
+        ASSERT_TRUE(t.create(RegRoot::CurrentUser, kBase + "\\Temp\\Deep"));
+        for (int i = 0; i < 100; ++i) ASSERT_TRUE(t.setBinary(QStringLiteral("v%1").arg(i), QByteArray(i, 'x')));
+        EXPECT_EQ(t.queryBinary("v99"), QByteArray(99, 'x'));
+        EXPECT_TRUE(nested.release());
+        EXPECT_EQ(bytes(), before);
+        ASSERT_TRUE(k.setDword("added", 1));
+        EXPECT_TRUE(regDeleteTree(RegRoot::CurrentUser, kBase + "\\Temp"));
+        EXPECT_EQ(bytes(), before);
+    }
+    EXPECT_NE(bytes(), before);
+    regResetForTests();
+    RegKey again;
+    ASSERT_TRUE(again.open(RegRoot::CurrentUser, kBase));
+    EXPECT_EQ(again.queryDword("kept"), 7u);
+    EXPECT_EQ(again.queryDword("added"), 1u);
+    EXPECT_TRUE(again.subKeys().isEmpty());
+}

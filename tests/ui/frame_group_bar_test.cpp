@@ -1,9 +1,16 @@
 // Group buttons and the group popup, driven by the mouse with the popup's timers fired by hand.
 
+#include "platform/dialogs.h"
 #include "tests/ui/frame_toolbar_support.h"
+#include "ui/frame/ex_bars.h"
+#include "ui/kit/ctrl_id.h"
 
 #include <QContextMenuEvent>
+#include <QMenu>
 #include <QToolButton>
+#include <QWindow>
+
+#include <map>
 
 using namespace tvtest;
 
@@ -193,4 +200,93 @@ TEST_F(GroupPopupTest, GroupButtonsAreNotDroppedOnGroupBars) {
     CkExMFCToolBar::SetLargeIconsEx(TRUE);
     EXPECT_EQ(CToolBarPopupGroupButton::TriangleSize(), QSize(14, 7));
     CkExMFCToolBar::SetLargeIconsEx(FALSE);
+}
+
+// In customise mode a right click on a button opens its customise menu instead of the group:
+// a group button greys the items of a picture and a text of its own, a command button offers
+// its styles; the chosen item changes the bar and a style is kept with the bar's state. Outside
+// customise mode no such menu opens.
+TEST_F(GroupPopupTest, CustomiseMenuOfAGroupButtonGreysItsPictureAndTextItems) {
+    struct Mode {
+        Mode() { tvui::SetCustomizeMode(TRUE); }
+        ~Mode() {
+            tvui::SetCustomizeMode(FALSE);
+            plat::setPopupMenuHandler({});
+        }
+    } mode;
+    std::map<UINT, bool> offered;
+    UINT answer = 0;
+    int asked = 0;
+    plat::setPopupMenuHandler([&](const plat::PopupMenuRequest& r) -> UINT {
+        ++asked;
+        offered.clear();
+        for (QAction* a : static_cast<QMenu*>(r.menu)->actions())
+            if (!a->isSeparator()) offered[UINT(tvui::GetDlgCtrlID(a))] = a->isEnabled();
+        return answer;
+    });
+    // Through the window, as the window system delivers it (the press makes the menu event).
+    const auto rightClick = [](CMFCToolBarButton* b) {
+        QWidget* w = b->Widget();
+        ASSERT_NE(w, nullptr);
+        QWidget* top = w->window();
+        ASSERT_NE(top->windowHandle(), nullptr);
+        QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, w->mapTo(top, w->rect().center()));
+        QApplication::processEvents();
+    };
+    using namespace btncust;
+    QAction* arc = bar->GetButton(3)->Action();
+    ASSERT_NE(arc, nullptr);
+    const QString arcText = arc->text();
+    arc->setText(QStringLiteral(u"円弧"));
+    rightClick(first);
+    ASSERT_EQ(asked, 1);
+    EXPECT_FALSE(popup->isVisible());
+    const std::map<UINT, bool> group = {{kCopyImage, false},    {kDelete, true},    {kAppearance, false},
+                                        {kImageOnly, false},    {kTextOnly, false}, {kImageAndText, false},
+                                        {kBeginGroup, true}};
+    EXPECT_EQ(offered, group);
+    rightClick(bar->GetButton(3));
+    ASSERT_EQ(asked, 2);
+    EXPECT_TRUE(offered[kTextOnly]);
+    EXPECT_TRUE(offered[kBeginGroup]);
+    EXPECT_FALSE(offered[kAppearance]);
+
+    answer = kBeginGroup;
+    rightClick(bar->GetButton(3));
+    ASSERT_EQ(bar->GetCount(), 5);
+    EXPECT_TRUE(bar->GetButton(3)->IsSeparator());
+    answer = kTextOnly;
+    rightClick(bar->GetButton(4));
+    EXPECT_TRUE(bar->GetButton(4)->m_bText);
+    EXPECT_FALSE(bar->GetButton(4)->m_bImage);
+    auto* tool = qobject_cast<QToolButton*>(bar->GetButton(4)->Widget());
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonTextOnly);
+    keepPicture(frame.get(), QStringLiteral("button_text_only.png"));
+    // The style is kept with the bar's state.
+    ASSERT_TRUE(bar->SaveState(QStringLiteral("Styles")));
+    answer = kImageOnly;
+    rightClick(bar->GetButton(4));
+    ASSERT_FALSE(bar->GetButton(4)->m_bText);
+    ASSERT_TRUE(bar->LoadState(QStringLiteral("Styles")));
+    QApplication::processEvents();
+    EXPECT_TRUE(bar->GetButton(4)->m_bText);
+    EXPECT_FALSE(bar->GetButton(4)->m_bImage);
+    EXPECT_FALSE(bar->GetButton(3)->m_bText);
+    second = dynamic_cast<CToolBarPopupGroupButton*>(bar->GetButton(2));
+    ASSERT_TRUE(second);
+    // A greyed item chosen all the same does nothing.
+    answer = kTextOnly;
+    rightClick(second);
+    EXPECT_FALSE(second->m_bText);
+    answer = kDelete;
+    rightClick(bar->GetButton(0));
+    EXPECT_EQ(bar->CommandToIndex(1011), -1);
+    EXPECT_EQ(bar->GetCount(), 4);
+
+    tvui::SetCustomizeMode(FALSE);
+    answer = 0;
+    rightClick(bar->GetButton(3));
+    EXPECT_EQ(asked, 7);
+    arc->setText(arcText);
 }

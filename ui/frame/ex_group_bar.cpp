@@ -14,6 +14,7 @@
 #include <QDataStream>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QStyleOptionToolButton>
@@ -74,6 +75,11 @@ protected:
         m_owner->OnMouseIn();
     }
     void contextMenuEvent(QContextMenuEvent* event) override {
+        // In customise mode the bar shows the button's customise menu.
+        if (tvui::IsCustomizeMode()) {
+            event->ignore();
+            return;
+        }
         event->accept();
         if (CToolBarPopupFrame* popup = CToolBarPopupFrame::GetPopupFrame()) popup->ShowGroup(m_owner, TRUE, FALSE);
     }
@@ -206,6 +212,15 @@ QWidget* CToolBarPopupGroupButton::CreateWidget(CkExMFCToolBar* bar) {
         SetDefaultCommand(face);
     }
     return m_pWidget;
+}
+
+BOOL CToolBarPopupGroupButton::OnCustomizeMenu(QMenu* menu) {
+    if (!menu) return FALSE;
+    for (QAction* a : menu->actions()) {
+        const UINT id = UINT(tvui::GetDlgCtrlID(a));
+        if (id == btncust::kCopyImage || (id >= btncust::kAppearance && id <= btncust::kImageAndText)) a->setEnabled(false);
+    }
+    return TRUE;
 }
 
 BOOL CToolBarPopupGroupButton::CanBeDropped(const CkExMFCToolBar* bar) const {

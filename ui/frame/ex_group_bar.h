@@ -43,6 +43,8 @@ public:
     void CopyFrom(const CMFCToolBarButton& src) override;
     void OnChangeParentWnd(CkExMFCToolBar* parent) override;
     QWidget* CreateWidget(CkExMFCToolBar* bar) override;
+    // The group has no picture or text of its own: those items are greyed.
+    BOOL OnCustomizeMenu(QMenu* menu) override;
     BOOL CanBeDropped(const CkExMFCToolBar* bar) const;
     BOOL OnBeforeDrop(CkExMFCToolBar* target);
     // The button's data after the framework's: group id and name.

@@ -13,10 +13,13 @@
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/kit_modal.h"
 #include "ui/kit/kit_res.h"
+#include "ui/kit/mnemonic_text.h"
 #include "ui/settings/app_profile.h"
 #include "ui/settings/ui_paths.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -166,6 +169,8 @@ BOOL CMFCToolBarButton::IsVisible() const {
 }
 
 QWidget* CMFCToolBarButton::CreateWidget(CkExMFCToolBar*) { return nullptr; }
+
+BOOL CMFCToolBarButton::OnCustomizeMenu(QMenu*) { return FALSE; }
 
 BOOL CMFCToolBarComboBoxButton::m_bFlat = FALSE;
 BOOL CkExMFCToolBar::sm_bShowTooltips = TRUE;
@@ -497,6 +502,13 @@ void CkExMFCToolBar::RebuildActions() {
         }
         if (b->m_pAction) addAction(b->m_pAction);
     }
+    // A command button shows its text as the customise menu set it, else as the bar does.
+    for (const auto& b : m_buttons)
+        if (b->m_pAction && !qobject_cast<QWidgetAction*>(b->m_pAction))
+            if (auto* tool = qobject_cast<QToolButton*>(widgetForAction(b->m_pAction)))
+                tool->setToolButtonStyle(!b->m_bText   ? toolButtonStyle()
+                                         : b->m_bImage ? Qt::ToolButtonTextBesideIcon
+                                                       : Qt::ToolButtonTextOnly);
     for (const auto& b : m_buttons) b->OnPlaced();
     applySeparatorRule();
     updateCustomizeMenu();
@@ -691,6 +703,11 @@ void CkExMFCToolBar::contextMenuEvent(QContextMenuEvent* event) {
     // beyond its buttons is the dock area the bars stand in: the frame's menu of the bars.
     event->accept();
     const int hit = HitTest(event->pos());
+    // In customise mode a button has its customise menu.
+    if (tvui::IsCustomizeMode()) {
+        if (CMFCToolBarButton* b = GetButton(hit); b && !b->IsSeparator()) runButtonCustomizeMenu(hit, event->globalPos());
+        return;
+    }
     if (auto* g = dynamic_cast<CToolBarPopupGroupButton*>(GetButton(hit))) {
         if (CToolBarPopupFrame* popup = CToolBarPopupFrame::GetPopupFrame()) popup->ShowGroup(g, TRUE, FALSE);
         return;
@@ -699,6 +716,67 @@ void CkExMFCToolBar::contextMenuEvent(QContextMenuEvent* event) {
     if (hit >= 0 || !frame || tvui::IsCustomizeMode()) return;
     const std::unique_ptr<QMenu> menu(frame->createPopupMenu());
     if (menu) tvui::TrackPopupMenu(menu.get(), event->globalPos(), 0, frame);
+}
+
+void CkExMFCToolBar::runButtonCustomizeMenu(int index, const QPoint& screen) {
+    CMFCToolBarButton* b = GetButton(index);
+    if (!b) return;
+    QMenu menu(this);
+    const auto add = [&menu](UINT id, const char16_t* text, bool enabled) {
+        QAction* a = menu.addAction(tvui::MnemonicCaption(QString::fromUtf16(text)));
+        tvui::SetDlgCtrlID(a, int(id));
+        a->setEnabled(enabled);
+        return a;
+    };
+    const bool picture = b->Action() && !b->Action()->icon().isNull();
+    const bool plain = !qobject_cast<QWidgetAction*>(b->Action());
+    // A button shows its text only when it has one: it would be empty otherwise.
+    const bool named = plain && b->Action() && !b->Action()->text().isEmpty();
+    add(btncust::kCopyImage, u"ボタン イメージのコピー(&C)", picture);
+    add(btncust::kDelete, u"削除(&D)", !b->m_bLocked);
+    menu.addSeparator();
+    // There is no picture editor: the appearance item stays grey.
+    add(btncust::kAppearance, u"ボタンの外観(&A)...", false);
+    menu.addSeparator();
+    QAction* image = add(btncust::kImageOnly, u"既定のスタイル(&U)", plain && picture);
+    QAction* text = add(btncust::kTextOnly, u"テキストのみ(&T)", named);
+    QAction* both = add(btncust::kImageAndText, u"イメージとテキスト(&X)", named && picture);
+    for (QAction* a : {image, text, both}) a->setCheckable(true);
+    (b->m_bText ? (b->m_bImage ? both : text) : image)->setChecked(true);
+    menu.addSeparator();
+    const bool grouped = index > 0 && GetButton(index - 1)->IsSeparator();
+    QAction* group = add(btncust::kBeginGroup, u"グループの開始(&G)", index > 0);
+    group->setCheckable(true);
+    group->setChecked(grouped);
+    b->OnCustomizeMenu(&menu);
+    const UINT chosen = tvui::TrackPopupMenu(&menu, screen, TPM_RETURNCMD, this);
+    // Only what the menu offered is done.
+    for (QAction* a : menu.actions())
+        if (UINT(tvui::GetDlgCtrlID(a)) == chosen && !a->isEnabled()) return;
+    CkExToolBarManager* manager = GetToolbarManager();
+    switch (chosen) {
+    case btncust::kCopyImage:
+        if (QClipboard* clip = QApplication::clipboard()) clip->setImage(b->Action()->icon().pixmap(iconSize()).toImage());
+        return;
+    case btncust::kDelete:
+        RemoveButton(index);
+        break;
+    case btncust::kImageOnly:
+    case btncust::kTextOnly:
+    case btncust::kImageAndText:
+        b->m_bImage = chosen != btncust::kTextOnly;
+        b->m_bText = chosen != btncust::kImageOnly;
+        RebuildActions();
+        break;
+    case btncust::kBeginGroup:
+        if (grouped) RemoveButton(index - 1);
+        else InsertButton(CMFCToolBarButton::Separator(), index);
+        break;
+    default:
+        return;
+    }
+    AdjustLayout();
+    if (manager) manager->NotifyToolbarChange(this, 0, TRUE);
 }
 
 // ---- state ----
@@ -755,6 +833,10 @@ BOOL CkExMFCToolBar::SaveState(const QString& profile, int index, UINT) {
             << (g ? g->GetGroupName() : QString());
     }
     out << windowTitle();
+    // After the title (older states end there): how each button shows, as the customise menu
+    // set it (bit 0 text, bit 1 no picture).
+    out << qint32(GetCount());
+    for (const auto& b : m_buttons) out << quint8((b->m_bText ? 1 : 0) | (b->m_bImage ? 0 : 2));
     plat::RegKey key;
     const QString path = stateKey(profile, index);
     if (!key.create(plat::RegRoot::CurrentUser, path)) return FALSE;
@@ -794,6 +876,18 @@ BOOL CkExMFCToolBar::LoadState(const QString& profile, int index, UINT) {
                 }
                 QString title;
                 in >> title;
+                if (in.status() == QDataStream::Ok && !in.atEnd()) {
+                    qint32 styles = 0;
+                    in >> styles;
+                    std::vector<quint8> shown(size_t(styles == qint32(buttons.size()) ? styles : 0));
+                    for (quint8& v : shown) in >> v;
+                    if (in.status() == QDataStream::Ok)
+                        for (size_t i = 0; i < shown.size(); ++i) {
+                            buttons[i]->m_bText = (shown[i] & 1) ? TRUE : FALSE;
+                            buttons[i]->m_bImage = (shown[i] & 2) ? FALSE : TRUE;
+                        }
+                    in.resetStatus();
+                }
                 if (in.status() == QDataStream::Ok) {
                     RemoveAllButtons();
                     for (auto& b : buttons) {

@@ -21,6 +21,7 @@
 class CkExToolBarManager;
 class CkExMFCToolBar;
 class QLabel;
+class QMenu;
 class QToolButton;
 
 // One button of a toolbar table. Attribute word: bits 0-3 kind (0 command, 1 combo box,
@@ -63,6 +64,12 @@ constexpr DWORD kCbsDropDown = 0x0002, kCbsDropDownList = 0x0003, kCbsOwnerDrawF
 constexpr DWORD kWsVisible = 0x10000000, kWsVScroll = 0x00200000;
 
 // A button of a tool bar (the base of the kinds). The bar owns its buttons.
+// The button customise menu a right click on a button opens in customise mode: its items.
+namespace btncust {
+constexpr UINT kCopyImage = 16911, kDelete = 16912, kAppearance = 16913, kImageOnly = 16914, kTextOnly = 16915,
+               kImageAndText = 16916, kBeginGroup = 16917;
+} // namespace btncust
+
 class CMFCToolBarButton {
 public:
     CMFCToolBarButton(UINT id = 0, int image = -1, BOOL locked = FALSE);
@@ -102,6 +109,9 @@ public:
     virtual QWidget* CreateWidget(CkExMFCToolBar* bar);
     // The button was shown on its bar (its widget exists).
     virtual void OnPlaced() {}
+    // Greys the items of the button customise menu (btncust) that this kind of button has no
+    // use for; TRUE when it changed the menu.
+    virtual BOOL OnCustomizeMenu(QMenu* menu);
 
 protected:
     friend class CkExMFCToolBar;
@@ -284,6 +294,8 @@ protected:
     virtual void RebuildActions();
     void applySeparatorRule();
     void updateCustomizeMenu();
+    // The button customise menu of a button, run at a screen point.
+    void runButtonCustomizeMenu(int index, const QPoint& screen);
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

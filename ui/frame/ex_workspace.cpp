@@ -4,6 +4,7 @@
 
 #include "ui/frame/ex_app.h"
 
+#include "platform/ini.h"
 #include "platform/registry.h"
 #include "ui/frame/ex_frame.h"
 #include "ui/frame/ex_group_bar.h"
@@ -178,13 +179,17 @@ QString CkExWinApp::GetToolbarStateSectionPath(const QString& section) const {
 BOOL CkExWinApp::SaveToolbarState(const QString& section) {
     auto* frame = dynamic_cast<CkExMDIFrameWnd*>(GetMainWnd());
     if (section.isEmpty() || section.compare(m_strRegSection, Qt::CaseInsensitive) == 0 || !frame) return FALSE;
+    // The state's many values reach the registry file in one write.
+    plat::RegWriteHold hold;
     RemoveToolbarState(section);
-    return SaveState(section, frame);
+    const BOOL saved = SaveState(section, frame);
+    return hold.release() && saved;
 }
 
 BOOL CkExWinApp::LoadToolbarState(const QString& section) {
     auto* frame = dynamic_cast<CkExMDIFrameWnd*>(GetMainWnd());
     if (section.isEmpty() || section.compare(m_strRegSection, Qt::CaseInsensitive) == 0 || !frame) return FALSE;
+    plat::RegWriteHold hold;
     CkExMFCToolBar::HideAllGroupToolbar();
     CkExToolBarManager* manager = frame->GetToolbarManager();
     // The user tool bars are made again from the section.
@@ -215,15 +220,21 @@ void CkExWinApp::RemoveToolbarState(const QString& section) {
 
 BOOL CkExWinApp::SaveToolbarStateToIniFile(const QString& path) {
     BOOL result = FALSE;
+    // The state passes through the registry and into the file with one write of each.
+    plat::RegWriteHold hold;
     if (SaveToolbarState(kTemp)) {
         CkProfile ini(nullptr, path);
+        plat::IniWriteHold held(ini.GetProfileName());
         result = tvui::WriteRegTreeToIni(GetToolbarStateSectionPath(kTemp), ini, kIniRoot);
+        if (!held.release()) result = FALSE;
     }
     RemoveToolbarState(kTemp);
+    if (!hold.release()) result = FALSE;
     return result;
 }
 
 BOOL CkExWinApp::LoadToolbarStateFromIniFile(const QString& path) {
+    plat::RegWriteHold hold;
     RemoveToolbarState(kTemp);
     const QString root = withoutSeparatorExWorkspace(GetToolbarStateSectionPath(kTemp));
     BOOL result = FALSE;

@@ -116,7 +116,8 @@ BOOL CqnToolBar::CreateToolBar(CqnToolBarManager* manager, CqnToolbarInfo* info,
                                UINT dockNextTo, BOOL restore) {
     m_pManager = manager;
     if (!manager || !info) return FALSE;
-    if (QMainWindow* frame = manager->GetFrameWnd())
+    // A sample bar shows a bar of the frame again.
+    if (QMainWindow* frame = manager->GetFrameWnd(); frame && !IsSampleTbar())
         for (CqnToolBar* other : qnBarsUnder(frame, Qt::FindChildrenRecursively))
             if (other != this && other->GetBarID() == info->m_nID && !other->IsPopupTbar()) return TRUE;
     m_dwExStyle = exStyle;

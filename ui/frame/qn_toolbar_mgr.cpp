@@ -482,8 +482,13 @@ void CqnToolBarManager::SaveState() {
     m_pProfile->SetUserBarInfo(1, popupIds, popupNames);
     for (CqnToolBar* bar : m_bars) bar->SaveTbarState();
     if (!m_pProfile->BeginTbarDockInf(1)) return;
+    SaveDockState(m_pProfile->GetDockStateFile());
+    m_pProfile->EndTbarDockInf();
+}
+
+BOOL CqnToolBarManager::SaveDockState(const QString& file) {
     // The places of the bars: one section per bar after the summary, all named from "ToolBar".
-    const QString file = m_pProfile->GetDockStateFile(), base = CkProfileCustTbar::GetCurSection();
+    const QString base = CkProfileCustTbar::GetCurSection();
     QList<plat::IniValue> values;
     int n = 0;
     for (CqnToolBar* bar : m_bars) {
@@ -506,8 +511,7 @@ void CqnToolBarManager::SaveState() {
         add("MRUWidth", QString::number(bar->width()));
     }
     values.push_back({base + QStringLiteral("-Summary"), QStringLiteral("Bars"), QString::number(n)});
-    plat::iniWriteStrings(file, values);
-    m_pProfile->EndTbarDockInf();
+    return plat::iniWriteStrings(file, values) ? TRUE : FALSE;
 }
 
 void CqnToolBarManager::RestoreDockedState(BOOL showFloating, const QString& file) {

@@ -105,6 +105,8 @@ public:
 
     void SaveState();
     void RestoreState();
+    // The places of the bars (the part of SaveState kept in the dock-state file) into a file.
+    BOOL SaveDockState(const QString& file);
 
     // Customise mode.
     void StartCustomize();

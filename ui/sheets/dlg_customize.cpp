@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
+#include "platform/registry.h"
 #include "platform/win_types.h"
 #include "res/zil_res.h"
 #include "ui/files/sty_file_dialog.h"
@@ -240,6 +241,9 @@ bool CDlgCustomize::ckSaveFile(const QString& path) {
     bool ok = work.isValid();
     const QString temp = ok ? work.filePath(QStringLiteral("save.Ms13")) : QString();
     if (ok) {
+        // The registry that the workspace passes through is written once (the workspace's
+        // values reach the file in one write of their own).
+        plat::RegWriteHold registry;
         // The menus being edited go into the menu-key settings first, so that the key page
         // writes them with its keys.
         const bool menuOpen = m_pMenu && m_pMenu->HasWindow();
@@ -253,6 +257,7 @@ bool CDlgCustomize::ckSaveFile(const QString& path) {
         if (menus && menus->GetProfile() && !(m_pKeys && m_pKeys->HasWindow()))
             ok = menus->GetProfile()->Write(temp, 1) != 0;
         if (CkExWinApp* app = AfxGetApp(); ok && app) ok = app->SaveToolbarStateToIniFile(temp);
+        if (!registry.release()) ok = false;
     }
     QByteArray bytes;
     if (ok) {
