@@ -10,10 +10,12 @@
 #include "cmd/app/printer_query.h"
 #include "db/core/base.h"
 #include "db/core/env.h"
+#include "db/core/printer_caps.h"
 #include "db/draw/dc.h"
 #include "db/draw/kdc.h"
 #include "db/draw/painter_dc.h"
 #include "db/draw/pdf_drawing.h"
+#include "platform/dialogs.h"
 #include "platform/msgbox.h"
 #include "res/zil_res.h"
 #include "ui/files/print_preview.h"
@@ -305,6 +307,23 @@ public:
                 QDir(folder).filePath(QFileInfo(title).completeBaseName() + QStringLiteral(".pdf")));
         }
         if (!direct && !tvprint::runPrintDialog(printer, view->window())) return 0;
+        if (layout.m_bToFile) {
+            // Printing to a file: its name is asked for; none given closes the preview.
+            plat::FileChooseRequest ask;
+            ask.owner = view->window();
+            ask.open = false;
+            ask.title = QStringLiteral("ファイルへ出力");
+            ask.initialPath = printer.outputFileName().isEmpty()
+                                  ? QDir(QDir::homePath()).filePath(QFileInfo(title).completeBaseName() +
+                                                                    QStringLiteral(".pdf"))
+                                  : printer.outputFileName();
+            ask.filters = {QStringLiteral("PDF ﾌｧｲﾙ (*.pdf)")};
+            ask.defaultSuffix = QStringLiteral("pdf");
+            const std::optional<plat::FileChooseAnswer> file = plat::chooseFiles(ask);
+            if (!file || file->files.isEmpty()) return -1;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file->files.front());
+        }
         CPainterDC dc(&printer, CPainterDC::deviceInfoOf(&printer, true, DT_RASPRINTER));
         if (!dc.painter().isActive()) {
             plat::messageBox(QStringLiteral("印刷を開始できませんでした。"), MB_OK | MB_ICONEXCLAMATION);
@@ -313,7 +332,8 @@ public:
         // The layout's dots are the printer's.
         CkPrnLayout atPrinter = layout;
         atPrinter.m_paper.dotPerMM = printer.resolution() / kViewPrintMMPerInch;
-        const int pages = CkPrnPreviewView::ckPrintPagesOn(
+        const QString port = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+        const int result = CkPrnPreviewView::ckPrintWithStatus(
             atPrinter, dc.painter(), [&printer] { return printer.newPage(); },
             [&](QPainter&, const CKPrintUsrInfo& info) {
                 CKPrintUsrInfo share = info;
@@ -323,9 +343,36 @@ public:
                 pi.m_bDirect = direct;
                 view->OnPrint(&dc, &pi);
             },
-            selOnly);
+            selOnly, title, printer.printerName().isEmpty() ? QStringLiteral("PDF") : printer.printerName(), port);
+        if (result == CkPrnPreviewView::kAborted) printer.abort();
         const bool ended = dc.painter().end();
-        return pages && ended ? 1 : 0;
+        return (result == CkPrnPreviewView::kPrinted || result == CkPrnPreviewView::kStopped) && ended ? 1 : 0;
+    }
+
+    bool ckPrintableBase(CZilViewBase* base, double& shiftX, double& shiftY) override {
+        shiftX = shiftY = 0.0;
+        auto* view = dynamic_cast<CZilView*>(base);
+        CZilDoc* doc = view ? view->GetDocument() : nullptr;
+        CZlBase* db = doc ? doc->ckGetDBase() : nullptr;
+        if (!db) return false;
+        int type = 0;
+        db->ckGetPrintBaseType(&type);
+        if (type != 0) return false;
+        tagDVT2D size{0.0, 0.0};
+        CKDReg2D margins(0.0, 0.0, 0.0, 0.0);
+        // Without a sheet size the drawing's origin is taken as it stands.
+        if (!db->ckGetPrnSheetSize(1.0, size, 0, &margins)) return false;
+        ZlPrinterCaps caps;
+        const bool known = kGetDefaultPrinterCaps(caps) != 0;
+        shiftX = margins.vmin.x + (known && caps.m_dDpiX > 0.0 ? kViewPrintMMPerInch / caps.m_dDpiX : 0.0);
+        shiftY = margins.vmin.y + (known && caps.m_dDpiY > 0.0 ? kViewPrintMMPerInch / caps.m_dDpiY : 0.0);
+        return true;
+    }
+
+    void ckSetPlotPen(CZilViewBase* base, int on) override {
+        auto* view = dynamic_cast<CZilView*>(base);
+        CZilDoc* doc = view ? view->GetDocument() : nullptr;
+        if (CZlBase* db = doc ? doc->ckGetDBase() : nullptr) db->ckGetCZlEnv()->kSetEnvPlotPenSw(on);
     }
 
     void ckClosed(CZilViewBase* base, double ox, double oy) override {
