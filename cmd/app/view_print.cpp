@@ -19,6 +19,7 @@
 #include "platform/msgbox.h"
 #include "res/zil_res.h"
 #include "ui/files/print_preview.h"
+#include "ui/frame/frame_msgs.h"
 #include "ui/files/prn_layout.h"
 #include "ui/files/prn_preview_view.h"
 #include "ui/kit/kit_wnd.h"
@@ -209,6 +210,9 @@ void CZilView::OnPrint(CDC* dc, CPrintInfo* info) {
 
 void CZilView::OnEndPrintPreview() {
     if (CZilDoc* doc = GetDocument()) doc->ckRestorePropSheet();
+    // The status bar shows the idle message again.
+    constexpr UINT kIdleMessage = 57345;
+    zilmsg::send(zilmsg::DispMsg{kIdleMessage, {}});
     CZilDoc::s_bPrintPreviewOpen = false;
     if (CZilApp* app = ckGetZilApp())
         if (CMainFrame* frame = app->ckGetMainFrame()) frame->ckSetPrintState(0);

@@ -6,6 +6,7 @@
 #include "tests/app/input_support.h"
 
 #include "cmd/app/print_preview_host.h"
+#include "cmd/app/status_bar.h"
 #include "ui/files/file_dialog.h"
 #include "ui/files/file_dialog_core.h"
 #include "ui/files/prn_opt_dialog.h"
@@ -15,6 +16,7 @@
 #include "ui/kit/frame_ids.h"
 #include "ui/settings/profile_work_memo.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -32,6 +34,7 @@ protected:
             dialogs.push_back(r.templateId);
             if (auto* core = dynamic_cast<CKFileDialogCore*>(r.dialog)) return onFileDialog(*core);
             if (auto* opt = dynamic_cast<CDlgSetPrnOpt*>(r.dialog)) {
+                if (onSettings) return onSettings(*opt);
                 settingsTitle = opt->windowTitle();
                 opt->adjustSize();
                 opt->grab().toImage().save(artifactPath(QStringLiteral("input_prnprev_settings.png")));
@@ -72,6 +75,7 @@ protected:
     int fileDialogs = 0;
     int pictMode = -1;
     QString settingsTitle;
+    std::function<int(CDlgSetPrnOpt&)> onSettings;
 };
 
 #ifdef TVAN_SAMPLE_DRAWING
@@ -104,6 +108,62 @@ TEST_F(FileDlgInput, PrintPreviewFromTheMenuAndItsSettings) {
     spin();
     EXPECT_EQ(shownPreview(), nullptr);
     EXPECT_FALSE(CZilDoc::s_bPrintPreviewOpen);
+}
+
+// The preview tells the status bar how many sheets it shows, which one is shown large, and
+// where on the paper the cursor is; closing it brings the idle message back.
+TEST_F(FileDlgInput, PreviewPagesAndPaperPositionOnTheStatusBar) {
+    tvprint::installPrintPreviewHost();
+    ASSERT_NE(openSample(), nullptr);
+    auto* status = dynamic_cast<CorStatusBar*>(frame()->GetStatusBar());
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(clickMenu(ID_FILE_PRINT_PREVIEW));
+    for (int i = 0; i < 50 && !shownPreview(); ++i) spin();
+    CkPrnPreviewView* preview = shownPreview();
+    ASSERT_NE(preview, nullptr);
+    spin();
+    const int sheets = preview->ckLayout().m_nCols * preview->ckLayout().m_nRows;
+    EXPECT_TRUE(status->GetPaneText(CorStatusBar::kPaneMsg).endsWith(QStringLiteral("%1 ﾍﾟｰｼﾞ").arg(sheets)))
+        << status->GetPaneText(CorStatusBar::kPaneMsg).toStdString();
+    // Divided over 3 x 2 sheets in the output settings, then one shown large.
+    onSettings = [](CDlgSetPrnOpt& d) {
+        QTest::mouseClick(d.GetDlgItem(CDlgSetPrnOpt::IDC_DIV), Qt::LeftButton, {}, QPoint(6, 6));
+        for (const auto& [id, text] : {std::pair{CDlgSetPrnOpt::IDC_COLS, "3"}, std::pair{CDlgSetPrnOpt::IDC_ROWS, "2"}}) {
+            auto* e = qobject_cast<QLineEdit*>(d.GetDlgItem(id));
+            if (!e) return int(IDCANCEL);
+            e->selectAll();
+            QTest::keyClicks(e, QString::fromLatin1(text));
+        }
+        QTest::mouseClick(d.GetDlgItem(IDOK), Qt::LeftButton);
+        return d.isVisible() ? int(IDCANCEL) : int(IDOK);
+    };
+    clickBarItem(preview, CkPrnPreviewView::ID_DIVSET);
+    onSettings = {};
+    const int divided = preview->ckLayout().m_nCols * preview->ckLayout().m_nRows;
+    ASSERT_EQ(divided, 6);
+    clickBarItem(preview, CkPrnPreviewView::ID_NUMPAGE);
+    clickBarItem(preview, CkPrnPreviewView::ID_NEXT);
+    EXPECT_TRUE(status->GetPaneText(CorStatusBar::kPaneMsg).endsWith(QStringLiteral("ﾍﾟｰｼﾞ 2/%1").arg(divided)))
+        << status->GetPaneText(CorStatusBar::kPaneMsg).toStdString();
+    spin();
+    preview->window()->grab().toImage().save(artifactPath(QStringLiteral("input_prnprev_zoomed.png")));
+    // The cursor in the middle of the sheet: half the paper's width and height.
+    const QRect sheet = preview->ckSheetRect(1);
+    ASSERT_FALSE(sheet.isEmpty());
+    QPointF expect;
+    ASSERT_TRUE(preview->ckScreenToPaper(sheet.center(), expect));
+    // Moved over the preview's own window (the main window lies under it).
+    QTest::mouseMove(preview->window()->windowHandle(), preview->mapTo(preview->window(), sheet.center()));
+    spin();
+    const CPrnPaperMetrics& paper = preview->ckLayout().m_paper;
+    EXPECT_NEAR(status->GetPaneText(CorStatusBar::kPaneX).toDouble(), paper.paperW / 2, 2.0);
+    EXPECT_NEAR(status->GetPaneText(CorStatusBar::kPaneY).toDouble(), paper.paperH / 2, 2.0);
+    EXPECT_NEAR(expect.x(), paper.paperW / 2, 2.0);
+    clickBarItem(preview, CkPrnPreviewView::ID_PREVIEW_CLOSE);
+    spin();
+    EXPECT_EQ(shownPreview(), nullptr);
+    EXPECT_TRUE(status->GetPaneText(CorStatusBar::kPaneMsg).endsWith(QStringLiteral("レディ")))
+        << status->GetPaneText(CorStatusBar::kPaneMsg).toStdString();
 }
 
 // The item is on no menu of the bar: a customised button or key sends its command.
