@@ -38,6 +38,19 @@ namespace {
 
 constexpr double kViewPrintMMPerInch = 25.4;
 
+// The PDF file a print without a printer writes: beside the drawing and named after it, else
+// in the home folder named after the title (the title may carry the folder after the name).
+QString printFileOf(CZilDoc& doc, const QString& title) {
+    const QString path = doc.GetPathName();
+    if (!path.isEmpty()) {
+        const QFileInfo info(path);
+        return QDir(info.absolutePath()).filePath(info.completeBaseName() + QStringLiteral(".pdf"));
+    }
+    QString name = QFileInfo(title.section(QLatin1Char(' '), 0, 0)).completeBaseName();
+    if (name.isEmpty()) name = QStringLiteral("図面");
+    return QDir(QDir::homePath()).filePath(name + QStringLiteral(".pdf"));
+}
+
 void tellPrintFailure(const QString& why) {
     plat::messageBox(QStringLiteral("印刷できませんでした。\n\n") + why, MB_OK | MB_ICONEXCLAMATION);
 }
@@ -59,8 +72,7 @@ int printThroughDialog(CZilView& view, CZilDoc& doc, CZlBase& base, double mmPer
             return 0;
         }
         // Printing to a file: beside the drawing, or in the home folder, named after it.
-        const QString folder = doc.GetPathName().isEmpty() ? QDir::homePath() : QFileInfo(doc.GetPathName()).absolutePath();
-        printer.setOutputFileName(QDir(folder).filePath(QFileInfo(title).completeBaseName() + QStringLiteral(".pdf")));
+        printer.setOutputFileName(printFileOf(doc, title));
     }
     if (!direct && !tvprint::runPrintDialog(printer, view.window())) return 0;
 
@@ -304,12 +316,7 @@ public:
         const bool system = tvprint::setUpPrinter(printer, tvprint::selectedPaperSize(), tvprint::selectedOrientation());
         const QString title = doc->GetTitle().isEmpty() ? doc->GetPathName() : doc->GetTitle();
         printer.setDocName(title);
-        if (!system) {
-            const QString folder =
-                doc->GetPathName().isEmpty() ? QDir::homePath() : QFileInfo(doc->GetPathName()).absolutePath();
-            printer.setOutputFileName(
-                QDir(folder).filePath(QFileInfo(title).completeBaseName() + QStringLiteral(".pdf")));
-        }
+        if (!system) printer.setOutputFileName(printFileOf(*doc, title));
         if (!direct && !tvprint::runPrintDialog(printer, view->window())) return 0;
         if (layout.m_bToFile) {
             // Printing to a file: its name is asked for; none given closes the preview.
@@ -317,10 +324,8 @@ public:
             ask.owner = view->window();
             ask.open = false;
             ask.title = QStringLiteral("ファイルへ出力");
-            ask.initialPath = printer.outputFileName().isEmpty()
-                                  ? QDir(QDir::homePath()).filePath(QFileInfo(title).completeBaseName() +
-                                                                    QStringLiteral(".pdf"))
-                                  : printer.outputFileName();
+            ask.initialPath =
+                printer.outputFileName().isEmpty() ? printFileOf(*doc, title) : printer.outputFileName();
             ask.filters = {QStringLiteral("PDF ﾌｧｲﾙ (*.pdf)")};
             ask.defaultSuffix = QStringLiteral("pdf");
             const std::optional<plat::FileChooseAnswer> file = plat::chooseFiles(ask);

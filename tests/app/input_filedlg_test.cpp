@@ -18,6 +18,10 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -164,6 +168,48 @@ TEST_F(FileDlgInput, PreviewPagesAndPaperPositionOnTheStatusBar) {
     EXPECT_EQ(shownPreview(), nullptr);
     EXPECT_TRUE(status->GetPaneText(CorStatusBar::kPaneMsg).endsWith(QStringLiteral("レディ")))
         << status->GetPaneText(CorStatusBar::kPaneMsg).toStdString();
+}
+
+// The shell's print of the sample: opened, printed through the preview without showing it
+// (here, without a printer, into a PDF file beside the drawing) and closed.
+TEST_F(FileDlgInput, ShellPrintOfTheSamplePrintsItsPages) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    tvprint::installPrintPreviewHost();
+    QTemporaryDir dir;
+    const QString drawing = dir.filePath(QStringLiteral("plate.tvg"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TVAN_SAMPLE_DRAWING), drawing));
+    const int docs = m_app->ckGetDocCn();
+    EXPECT_TRUE(m_app->ckShellPrint(drawing, QString()));
+    spin();
+    EXPECT_LE(m_app->ckGetDocCn(), docs);
+    EXPECT_EQ(shownPreview(), nullptr);
+    const QString pdf = dir.filePath(QStringLiteral("plate.pdf"));
+    ASSERT_TRUE(QFileInfo(pdf).size() > 0) << QDir(dir.path()).entryList().join(QLatin1Char(' ')).toStdString();
+    const QString info = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    const QString toppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (info.isEmpty() || toppm.isEmpty()) GTEST_SKIP() << "no pdfinfo or pdftoppm";
+    QProcess run;
+    run.start(info, {pdf});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromLocal8Bit(run.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
+    run.start(toppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-singlefile"), pdf,
+                      dir.filePath(QStringLiteral("page"))});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    const QImage page(dir.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(page.isNull());
+    page.save(artifactPath(QStringLiteral("input_shell_print_page.png")));
+    // The drawing as the preview shows it: about the middle of the page.
+    int ink = 0;
+    QRect box;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 200) {
+                ++ink;
+                box = box.united(QRect(x, y, 1, 1));
+            }
+    EXPECT_GT(ink, 50) << "the page is blank";
+    EXPECT_NEAR(box.center().x(), page.width() / 2.0, page.width() * 0.05);
+    EXPECT_NEAR(box.center().y(), page.height() / 2.0, page.height() * 0.05);
 }
 
 // The item is on no menu of the bar: a customised button or key sends its command.

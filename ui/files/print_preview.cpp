@@ -109,6 +109,8 @@ int Zilui_OnFilePrintPreview(CZilViewBase* view, double scale, int, int direct, 
     };
     const auto close = [window] { window->close(); };
     if (direct) {
+        // Laid out as the preview shows it when it opens.
+        l.RecalcLayout(2, 1);
         const int printed = host->ckPrint(view, l, selOnly, 1);
         close();
         return printed > 0 ? 1 : 0;
