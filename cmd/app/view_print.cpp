@@ -378,6 +378,15 @@ public:
         return true;
     }
 
+    void ckSetPrintScale(CZilViewBase* base, double s) override {
+        auto* view = dynamic_cast<CZilView*>(base);
+        CZilDoc* doc = view ? view->GetDocument() : nullptr;
+        CZlBase* db = doc ? doc->ckGetDBase() : nullptr;
+        if (!db || !(s > 0.0)) return;
+        const double scale = 1.0 / s;
+        db->ckSetPrintScale(&scale);
+    }
+
     void ckSetPlotPen(CZilViewBase* base, int on) override {
         auto* view = dynamic_cast<CZilView*>(base);
         CZilDoc* doc = view ? view->GetDocument() : nullptr;

@@ -186,6 +186,12 @@ TEST_F(PreviewHostTest, ThePrintOriginFollowsTheBaseType) {
         ASSERT_EQ(db->ckGetPrintOrgVt(&after), 1);
         EXPECT_NEAR(after.x, 100.0, 1e-9);
         EXPECT_NEAR(after.y, 200.0, 1e-9);
+        // The magnification is the drawing's print scale now.
+        double printScale = 0.0;
+        db->ckGetPrintScale(&printScale);
+        EXPECT_DOUBLE_EQ(printScale, 0.5);
+        const double one = 1.0;
+        db->ckSetPrintScale(&one);
     }
 }
 

@@ -105,6 +105,7 @@ int Zilui_OnFilePrintPreview(CZilViewBase* view, double scale, int, int direct, 
     window->onClose = [host, view, preview] {
         double x = 0.0, y = 0.0;
         preview->ckLayout().ckStoredOrigin(0.0, x, y);
+        host->ckSetPrintScale(view, preview->ckLayout().m_dScale);
         host->ckClosed(view, x, y);
     };
     const auto close = [window] { window->close(); };

@@ -77,6 +77,8 @@ public:
     }
     // The drawing's plot-pen switch (pen widths printed).
     virtual void ckSetPlotPen(CZilViewBase*, int) {}
+    // The preview's magnification becomes the drawing's print scale (1 / s) as it closes.
+    virtual void ckSetPrintScale(CZilViewBase*, double) {}
     // The preview closed: the print origin moved by the paper offset.
     virtual void ckClosed(CZilViewBase* view, double originX, double originY) = 0;
 };
