@@ -262,8 +262,13 @@ public:
         CKDReg2D reg;
         reg.kPreReg();
         selOnly = db->ckIsSelPrintAble() ? 1 : 0;
+        // Measured with the markups shown.
+        CZlEnv& env = *db->ckGetCZlEnv();
+        const BYTE markups = env.m_byMarkupSw;
+        env.m_byMarkupSw = 0;
         if (selOnly) db->ckGetReg2D_Sel(&reg, 0);
         else db->ckGetReg2D_Print(&reg);
+        env.m_byMarkupSw = markups;
         if (!reg.kIsValid()) {
             _ZilMessageBox(2121, MB_OK | MB_ICONEXCLAMATION);
             return false;
