@@ -5,6 +5,7 @@
 #include "platform/msgbox.h"
 #include "platform/msgbus.h"
 #include "tests/support/test_env.h"
+#include "ui/frame/ex_frame.h"
 #include "ui/frame/frame_msgs.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/files/prn_preview_view.h"
@@ -310,6 +311,23 @@ TEST(PrnPreviewView, OneSheetZoomedWithItsPagesAndTheStatusText) {
     EXPECT_EQ(view.ckSheetRect(0), small);
     view.ckChangeGrid(1, 1);
     EXPECT_FALSE(barAction(view, CkPrnPreviewView::ID_NUMPAGE)->isEnabled());
+}
+
+TEST(PrnPreviewView, F1ShowsTheHelpTopicOfThePreviewCommand) {
+    std::vector<DWORD> topics;
+    tvui::SetHelpTopicHook([&](DWORD data, UINT) {
+        topics.push_back(data);
+        return TRUE;
+    });
+    CkPrnPreviewView view;
+    view.show();
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_F1);
+    EXPECT_TRUE(topics.empty()) << "no help identifier, no topic";
+    view.ckSetHelpId(57609);
+    QTest::keyClick(&view, Qt::Key_F1);
+    tvui::SetHelpTopicHook({});
+    EXPECT_EQ(topics, std::vector<DWORD>{0x20000 + 57609});
 }
 
 TEST(PrnPreviewView, TheCursorShowsItsPlaceOnThePaper) {

@@ -130,7 +130,7 @@ int Zilui_OnFilePrintPreview(CZilViewBase* view, double scale, int, int direct, 
             },
             printer, paperCode, orient, preview->ckLayout().m_bToFile);
     });
-    (void)helpId;
+    preview->ckSetHelpId(helpId);
     window->resize(1000, 760);
     window->show();
     preview->ckRelayout(2, 1);

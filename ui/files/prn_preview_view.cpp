@@ -4,6 +4,8 @@
 #include "res/zil_res.h"
 #include "ui/files/prn_opt_dialog.h"
 #include "ui/settings/profile_work_memo.h"
+#include "ui/frame/ex_app.h"
+#include "ui/frame/ex_frame.h"
 #include "ui/frame/frame_msgs.h"
 #include "ui/kit/ctrl_id.h"
 
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPagedPaintDevice>
@@ -346,6 +349,16 @@ void CkPrnPreviewView::mouseReleaseEvent(QMouseEvent* event) {
     m_layout.m_dOffX += move.x() / m_dPixPerMM;
     m_layout.m_dOffY -= move.y() / m_dPixPerMM;
     ckRelayout(3, 0);
+}
+
+void CkPrnPreviewView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && m_nHelpId) {
+        const DWORD topic = 0x20000 + m_nHelpId;
+        if (CkExWinApp* app = AfxGetApp()) app->WinHelpInternal(topic, tvui::HELP_CONTEXT);
+        else if (const tvui::HelpTopicHook& hook = tvui::GetHelpTopicHook()) hook(topic, tvui::HELP_CONTEXT);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 int CkPrnPreviewView::ckPrintPages(const CkPrnLayout& layout, QPagedPaintDevice& device, const SheetPainter& draw,

@@ -92,6 +92,8 @@ public:
     // The paper position (mm, y from the sheet's bottom edge) under a window point; false and
     // (0, 0) over no sheet.
     bool ckScreenToPaper(QPoint at, QPointF& paper) const;
+    // The help identifier of the preview command: F1 shows its topic (plus 0x20000); 0 none.
+    void ckSetHelpId(UINT id) { m_nHelpId = id; }
     // Where the status text goes (by default the main frame's message pane).
     void ckSetStatusHandler(std::function<void(const QString&)> h) { m_status = std::move(h); }
     // The sheet rectangles on the window, row by row.
@@ -132,6 +134,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ckComputeSheets();
@@ -147,6 +150,7 @@ private:
     QToolBar* m_pBar = nullptr;
     QAction *m_pNumPage = nullptr, *m_pNext = nullptr, *m_pPrev = nullptr;
     bool m_bZoomed = false;
+    UINT m_nHelpId = 0;
     int m_nCurPage = 1;
     QComboBox* m_pScale = nullptr;
     std::vector<QRect> m_sheets;
