@@ -396,6 +396,8 @@ TEST(PrnPreviewView, CancelInTheStatusWindowStopsThePrint) {
                 drawShare(p, info);
                 CPrnPvwPrintStatus* status = statusWindow();
                 ASSERT_NE(status, nullptr);
+                // The other windows take no input meanwhile.
+                EXPECT_EQ(QApplication::activeModalWidget(), status);
                 for (int id : {CPrnPvwPrintStatus::IDC_DOCUMENT, CPrnPvwPrintStatus::IDC_PRINTER,
                                CPrnPvwPrintStatus::IDC_PAGE})
                     shown << qobject_cast<QLabel*>(tvui::GetDlgItem(status, id))->text();

@@ -445,7 +445,8 @@ CPrnPvwPrintStatus::CPrnPvwPrintStatus(QWidget* parent, const QString& document,
     : QDialog(parent) {
     sm_bUserAbort = false;
     setWindowTitle(_ZilGetAppName());
-    setModal(false);
+    // Shown without blocking the caller, yet the other windows take no input while it is up.
+    setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(this);
     const auto line = [&](int id, const QString& text) {
         auto* label = new QLabel(text, this);
