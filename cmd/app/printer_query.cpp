@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tvprint {
 
@@ -128,8 +129,18 @@ int zilPrinterQuery(ZlPrinterCaps& caps) {
 
 void installPrinterQuery() { kSetPrinterQuery(&zilPrinterQuery); }
 
+namespace {
+PrinterLookup& printerLookup() {
+    static PrinterLookup lookup;
+    return lookup;
+}
+} // namespace
+
+PrinterLookup setPrinterLookup(PrinterLookup lookup) { return std::exchange(printerLookup(), std::move(lookup)); }
+
 bool selectPrinter(const QString& name, int paperSize, int orientation) {
-    if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull()) return false;
+    if (name.isEmpty()) return false;
+    if (printerLookup() ? !printerLookup()(name) : QPrinterInfo::printerInfo(name).isNull()) return false;
     selection() = Selection{name, paperSize, orientation};
     return true;
 }

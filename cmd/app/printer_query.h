@@ -57,6 +57,9 @@ void installPrinterQuery();
 // size (Windows paper number, 0: the printer's own) and orientation (1 portrait, 2 landscape,
 // 0: the printer's own). False, and nothing changed, when no such printer exists.
 bool selectPrinter(const QString& name, int paperSize, int orientation);
+// Whether a printer of the name is installed. Replaceable for tests (empty: the system's).
+using PrinterLookup = std::function<bool(const QString& name)>;
+PrinterLookup setPrinterLookup(PrinterLookup lookup);
 // Back to the system's default printer.
 void selectDefaultPrinter();
 // The selected printer's name; empty for the system default.

@@ -10,13 +10,16 @@
 #include "cmd/app/printer_query.h"
 #include "db/core/base.h"
 #include "db/core/env.h"
+#include "db/core/printer_caps.h"
 #include "db/draw/dc.h"
 #include "db/draw/kdc.h"
 #include "db/draw/painter_dc.h"
 #include "db/draw/pdf_drawing.h"
+#include "platform/dialogs.h"
 #include "platform/msgbox.h"
 #include "res/zil_res.h"
 #include "ui/files/print_preview.h"
+#include "ui/frame/frame_msgs.h"
 #include "ui/files/prn_layout.h"
 #include "ui/files/prn_preview_view.h"
 #include "ui/kit/kit_wnd.h"
@@ -34,6 +37,19 @@
 namespace {
 
 constexpr double kViewPrintMMPerInch = 25.4;
+
+// The PDF file a print without a printer writes: beside the drawing and named after it, else
+// in the home folder named after the title (the title may carry the folder after the name).
+QString printFileOf(CZilDoc& doc, const QString& title) {
+    const QString path = doc.GetPathName();
+    if (!path.isEmpty()) {
+        const QFileInfo info(path);
+        return QDir(info.absolutePath()).filePath(info.completeBaseName() + QStringLiteral(".pdf"));
+    }
+    QString name = QFileInfo(title.section(QLatin1Char(' '), 0, 0)).completeBaseName();
+    if (name.isEmpty()) name = QStringLiteral("図面");
+    return QDir(QDir::homePath()).filePath(name + QStringLiteral(".pdf"));
+}
 
 void tellPrintFailure(const QString& why) {
     plat::messageBox(QStringLiteral("印刷できませんでした。\n\n") + why, MB_OK | MB_ICONEXCLAMATION);
@@ -56,8 +72,7 @@ int printThroughDialog(CZilView& view, CZilDoc& doc, CZlBase& base, double mmPer
             return 0;
         }
         // Printing to a file: beside the drawing, or in the home folder, named after it.
-        const QString folder = doc.GetPathName().isEmpty() ? QDir::homePath() : QFileInfo(doc.GetPathName()).absolutePath();
-        printer.setOutputFileName(QDir(folder).filePath(QFileInfo(title).completeBaseName() + QStringLiteral(".pdf")));
+        printer.setOutputFileName(printFileOf(doc, title));
     }
     if (!direct && !tvprint::runPrintDialog(printer, view.window())) return 0;
 
@@ -207,6 +222,9 @@ void CZilView::OnPrint(CDC* dc, CPrintInfo* info) {
 
 void CZilView::OnEndPrintPreview() {
     if (CZilDoc* doc = GetDocument()) doc->ckRestorePropSheet();
+    // The status bar shows the idle message again.
+    constexpr UINT kIdleMessage = 57345;
+    zilmsg::send(zilmsg::DispMsg{kIdleMessage, {}});
     CZilDoc::s_bPrintPreviewOpen = false;
     if (CZilApp* app = ckGetZilApp())
         if (CMainFrame* frame = app->ckGetMainFrame()) frame->ckSetPrintState(0);
@@ -244,8 +262,13 @@ public:
         CKDReg2D reg;
         reg.kPreReg();
         selOnly = db->ckIsSelPrintAble() ? 1 : 0;
+        // Measured with the markups shown.
+        CZlEnv& env = *db->ckGetCZlEnv();
+        const BYTE markups = env.m_byMarkupSw;
+        env.m_byMarkupSw = 0;
         if (selOnly) db->ckGetReg2D_Sel(&reg, 0);
         else db->ckGetReg2D_Print(&reg);
+        env.m_byMarkupSw = markups;
         if (!reg.kIsValid()) {
             _ZilMessageBox(2121, MB_OK | MB_ICONEXCLAMATION);
             return false;
@@ -298,13 +321,23 @@ public:
         const bool system = tvprint::setUpPrinter(printer, tvprint::selectedPaperSize(), tvprint::selectedOrientation());
         const QString title = doc->GetTitle().isEmpty() ? doc->GetPathName() : doc->GetTitle();
         printer.setDocName(title);
-        if (!system) {
-            const QString folder =
-                doc->GetPathName().isEmpty() ? QDir::homePath() : QFileInfo(doc->GetPathName()).absolutePath();
-            printer.setOutputFileName(
-                QDir(folder).filePath(QFileInfo(title).completeBaseName() + QStringLiteral(".pdf")));
-        }
+        if (!system) printer.setOutputFileName(printFileOf(*doc, title));
         if (!direct && !tvprint::runPrintDialog(printer, view->window())) return 0;
+        if (layout.m_bToFile) {
+            // Printing to a file: its name is asked for; none given closes the preview.
+            plat::FileChooseRequest ask;
+            ask.owner = view->window();
+            ask.open = false;
+            ask.title = QStringLiteral("ファイルへ出力");
+            ask.initialPath =
+                printer.outputFileName().isEmpty() ? printFileOf(*doc, title) : printer.outputFileName();
+            ask.filters = {QStringLiteral("PDF ﾌｧｲﾙ (*.pdf)")};
+            ask.defaultSuffix = QStringLiteral("pdf");
+            const std::optional<plat::FileChooseAnswer> file = plat::chooseFiles(ask);
+            if (!file || file->files.isEmpty()) return -1;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file->files.front());
+        }
         CPainterDC dc(&printer, CPainterDC::deviceInfoOf(&printer, true, DT_RASPRINTER));
         if (!dc.painter().isActive()) {
             plat::messageBox(QStringLiteral("印刷を開始できませんでした。"), MB_OK | MB_ICONEXCLAMATION);
@@ -313,7 +346,8 @@ public:
         // The layout's dots are the printer's.
         CkPrnLayout atPrinter = layout;
         atPrinter.m_paper.dotPerMM = printer.resolution() / kViewPrintMMPerInch;
-        const int pages = CkPrnPreviewView::ckPrintPagesOn(
+        const QString port = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+        const int result = CkPrnPreviewView::ckPrintWithStatus(
             atPrinter, dc.painter(), [&printer] { return printer.newPage(); },
             [&](QPainter&, const CKPrintUsrInfo& info) {
                 CKPrintUsrInfo share = info;
@@ -323,9 +357,45 @@ public:
                 pi.m_bDirect = direct;
                 view->OnPrint(&dc, &pi);
             },
-            selOnly);
+            selOnly, title, printer.printerName().isEmpty() ? QStringLiteral("PDF") : printer.printerName(), port);
+        if (result == CkPrnPreviewView::kAborted) printer.abort();
         const bool ended = dc.painter().end();
-        return pages && ended ? 1 : 0;
+        return (result == CkPrnPreviewView::kPrinted || result == CkPrnPreviewView::kStopped) && ended ? 1 : 0;
+    }
+
+    bool ckPrintableBase(CZilViewBase* base, double& shiftX, double& shiftY) override {
+        shiftX = shiftY = 0.0;
+        auto* view = dynamic_cast<CZilView*>(base);
+        CZilDoc* doc = view ? view->GetDocument() : nullptr;
+        CZlBase* db = doc ? doc->ckGetDBase() : nullptr;
+        if (!db) return false;
+        int type = 0;
+        db->ckGetPrintBaseType(&type);
+        if (type != 0) return false;
+        tagDVT2D size{0.0, 0.0};
+        CKDReg2D margins(0.0, 0.0, 0.0, 0.0);
+        // Without a sheet size the drawing's origin is taken as it stands.
+        if (!db->ckGetPrnSheetSize(1.0, size, 0, &margins)) return false;
+        ZlPrinterCaps caps;
+        const bool known = kGetDefaultPrinterCaps(caps) != 0;
+        shiftX = margins.vmin.x + (known && caps.m_dDpiX > 0.0 ? kViewPrintMMPerInch / caps.m_dDpiX : 0.0);
+        shiftY = margins.vmin.y + (known && caps.m_dDpiY > 0.0 ? kViewPrintMMPerInch / caps.m_dDpiY : 0.0);
+        return true;
+    }
+
+    void ckSetPrintScale(CZilViewBase* base, double s) override {
+        auto* view = dynamic_cast<CZilView*>(base);
+        CZilDoc* doc = view ? view->GetDocument() : nullptr;
+        CZlBase* db = doc ? doc->ckGetDBase() : nullptr;
+        if (!db || !(s > 0.0)) return;
+        const double scale = 1.0 / s;
+        db->ckSetPrintScale(&scale);
+    }
+
+    void ckSetPlotPen(CZilViewBase* base, int on) override {
+        auto* view = dynamic_cast<CZilView*>(base);
+        CZilDoc* doc = view ? view->GetDocument() : nullptr;
+        if (CZlBase* db = doc ? doc->ckGetDBase() : nullptr) db->ckGetCZlEnv()->kSetEnvPlotPenSw(on);
     }
 
     void ckClosed(CZilViewBase* base, double ox, double oy) override {

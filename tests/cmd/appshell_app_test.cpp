@@ -9,7 +9,10 @@
 #include "db/geom/mvar.h"
 #include "db/select/filter.h"
 #include "platform/registry.h"
+#include "platform/dialogs.h"
+#include "platform/msgbox.h"
 #include "res/zil_res.h"
+#include "ui/files/prn_opt_dialog.h"
 #include "ui/settings/app_profile.h"
 #include "ui/settings/profile_customize.h"
 #include "ui/settings/profile_layer.h"
@@ -24,7 +27,9 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPageSize>
+#include <QTest>
 #include <QThread>
+#include <QAbstractButton>
 
 #include <atomic>
 #include <thread>
@@ -264,6 +269,49 @@ TEST_F(AppShellTest, UnknownStoredPrinterIsForgotten) {
     EXPECT_TRUE(CkAppProfile::current()->GetProfileString(u"PrinterDefault", u"PrinterName", u"x").isEmpty());
     app.ckGetMainFrame()->close();
     app.ExitInstance();
+}
+
+// The printer registered as the default in the output settings is the printer of the next start.
+TEST_F(AppShellTest, TheRegisteredDefaultPrinterIsSelectedOnTheNextStart) {
+    const tvprint::PrinterLookup previous =
+        tvprint::setPrinterLookup([](const QString& name) { return name == QStringLiteral("Plotter A0"); });
+    {
+        TestApp app;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_TRUE(tvprint::selectedPrinterName().isEmpty());
+        const plat::MessageBoxHandler boxes =
+            plat::setMessageBoxHandler([](const plat::MessageBoxRequest&) { return int(IDYES); });
+        const plat::ModalDialogHandler dialogs = plat::setModalDialogHandler([](const plat::ModalDialogRequest& r) {
+            if (auto* d = dynamic_cast<CDlgSetPrnOpt*>(r.dialog))
+                QTest::mouseClick(qobject_cast<QAbstractButton*>(d->GetDlgItem(CDlgSetPrnOpt::IDC_REGISTER)),
+                                  Qt::LeftButton);
+            return int(IDCANCEL);
+        });
+        CDlgSetPrnOpt dlg(app.ckGetMainFrame());
+        dlg.m_bHasPrinter = 1;
+        dlg.m_strPrinter = QStringLiteral("Plotter A0");
+        dlg.m_nPaperCode = 119;
+        dlg.m_nOrient = 2;
+        dlg.DoModal();
+        plat::setModalDialogHandler(dialogs);
+        plat::setMessageBoxHandler(boxes);
+        app.ckGetMainFrame()->close();
+        app.ExitInstance();
+    }
+    tvprint::selectDefaultPrinter();
+    tvprint::setSelectedPaper(0, 0);
+    {
+        TestApp app;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(tvprint::selectedPrinterName(), QStringLiteral("Plotter A0"));
+        EXPECT_EQ(tvprint::selectedPaperSize(), 119);
+        EXPECT_EQ(tvprint::selectedOrientation(), 2);
+        app.ckGetMainFrame()->close();
+        app.ExitInstance();
+    }
+    tvprint::setPrinterLookup(previous);
+    tvprint::selectDefaultPrinter();
+    tvprint::setSelectedPaper(0, 0);
 }
 
 // A later start hands its command over to the running one.

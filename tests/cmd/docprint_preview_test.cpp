@@ -6,6 +6,7 @@
 
 #include "cmd/app/print_preview_host.h"
 #include "cmd/app/view.h"
+#include "platform/dialogs.h"
 #include "ui/files/print_preview.h"
 #include "ui/files/prn_preview_view.h"
 #include "ui/kit/ctrl_id.h"
@@ -14,6 +15,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QToolBar>
@@ -32,6 +35,11 @@ protected:
         Zilui_SetPrintPreviewHost(nullptr);
         CZilDoc::s_bPrintPreviewOpen = false;
         DocPrintTest::TearDown();
+    }
+    static void clickBar(CkPrnPreviewView* preview, int id) {
+        auto* bar = preview->findChild<QToolBar*>();
+        for (QAction* a : bar->actions())
+            if (tvui::GetDlgCtrlID(a) == id) a->trigger();
     }
     static CkPrnPreviewView* openPreview() {
         for (QWidget* w : QApplication::allWidgets())
@@ -77,6 +85,114 @@ TEST_F(PreviewHostTest, NothingPrintableOpensNoPreview) {
     EXPECT_EQ(view->OnFilePrintPreview(ID_FILE_PRINT_PREVIEW), 0);
     EXPECT_FALSE(CZilDoc::s_bPrintPreviewOpen);
     EXPECT_EQ(openPreview(), nullptr);
+}
+
+// The pages of a PDF as pdfinfo counts them; -1 without it.
+int pdfPageCount(const QString& path) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (tool.isEmpty()) return -1;
+    QProcess run;
+    run.start(tool, {path});
+    if (!run.waitForFinished(30000)) return -1;
+    for (const QString& line : QString::fromLocal8Bit(run.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+// With printing to a file set in the output settings the file's name is asked for; none
+// given closes the preview without printing.
+TEST_F(PreviewHostTest, PrintingToAFileAsksForItsName) {
+    addLineOn(A, {0, 0}, {100, 50}, 1);
+    CZilView* view = A->ckGetFirstView();
+    ASSERT_NE(view, nullptr);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheets.pdf"));
+    const tvprint::PrintDialogProc dialog = tvprint::setPrintDialogProc([](QPrinter&, QWidget*) { return true; });
+    int asked = 0;
+    for (const bool given : {false, true}) {
+        SCOPED_TRACE(given);
+        const plat::FileChooseHandler chooser =
+            plat::setFileChooseHandler([&](const plat::FileChooseRequest& r) -> std::optional<plat::FileChooseAnswer> {
+                ++asked;
+                EXPECT_FALSE(r.open);
+                if (!given) return std::nullopt;
+                return plat::FileChooseAnswer{{pdf}, 0};
+            });
+        ASSERT_EQ(view->OnFilePrintPreview(ID_FILE_PRINT_PREVIEW), 1);
+        CkPrnPreviewView* preview = openPreview();
+        ASSERT_NE(preview, nullptr);
+        preview->ckLayout().m_bToFile = 1;
+        preview->ckChangeGrid(2, 1);
+        clickBar(preview, CkPrnPreviewView::ID_PREVIEW_PRINT);
+        spin(20);
+        plat::setFileChooseHandler(chooser);
+        EXPECT_EQ(openPreview(), nullptr);
+        EXPECT_FALSE(CZilDoc::s_bPrintPreviewOpen);
+        EXPECT_EQ(QFileInfo::exists(pdf), given);
+    }
+    tvprint::setPrintDialogProc(dialog);
+    EXPECT_EQ(asked, 2);
+    const int pages = pdfPageCount(pdf);
+    if (pages < 0) GTEST_SKIP() << "pdfinfo is not installed";
+    EXPECT_EQ(pages, 2);
+    // The first sheet as a picture, to look at.
+    const QString toppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (toppm.isEmpty()) return;
+    QProcess run;
+    run.start(toppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"),
+                      QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                      dir.filePath(QStringLiteral("page1"))});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    const QImage page(dir.filePath(QStringLiteral("page1.png")));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(page.save(artifactPath(QStringLiteral("prnprev_app_tofile_page1.png"))));
+}
+
+// An origin at the printable area's corner (base type 0) is measured from the paper's corner
+// while the preview is open, keeps the printable corner's place when the magnification
+// changes, and comes back unchanged when the preview closes without a move.
+TEST_F(PreviewHostTest, ThePrintOriginFollowsTheBaseType) {
+    addLineOn(A, {0, 0}, {100, 50}, 1);
+    CZilView* view = A->ckGetFirstView();
+    CZlBase* db = A->ckGetDBase();
+    ASSERT_TRUE(view && db);
+    tagDVT2D size{0, 0};
+    CKDReg2D margins(0, 0, 0, 0);
+    ASSERT_EQ(db->ckGetPrnSheetSize(1.0, size, 0, &margins), 1);
+    const double dot = 25.4 / 600.0;
+    for (const int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        const tagDVT2D origin{100.0, 200.0};
+        db->ckSetPrintOrgVt(&origin);
+        db->ckSetPrintBaseType(&type);
+        int stored = -1;
+        db->ckGetPrintBaseType(&stored);
+        ASSERT_EQ(stored, type);
+        ASSERT_EQ(view->OnFilePrintPreview(ID_FILE_PRINT_PREVIEW), 1);
+        CkPrnPreviewView* preview = openPreview();
+        ASSERT_NE(preview, nullptr);
+        CkPrnLayout& l = preview->ckLayout();
+        const double shiftX = type == 0 ? margins.vmin.x + dot : 0.0, shiftY = type == 0 ? margins.vmin.y + dot : 0.0;
+        EXPECT_NEAR(l.m_dOriginX, 100.0 - shiftX / l.m_dScale, 1e-9);
+        EXPECT_NEAR(l.m_dOriginY, 200.0 - shiftY / l.m_dScale, 1e-9);
+        preview->ckEnterScale(QStringLiteral("200"));
+        ASSERT_DOUBLE_EQ(l.m_dScale, 2.0);
+        EXPECT_NEAR(l.m_dOriginX, 100.0 - shiftX / 2.0, 1e-9);
+        EXPECT_NEAR(l.m_dOriginY, 200.0 - shiftY / 2.0, 1e-9);
+        l.m_dOffX = l.m_dOffY = 0.0;
+        preview->window()->close();
+        spin(5);
+        tagDVT2D after{0, 0};
+        ASSERT_EQ(db->ckGetPrintOrgVt(&after), 1);
+        EXPECT_NEAR(after.x, 100.0, 1e-9);
+        EXPECT_NEAR(after.y, 200.0, 1e-9);
+        // The magnification is the drawing's print scale now.
+        double printScale = 0.0;
+        db->ckGetPrintScale(&printScale);
+        EXPECT_DOUBLE_EQ(printScale, 0.5);
+        const double one = 1.0;
+        db->ckSetPrintScale(&one);
+    }
 }
 
 } // namespace

@@ -14,8 +14,11 @@
 #include "ui/files/pict_attr_dialog.h"
 #include "ui/files/pwd_check.h"
 #include "platform/file_lock.h"
+#include "platform/registry.h"
+#include "ui/kit/drv_combo.h"
 #include "ui/settings/conv_settings.h"
 #include "ui/settings/profile_work_memo.h"
+#include "ui/settings/ui_paths.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -25,6 +28,7 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -601,6 +605,59 @@ TEST_F(ParamLabelTest, AOneShotParameterSetIsNamedAsSuch) {
         EXPECT_EQ(cancel, QStringLiteral("キャンセル"));
     }
     Zilui_SetConvTempFile(QString());
+}
+
+// The first use on a machine without the converter's keys makes them with the default
+// parameter file, which the label names.
+TEST_F(ParamLabelTest, FirstUseMakesTheConvertersKeys) {
+    Zilui_SetConvTempFile(QString());
+    plat::regDeleteTree(plat::RegRoot::CurrentUser, QStringLiteral("SOFTWARE\\Vorne\\TvConv"));
+    Dialogs dialogs;
+    QString label;
+    QList<QUrl> places;
+    dialogs.on<CKFileDialogCore>([&](CKFileDialogCore& core) {
+        label = qobject_cast<QLabel*>(core.GetDlgItem(CKFileDialogCore::IDC_PARAM_FILE))->text();
+        places = core.ckFrame()->sidebarUrls();
+        return int(IDCANCEL);
+    });
+    CKFileDialog dlg(1, u"*.dxf", QString(), 0x1000 | 0x4, u"DXF ﾌｧｲﾙ (*.dxf)|*.dxf||");
+    dlg.DoModal();
+    const QString param = Zilui_GetStylePath() + QString::fromUtf16(kDefaultDxfParamFile);
+    EXPECT_EQ(label, QString::fromUtf16(kDefaultDxfParamFile));
+    plat::RegKey dxf, general;
+    ASSERT_TRUE(dxf.open(plat::RegRoot::CurrentUser, _ZilGetDxfRegPath()));
+    EXPECT_EQ(dxf.queryString(QStringLiteral("DefPrmFileName")).value_or(QString()), param);
+    EXPECT_EQ(dxf.queryString(QStringLiteral("UserPrmFilename")).value_or(QString()), param);
+    ASSERT_TRUE(general.open(plat::RegRoot::CurrentUser, QStringLiteral("SOFTWARE\\Vorne\\TvConv\\2013LT\\General")));
+    EXPECT_TRUE(general.queryString(QStringLiteral("ConfPath")).has_value());
+    // The places beside the list are the home folder and the mounted volumes.
+    ASSERT_FALSE(places.isEmpty());
+    EXPECT_EQ(places.front(), QUrl::fromLocalFile(QDir::homePath()));
+    for (const KDriveVolume& v : tvui::driveVolumes()) EXPECT_TRUE(places.contains(QUrl::fromLocalFile(v.root)));
+
+    // What is read: the user's file, else the default entry, else the default file; names of
+    // values without regard to case; at most 259 characters.
+    struct Case {
+        const char* user;
+        const char* def;
+        QString expected;
+    };
+    const QString longName = QStringLiteral("/p/") + QString(300, QLatin1Char('x'));
+    const Case cases[] = {{"/p/mine.pry", "/p/def.pry", QStringLiteral("/p/mine.pry")},
+                          {nullptr, "/p/def.pry", QStringLiteral("/p/def.pry")},
+                          {nullptr, nullptr, param},
+                          {"LONG", nullptr, longName.left(259)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user ? c.user : "-");
+        dxf.deleteValue(QStringLiteral("UserPrmFileName"));
+        dxf.deleteValue(QStringLiteral("DefPrmFileName"));
+        if (c.user)
+            CKFileDialog::convFileRegSave(dxf, qstrcmp(c.user, "LONG") == 0 ? longName : QString::fromLatin1(c.user));
+        if (c.def) dxf.setString(QStringLiteral("DefPrmFileName"), QString::fromLatin1(c.def));
+        QString file;
+        CKFileDialog::convFileRegRead(dxf, file);
+        EXPECT_EQ(file, c.expected);
+    }
 }
 
 } // namespace

@@ -7,8 +7,11 @@
 #include "res/zil_res.h"
 #include "ui/files/file_dialog.h"
 #include "ui/files/file_img_dialog.h"
+#include "ui/kit/dir_tree.h"
+#include "ui/kit/drv_combo.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QTest>
 
 namespace {
@@ -103,6 +106,64 @@ TEST_F(ThumbsTest, TheFolderIsReadOnceAndSortedAgainFromWhatWasRead) {
     EXPECT_TRUE(single);
     EXPECT_EQ(byDate, (QStringList{"old.tvg", "mid.tvg", "new.tvg"}));
     EXPECT_EQ(afterRemoval, (QStringList{"new.tvg", "mid.tvg", "old.tvg"}));
+}
+
+// The drives are the mounted volumes: choosing another one lists the drawings of its root; a
+// root that cannot be shown gives 2106 with it and the folder stays.
+TEST_F(ThumbsTest, AnotherDriveListsItsRoot) {
+    drawing(QStringLiteral("a.tvg"), 1130101, 1130101);
+    QTemporaryDir stick;
+    ASSERT_TRUE(stick.isValid());
+    for (const char* n : {"b.tvg", "c.tvg"}) {
+        QFile f(stick.filePath(QString::fromLatin1(n)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        CZlBase db(1);
+        f.write(tvtest::nativeBytes(db, 20));
+    }
+    const QString gone = m_dir.filePath(QStringLiteral("no-medium"));
+    const KDriveSource previous = tvui::setDriveSource(
+        {[&] {
+             return std::vector<KDriveVolume>{{m_dir.path(), QStringLiteral("DATA"), QNDRV_FIXED},
+                                              {stick.path(), QString(), QNDRV_REMOVABLE},
+                                              {gone, QString(), QNDRV_REMOVABLE}};
+         },
+         [](const QString&) { return true; }});
+    Boxes boxes;
+    Dialogs dialogs;
+    int firstDrive = -2, afterGone = -2;
+    QStringList first, onStick, afterGoneNames;
+    QString listed;
+    dialogs.on<CKFileImgDialog>([&](CKFileImgDialog& d) {
+        auto* drive = qobject_cast<CqnDrvComboBox*>(d.GetDlgItem(CKFileImgDialog::IDC_DRIVE));
+        EXPECT_NE(drive, nullptr);
+        if (!drive) return int(IDCANCEL);
+        firstDrive = drive->GetCurrentDrv();
+        first = names(d.ckEntries());
+        drive->setFocus();
+        QTest::keyClick(drive, Qt::Key_Down);
+        QApplication::processEvents();
+        onStick = names(d.ckEntries());
+        if (auto* dirs = dynamic_cast<CqnDirListBox*>(d.GetDlgItem(CKFileImgDialog::IDC_FOLDER))) dirs->GetDir(listed);
+        QTest::keyClick(drive, Qt::Key_Down);
+        QApplication::processEvents();
+        afterGone = drive->GetCurrentDrv();
+        afterGoneNames = names(d.ckEntries());
+        return int(IDCANCEL);
+    });
+    CKFileImgDialog dlg;
+    dlg.m_strFolder = m_dir.path();
+    dlg.m_strFilter = _ZilGetFileType(2);
+    dlg.DoModal();
+    tvui::setDriveSource(previous);
+    EXPECT_EQ(firstDrive, 0);
+    EXPECT_EQ(first, QStringList{"a.tvg"});
+    EXPECT_EQ(onStick, (QStringList{"b.tvg", "c.tvg"}));
+    EXPECT_EQ(QDir::cleanPath(listed), QDir::cleanPath(stick.path()));
+    EXPECT_EQ(boxes.ids, std::vector<UINT>{2106});
+    ASSERT_FALSE(boxes.texts.empty());
+    EXPECT_TRUE(boxes.texts[0].contains(gone));
+    EXPECT_EQ(afterGone, 1);
+    EXPECT_EQ(afterGoneNames, onStick);
 }
 
 TEST_F(ThumbsTest, AChosenThumbnailOpensFromTheFileWindow) {

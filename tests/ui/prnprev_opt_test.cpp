@@ -7,12 +7,14 @@
 #include "tests/support/test_env.h"
 #include "tests/ui/settings_test_env.h"
 #include "ui/files/prn_opt_dialog.h"
+#include "ui/files/print_preview.h"
 #include "ui/files/prn_preview_view.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/settings/app_profile.h"
 #include "ui/settings/profile_work_memo.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
@@ -241,6 +243,69 @@ TEST_F(PrnOptTest, ThePreviewsSettingsApplyAndAPrinterChangeRereadsThePrinter) {
         EXPECT_EQ(view.ckLayout().m_nCols * view.ckLayout().m_nRows, 1);
     }
     CKUi::sm_iBlackWhite = savedPen;
+}
+
+// A host with a printer that keeps the plot-pen switch the preview gives it.
+class OptHost : public CPrnPreviewHost {
+public:
+    int plotPen = -1;
+    bool ckRegion(CZilViewBase*, CKDReg2D& region, int& selOnly, double& ox, double& oy) override {
+        region = CKDReg2D(0, 0, 100, 50);
+        selOnly = 0;
+        ox = oy = 0.0;
+        return true;
+    }
+    bool ckPaper(CPrnPaperMetrics& paper, QString& name, int& code, int& orient) override {
+        paper = paperOf(210, 297, 5);
+        name = QStringLiteral("P");
+        code = 9;
+        orient = 1;
+        return true;
+    }
+    void ckDrawSheet(CZilViewBase*, QImage&, const CKPrintUsrInfo&) override {}
+    int ckPrint(CZilViewBase*, const CkPrnLayout&, int, int) override { return 1; }
+    void ckClosed(CZilViewBase*, double, double) override {}
+    void ckSetPlotPen(CZilViewBase*, int on) override { plotPen = on; }
+};
+
+// Opening the preview takes the print options of the work memo, pen numbers excluding pen
+// widths and black and white.
+TEST_F(PrnOptTest, OpeningTakesThePrintOptions) {
+    struct Case {
+        int penCol, blackWhite, gray, penWidth, raster; // as stored
+        int fixPen, bw, plotPen;                        // as applied
+    };
+    const Case cases[] = {
+        {0, 1, 1, 1, 0, 0, 1, 1},
+        {1, 1, 0, 0, 1, 1, 0, 0},
+        {1, 1, 1, 1, 1, 0, 0, 0},
+        {0, 0, 0, 0, 1, 0, 0, 0},
+    };
+    const int keep[] = {CKUi::sm_bFixPenColor, CKUi::sm_iBlackWhite, CKUi::sm_bGrayScale, CKUi::sm_bRasterOut};
+    OptHost host;
+    Zilui_SetPrintPreviewHost(&host);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.penCol << c.blackWhite << c.gray << c.penWidth << c.raster);
+        CkProfileWorkMemo memo;
+        memo.WritePrtOpt_PenCol(c.penCol);
+        memo.WritePrtOpt_BlackWhite(c.blackWhite);
+        memo.WritePrtOpt_GrayScale(c.gray);
+        memo.WritePrtOpt_PenWidth(c.penWidth);
+        memo.WritePrtOpt_RasterOut(c.raster);
+        ASSERT_EQ(Zilui_OnFilePrintPreview(reinterpret_cast<CZilViewBase*>(&host), 1.0, 0, 0, 0), 1);
+        EXPECT_EQ(CKUi::sm_bFixPenColor, c.fixPen);
+        EXPECT_EQ(CKUi::sm_iBlackWhite, c.bw);
+        EXPECT_EQ(CKUi::sm_bGrayScale, c.gray);
+        EXPECT_EQ(CKUi::sm_bRasterOut, c.raster);
+        EXPECT_EQ(host.plotPen, c.plotPen);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->findChild<CkPrnPreviewView*>() && w->isVisible()) w->close();
+    }
+    Zilui_SetPrintPreviewHost(nullptr);
+    CKUi::sm_bFixPenColor = keep[0];
+    CKUi::sm_iBlackWhite = keep[1];
+    CKUi::sm_bGrayScale = keep[2];
+    CKUi::sm_bRasterOut = keep[3];
 }
 
 } // namespace

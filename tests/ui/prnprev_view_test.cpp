@@ -3,14 +3,21 @@
 // sheets print as pages of a PDF file in row order with their cut lines.
 
 #include "platform/msgbox.h"
+#include "platform/msgbus.h"
 #include "tests/support/test_env.h"
+#include "ui/frame/ex_frame.h"
+#include "ui/frame/frame_msgs.h"
+#include "ui/kit/ctrl_id.h"
 #include "ui/files/prn_preview_view.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
@@ -18,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +236,185 @@ TEST(PrnPreviewView, CutLinesOnlyWithTheFlagAndMoreThanOneSheet) {
         const QImage page = pdfPage(path, 1);
         ASSERT_FALSE(page.isNull());
         EXPECT_EQ(!blank(page), c.marks);
+    }
+}
+
+// What the preview tells the main frame: the status texts and the paper positions.
+struct FrameMessages {
+    FrameMessages() {
+        previous = plat::setMainFrameHandler([this](const plat::BusMessage& m) -> LRESULT {
+            if (auto* text = zilmsg::payload<zilmsg::DispMsg>(m)) texts.push_back(text->text);
+            if (auto* xy = zilmsg::payload<zilmsg::DispXY>(m)) positions.emplace_back(xy->x, xy->y);
+            return 1;
+        });
+    }
+    ~FrameMessages() { plat::setMainFrameHandler(std::move(previous)); }
+    std::vector<QString> texts;
+    std::vector<QPointF> positions;
+    plat::BusHandler previous;
+};
+
+QAction* barAction(CkPrnPreviewView& view, int id) {
+    for (QAction* a : view.findChild<QToolBar*>()->actions())
+        if (tvui::GetDlgCtrlID(a) == id) return a;
+    return nullptr;
+}
+
+void clickBar(CkPrnPreviewView& view, int id) {
+    QAction* a = barAction(view, id);
+    ASSERT_NE(a, nullptr) << id;
+    QTest::mouseClick(view.findChild<QToolBar*>()->widgetForAction(a), Qt::LeftButton);
+}
+
+TEST(PrnPreviewView, OneSheetZoomedWithItsPagesAndTheStatusText) {
+    FrameMessages frame;
+    CkPrnPreviewView view;
+    view.resize(900, 700);
+    view.ckLayout().ckTakePaper(a4At300());
+    view.ckLayout().m_region = CKDReg2D(0, 0, 500, 450);
+    std::vector<double> drawnLeft;
+    view.ckSetSheetPainter([&](QPainter& p, const CKPrintUsrInfo& info) {
+        drawnLeft.push_back(info.m_regWindow.vmin.x);
+        drawShare(p, info);
+    });
+    view.show();
+    view.ckChangeGrid(3, 2);
+    EXPECT_EQ(frame.texts.back(), QStringLiteral("6 ﾍﾟｰｼﾞ"));
+    EXPECT_FALSE(barAction(view, CkPrnPreviewView::ID_NEXT)->isEnabled());
+    ASSERT_TRUE(barAction(view, CkPrnPreviewView::ID_NUMPAGE)->isEnabled());
+    const QRect small = view.ckSheetRect(0);
+
+    // One sheet large: the first, then the next ones; only the shown sheet draws.
+    clickBar(view, CkPrnPreviewView::ID_NUMPAGE);
+    EXPECT_TRUE(view.ckIsZoomed());
+    EXPECT_EQ(frame.texts.back(), QStringLiteral("ﾍﾟｰｼﾞ 1/6"));
+    EXPECT_FALSE(barAction(view, CkPrnPreviewView::ID_PREV)->isEnabled());
+    clickBar(view, CkPrnPreviewView::ID_NEXT);
+    clickBar(view, CkPrnPreviewView::ID_NEXT);
+    EXPECT_EQ(frame.texts.back(), QStringLiteral("ﾍﾟｰｼﾞ 3/6"));
+    EXPECT_TRUE(view.ckSheetRect(0).isEmpty());
+    EXPECT_GT(view.ckSheetRect(2).width(), 2 * small.width());
+    drawnLeft.clear();
+    EXPECT_TRUE(view.grab().toImage().save(tvtest::artifactPath(QStringLiteral("prnprev_zoomed_3of6.png"))));
+    ASSERT_EQ(drawnLeft.size(), 1u);
+    EXPECT_DOUBLE_EQ(drawnLeft[0], view.ckLayout().m_pages[2].m_dMinX);
+    clickBar(view, CkPrnPreviewView::ID_PREV);
+    EXPECT_EQ(frame.texts.back(), QStringLiteral("ﾍﾟｰｼﾞ 2/6"));
+    for (int i = 0; i < 6; ++i) clickBar(view, CkPrnPreviewView::ID_NEXT);
+    EXPECT_EQ(view.ckCurrentPage(), 6);
+    EXPECT_FALSE(barAction(view, CkPrnPreviewView::ID_NEXT)->isEnabled());
+
+    // Back to all sheets; a 1 x 1 grid has nothing to zoom.
+    clickBar(view, CkPrnPreviewView::ID_NUMPAGE);
+    EXPECT_FALSE(view.ckIsZoomed());
+    EXPECT_EQ(frame.texts.back(), QStringLiteral("6 ﾍﾟｰｼﾞ"));
+    EXPECT_EQ(view.ckSheetRect(0), small);
+    view.ckChangeGrid(1, 1);
+    EXPECT_FALSE(barAction(view, CkPrnPreviewView::ID_NUMPAGE)->isEnabled());
+}
+
+TEST(PrnPreviewView, F1ShowsTheHelpTopicOfThePreviewCommand) {
+    std::vector<DWORD> topics;
+    tvui::SetHelpTopicHook([&](DWORD data, UINT) {
+        topics.push_back(data);
+        return TRUE;
+    });
+    CkPrnPreviewView view;
+    view.show();
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_F1);
+    EXPECT_TRUE(topics.empty()) << "no help identifier, no topic";
+    view.ckSetHelpId(57609);
+    QTest::keyClick(&view, Qt::Key_F1);
+    tvui::SetHelpTopicHook({});
+    EXPECT_EQ(topics, std::vector<DWORD>{0x20000 + 57609});
+}
+
+TEST(PrnPreviewView, TheCursorShowsItsPlaceOnThePaper) {
+    CkPrnPreviewView view;
+    view.resize(900, 700);
+    view.ckLayout().ckTakePaper(a4At300());
+    view.ckLayout().m_region = CKDReg2D(0, 0, 500, 450);
+    view.show();
+    view.ckChangeGrid(2, 1);
+    const QRect second = view.ckSheetRect(1);
+    ASSERT_FALSE(second.isEmpty());
+    const double w = second.width(), h = second.height();
+    struct Case {
+        QPoint at;
+        double x, y; // mm on the paper, y from its bottom edge
+    };
+    const Case cases[] = {
+        {second.topLeft(), 0.0, 297.0},
+        {second.topLeft() + QPoint(int(w / 2), int(h / 2)), 105.0, 148.5},
+        {second.topLeft() + QPoint(int(w) - 1, int(h) - 1), 210.0, 0.0},
+        {QPoint(2, view.height() - 2), 0.0, 0.0}, // over no sheet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y());
+        FrameMessages frame;
+        QTest::mouseMove(&view, c.at);
+        ASSERT_FALSE(frame.positions.empty());
+        const double pixel = 210.0 / w; // one pixel of the sheet in mm
+        EXPECT_NEAR(frame.positions.back().x(), c.x, 1.5 * pixel);
+        EXPECT_NEAR(frame.positions.back().y(), c.y, 1.5 * pixel);
+    }
+}
+
+CPrnPvwPrintStatus* statusWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* s = dynamic_cast<CPrnPvwPrintStatus*>(w); s && s->isVisible()) return s;
+    return nullptr;
+}
+
+TEST(PrnPreviewView, CancelInTheStatusWindowStopsThePrint) {
+    QTemporaryDir dir;
+    CkPrnLayout l;
+    l.ckTakePaper(a4At300());
+    l.m_region = CKDReg2D(0, 0, 500, 450);
+    l.m_nCols = 3;
+    l.m_nRows = 2;
+    l.RecalcLayout(2, 1);
+    struct Case {
+        int cancelAt; // the page whose drawing clicks Cancel; 0 none
+        int result, pages;
+    };
+    const Case cases[] = {{0, CkPrnPreviewView::kPrinted, 6}, {3, CkPrnPreviewView::kStopped, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cancelAt);
+        const QString path = dir.filePath(QStringLiteral("status%1.pdf").arg(c.cancelAt));
+        QPdfWriter writer(path);
+        writer.setResolution(300);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        int drawn = 0;
+        QStringList shown;
+        const int result = CkPrnPreviewView::ckPrintWithStatus(
+            l, painter, [&] { return writer.newPage(); },
+            [&](QPainter& p, const CKPrintUsrInfo& info) {
+                ++drawn;
+                drawShare(p, info);
+                CPrnPvwPrintStatus* status = statusWindow();
+                ASSERT_NE(status, nullptr);
+                // The other windows take no input meanwhile.
+                EXPECT_EQ(QApplication::activeModalWidget(), status);
+                for (int id : {CPrnPvwPrintStatus::IDC_DOCUMENT, CPrnPvwPrintStatus::IDC_PRINTER,
+                               CPrnPvwPrintStatus::IDC_PAGE})
+                    shown << qobject_cast<QLabel*>(tvui::GetDlgItem(status, id))->text();
+                if (drawn == 1) status->grab().toImage().save(tvtest::artifactPath(QStringLiteral("prnprev_status.png")));
+                if (drawn == c.cancelAt)
+                    QTest::mouseClick(qobject_cast<QAbstractButton*>(tvui::GetDlgItem(status, IDCANCEL)), Qt::LeftButton);
+            },
+            0, QStringLiteral("plan.tvg"), QStringLiteral("PDF"), path);
+        EXPECT_TRUE(painter.end());
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(drawn, c.pages);
+        EXPECT_EQ(statusWindow(), nullptr);
+        ASSERT_GE(shown.size(), 3);
+        EXPECT_TRUE(shown[0].contains(QStringLiteral("plan.tvg")));
+        EXPECT_EQ(shown.last(), QStringLiteral("ページ %1").arg(c.pages));
+        const int pages = pdfPages(path);
+        if (pages >= 0) EXPECT_EQ(pages, c.pages);
     }
 }
 

@@ -59,13 +59,14 @@ public:
     CqnDirListBox* m_pList = nullptr;
     CqnDrvComboBox* m_pDrive = nullptr;
 
+    // The drive number of the volume holding the folder (the longest root), -1 when none.
+    static int driveOf(const QString& folder);
+
 protected:
     void BuildTemplate() override;
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
     void showDir(const QString& folder);
-    // The drive number of the volume holding the folder (the longest root), -1 when none.
-    static int driveOf(const QString& folder);
     QString m_strListDir; // the folder the list shows
 };

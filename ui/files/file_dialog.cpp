@@ -7,6 +7,7 @@
 #include "db/core/str_util.h"
 #include "db/file/native/file_att.h"
 #include "platform/dialogs.h"
+#include "platform/registry.h"
 #include "res/zil_res.h"
 #include "ui/files/file_chooser_gui.h"
 #include "ui/files/file_dialog_core.h"
@@ -15,6 +16,7 @@
 #include "ui/files/pwd_check.h"
 #include "ui/settings/conv_settings.h"
 #include "ui/settings/profile_work_memo.h"
+#include "ui/settings/ui_paths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -419,4 +421,24 @@ void CKFileDialog::ckSetTestAnswer(TestAnswer answer) { testAnswerFileDialog() =
 void CKFileDialog::ckChoose(const QString& path, int filterIndex) {
     m_strPath = path;
     m_nFilterIndex = filterIndex;
+}
+
+int CKFileDialog::dirOpenConvRegKey(plat::RegKey& key) {
+    Zilui_WriteConvRegDefaults();
+    key.open(plat::RegRoot::CurrentUser, _ZilGetDxfRegPath());
+    return 1;
+}
+
+void CKFileDialog::convFileRegRead(const plat::RegKey& key, QString& file) {
+    std::optional<QString> value;
+    if (key.isOpen()) {
+        value = key.queryString(QStringLiteral("UserPrmFileName"));
+        if (!value) value = key.queryString(QStringLiteral("DefPrmFileName"));
+    }
+    file = value ? *value : Zilui_GetStylePath() + QString::fromUtf16(kDefaultDxfParamFile);
+    file.truncate(259);
+}
+
+void CKFileDialog::convFileRegSave(plat::RegKey& key, const QString& file) {
+    if (key.isOpen()) key.setString(QStringLiteral("UserPrmFilename"), file);
 }

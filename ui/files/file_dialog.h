@@ -18,6 +18,7 @@ class CZlBase;
 class CKFileDialogCore;
 namespace plat {
 struct FileChooseRequest;
+class RegKey;
 }
 class QWidget;
 
@@ -94,6 +95,14 @@ public:
     static QString ckTypeRename(const QString& name, const QString& oldPattern, const QString& newPattern);
     // The lower-cased pattern of a filter entry (1-based); empty when there is none.
     static QString ckFilterPattern(const QString& filter, int index);
+    // The converter's DXF key opened for reading and writing; its keys are made with the
+    // default parameter file first when they are missing. Always 1.
+    static int dirOpenConvRegKey(plat::RegKey& key);
+    // The parameter file of the key: "UserPrmFileName", else "DefPrmFileName", else the
+    // default file of the style folder (at most 259 characters).
+    static void convFileRegRead(const plat::RegKey& key, QString& file);
+    // Stores the parameter file as "UserPrmFilename".
+    static void convFileRegSave(plat::RegKey& key, const QString& file);
     // Reads the selected drawing's attributes into the fields below (0 when it is no readable
     // native file: the fields are then empty).
     int ckReadAttributes(const QString& path);

@@ -2,6 +2,7 @@
 
 #include "db/file/native/file_att.h"
 #include "platform/msgbox.h"
+#include "platform/registry.h"
 #include "res/zil_res.h"
 #include "ui/files/dxf_log.h"
 #include "ui/files/file_detail.h"
@@ -12,6 +13,7 @@
 #include "ui/files/pdf_param_dialog.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/ddx.h"
+#include "ui/kit/drv_combo.h"
 #include "ui/kit/win_msg.h"
 #include "ui/kit/kit_res.h"
 #include "ui/settings/conv_settings.h"
@@ -22,6 +24,7 @@
 #include <QDialogButtonBox>
 #include <QComboBox>
 #include <QDir>
+#include <QUrl>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -83,6 +86,13 @@ CKFileDlgFrame::CKFileDlgFrame(CKFileDialogCore* core, QWidget* parent) : QFileD
     setLabelText(QFileDialog::FileName, QStringLiteral("ファイル名(&N):"));
     setLabelText(QFileDialog::FileType, QStringLiteral("ファイルの種類:"));
     setLabelText(QFileDialog::Reject, QStringLiteral("キャンセル"));
+    // The places beside the list: the home folder and the mounted volumes (the drives).
+    QList<QUrl> places{QUrl::fromLocalFile(QDir::homePath())};
+    for (const KDriveVolume& volume : tvui::driveVolumes()) {
+        const QUrl url = QUrl::fromLocalFile(volume.root);
+        if (!volume.root.isEmpty() && !places.contains(url)) places << url;
+    }
+    setSidebarUrls(places);
     // The size, type and date columns as wide as what they show, the name taking the rest.
     if (auto* view = findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* header = view->header();
@@ -308,8 +318,15 @@ void CKFileDialogCore::ckLoadFolders() {
 
 void CKFileDialogCore::ckShowParamFile() {
     QString text;
-    if (!Zilui_GetConvTempFile().isEmpty()) text = QStringLiteral("一時保管 ﾊﾟﾗﾒｰﾀﾌｧｲﾙ");
-    else text = QFileInfo(Zilui_GetDxfParamPath()).fileName();
+    if (!Zilui_GetConvTempFile().isEmpty()) {
+        text = QStringLiteral("一時保管 ﾊﾟﾗﾒｰﾀﾌｧｲﾙ");
+    } else {
+        plat::RegKey key;
+        QString file;
+        CKFileDialog::dirOpenConvRegKey(key);
+        CKFileDialog::convFileRegRead(key, file);
+        text = QFileInfo(file).fileName();
+    }
     if (QWidget* w = GetDlgItem(IDC_PARAM_FILE)) tvui::SetCtrlText(w, text);
 }
 

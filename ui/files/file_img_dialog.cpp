@@ -3,9 +3,13 @@
 #include "db/core/head_rec.h"
 #include "db/file/native/file_att.h"
 #include "res/zil_res.h"
+#include "ui/files/dir_dialog.h"
 #include "ui/files/file_dialog.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/ddx.h"
+#include "ui/kit/dir_tree.h"
+#include "ui/kit/drv_combo.h"
+#include "ui/kit/win_msg.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -166,9 +170,16 @@ void CKFileImgDialog::BuildTemplate() {
     setWindowTitle(QStringLiteral("イメージリスト"));
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    auto* folder = new QLabel(this);
-    tvui::SetDlgCtrlID(folder, IDC_FOLDER);
-    top->addWidget(folder, 1);
+    auto* places = new QVBoxLayout;
+    m_pDrive = new CqnDrvComboBox(this);
+    tvui::SetDlgCtrlID(m_pDrive, IDC_DRIVE);
+    m_pDrive->PreSubclassWindow();
+    places->addWidget(m_pDrive);
+    m_pDirs = new CqnDirListBox(this);
+    tvui::SetDlgCtrlID(m_pDirs, IDC_FOLDER);
+    m_pDirs->setMinimumHeight(120);
+    places->addWidget(m_pDirs);
+    top->addLayout(places, 1);
     auto* types = new QComboBox(this);
     tvui::SetDlgCtrlID(types, IDC_TYPE);
     top->addWidget(types);
@@ -240,10 +251,43 @@ BOOL CKFileImgDialog::OnInitDialog() {
     }
     types->setCurrentIndex(current);
     m_pList->setSelectionMode(m_bMulti ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-    if (!QFileInfo(m_strFolder).isDir()) _ZilMessageBoxEx(2106, MB_OK | MB_ICONEXCLAMATION, qUtf16Printable(m_strFolder));
-    if (QWidget* f = GetDlgItem(IDC_FOLDER)) tvui::SetCtrlText(f, m_strFolder);
+    m_pDrive->Init();
+    if (!QFileInfo(m_strFolder).isDir() || !m_pDirs->SetDir(m_strFolder))
+        _ZilMessageBoxEx(2106, MB_OK | MB_ICONEXCLAMATION, qUtf16Printable(m_strFolder));
+    else if (const int drive = CkDirDialog::driveOf(m_strFolder); drive >= 0)
+        m_pDrive->SetCuurentDrv(drive, FALSE);
+    QObject::connect(m_pDirs, &QListWidget::itemActivated, this, [this] { OnSelchangeListDir(); });
     ckFill();
     return TRUE;
+}
+
+BOOL CKFileImgDialog::OnCommand(UINT id, UINT code, QWidget* control) {
+    if (id == UINT(IDC_DRIVE) && code == CBN_SELCHANGE) {
+        OnSelchangeCombDrv();
+        return TRUE;
+    }
+    return CqnDialog::OnCommand(id, code, control);
+}
+
+void CKFileImgDialog::OnSelchangeListDir() {
+    QString path;
+    if (!m_pDirs || !m_pDirs->GetDir(path) || !m_pDirs->SetDir(path)) return;
+    m_strFolder = QDir::cleanPath(path);
+    ckFill();
+}
+
+void CKFileImgDialog::OnSelchangeCombDrv() {
+    const int drive = m_pDrive ? m_pDrive->GetCurrentDrv() : -1;
+    const std::vector<KDriveVolume> volumes = tvui::driveVolumes();
+    if (drive < 0 || size_t(drive) >= volumes.size() || CkDirDialog::driveOf(m_strFolder) == drive) return;
+    const QString root = volumes[size_t(drive)].root;
+    if (!tvui::driveReady(root) || !m_pDirs->SetDir(root)) {
+        _ZilMessageBoxEx(2106, MB_OK | MB_ICONEXCLAMATION, qUtf16Printable(root));
+        if (const int previous = CkDirDialog::driveOf(m_strFolder); previous >= 0) m_pDrive->SetCuurentDrv(previous, FALSE);
+        return;
+    }
+    m_strFolder = QDir::cleanPath(root);
+    ckFill();
 }
 
 void CKFileImgDialog::ckFill() {

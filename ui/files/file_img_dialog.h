@@ -12,6 +12,9 @@
 
 #include <vector>
 
+class CqnDirListBox;
+class CqnDrvComboBox;
+
 // One drawing of the list; its size and stored dates are read once, when the folder is read.
 struct CKFileImgEntry {
     QString name;   // file name without folder
@@ -37,7 +40,7 @@ public:
     static constexpr int IDC_LIST = 27162, IDC_TYPE = 27166, IDC_SORT = 27217, IDC_ASCENDING = 27218,
                          IDC_DESCENDING = 27219, IDC_FOLDER = 26947, IDC_FILENAME = 26893, IDC_REVISION = 26890,
                          IDC_CREATED = 26892, IDC_UPDATED = 26891, IDC_PROJECT = 26889, IDC_NAME = 26887,
-                         IDC_COMMENT = 26888;
+                         IDC_COMMENT = 26888, IDC_DRIVE = 27173;
 
     explicit CKFileImgDialog(QWidget* parent = nullptr);
 
@@ -74,6 +77,12 @@ public:
 
     BOOL OnInitDialog() override;
     void OnOK() override;
+    BOOL OnCommand(UINT id, UINT code, QWidget* control) override;
+    // The folder list's choice: its folder is listed.
+    void OnSelchangeListDir();
+    // The drive list's choice: a drive other than the folder's lists its root (message 2106
+    // when it cannot be shown).
+    void OnSelchangeCombDrv();
 
 protected:
     void BuildTemplate() override;
@@ -82,6 +91,8 @@ private:
     void ckShowSelection();
 
     CKFileDlgImgListCtrl* m_pList = nullptr;
+    CqnDirListBox* m_pDirs = nullptr;
+    CqnDrvComboBox* m_pDrive = nullptr;
     std::vector<int> m_types;
     std::vector<CKFileImgEntry> m_all;   // as read, with their attributes
     std::vector<CKFileImgEntry> m_shown; // sorted

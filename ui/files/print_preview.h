@@ -63,9 +63,22 @@ public:
     // Draws the view's share of one sheet on an image of the printable area (info's dots per
     // millimetre are the image's pixels per millimetre).
     virtual void ckDrawSheet(CZilViewBase* view, QImage& image, const CKPrintUsrInfo& info) = 0;
-    // Prints the sheets page by page (asking for the printer first unless direct); 1 when
-    // printed, 0 when cancelled or failed.
+    // Prints the sheets page by page (asking for the printer first unless direct, and for the
+    // output file when the layout prints to a file); 1 when printed, 0 when cancelled or
+    // failed, -1 when the output file was not given (the preview then closes).
     virtual int ckPrint(CZilViewBase* view, const CkPrnLayout& layout, int selOnly, int direct) = 0;
+    // Whether the drawing's print origin is the printable area's corner (print base type 0),
+    // with the distance of that corner from the paper's (mm: the left and bottom unprintable
+    // margins and one printer dot). False for an origin at the paper's corner, or when no
+    // sheet size is known.
+    virtual bool ckPrintableBase(CZilViewBase*, double& shiftX, double& shiftY) {
+        shiftX = shiftY = 0.0;
+        return false;
+    }
+    // The drawing's plot-pen switch (pen widths printed).
+    virtual void ckSetPlotPen(CZilViewBase*, int) {}
+    // The preview's magnification becomes the drawing's print scale (1 / s) as it closes.
+    virtual void ckSetPrintScale(CZilViewBase*, double) {}
     // The preview closed: the print origin moved by the paper offset.
     virtual void ckClosed(CZilViewBase* view, double originX, double originY) = 0;
 };

@@ -185,3 +185,26 @@ void CkPrnLayout::ckClosingOrigin(double angle, double& x, double& y) const {
     x = nx;
     y = ny;
 }
+
+void CkPrnLayout::ckChangeScale(double s) {
+    if (!(s > 0.0)) return;
+    const double old = m_dScale > 0.0 ? m_dScale : 1.0;
+    if (m_bPrintableBase) {
+        m_dOriginX += m_dBaseShiftX / old - m_dBaseShiftX / s;
+        m_dOriginY += m_dBaseShiftY / old - m_dBaseShiftY / s;
+    }
+    m_dScale = s;
+}
+
+void CkPrnLayout::ckStoredOrigin(double angle, double& x, double& y) const {
+    x = m_dOriginX;
+    y = m_dOriginY;
+    const double s = m_dScale > 0.0 ? m_dScale : 1.0;
+    if (m_bPrintableBase) {
+        // The paper's corner back to the printable area's: without this every opening would
+        // move the origin by the margins again.
+        x += m_dBaseShiftX / s;
+        y += m_dBaseShiftY / s;
+    }
+    ckClosingOrigin(angle, x, y);
+}

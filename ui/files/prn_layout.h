@@ -48,6 +48,12 @@ public:
     double m_dOffX = 0.0, m_dOffY = 0.0;   // paper offset of the drawing, mm
     double m_dGlue = 0.0, m_dMinGlue = 0.0;
     int m_bGlueLine = 0;
+    int m_bToFile = 0;               // print to a file (asked for when printing)
+    // The drawing's origin is the printable area's corner (print base type 0): the preview's
+    // origin lies this far before it (mm on the paper: the left and bottom unprintable
+    // margins and one printer dot), divided by the magnification.
+    bool m_bPrintableBase = false;
+    double m_dBaseShiftX = 0.0, m_dBaseShiftY = 0.0;
     std::vector<CPageRegion> m_pages;
 
     // The glue margins: glue and minimum glue become the larger of the top and right margins.
@@ -72,4 +78,10 @@ public:
     static QString ScaleText(double s);
     // The drawing's print origin moved by the paper offset when the preview closes.
     void ckClosingOrigin(double angle, double& x, double& y) const;
+    // A new magnification; with the printable-corner base the origin moves so that the
+    // printable area's corner keeps its place.
+    void ckChangeScale(double s);
+    // The origin to store when the preview closes: moved by the paper offset and, with the
+    // printable-corner base, taken back to that corner.
+    void ckStoredOrigin(double angle, double& x, double& y) const;
 };

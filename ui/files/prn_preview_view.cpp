@@ -4,11 +4,19 @@
 #include "res/zil_res.h"
 #include "ui/files/prn_opt_dialog.h"
 #include "ui/settings/profile_work_memo.h"
+#include "ui/frame/ex_app.h"
+#include "ui/frame/ex_frame.h"
+#include "ui/frame/frame_msgs.h"
 #include "ui/kit/ctrl_id.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPagedPaintDevice>
@@ -33,15 +41,25 @@ CkPrnPreviewView::CkPrnPreviewView(QWidget* parent) : QWidget(parent) {
         QAction* a = m_pBar->addAction(text);
         tvui::SetDlgCtrlID(a, id);
         QObject::connect(a, &QAction::triggered, this, [run] { run(); });
+        return a;
     };
     add(ID_PREVIEW_PRINT, QStringLiteral("印刷(&P)..."), [this] {
         if (m_print) m_print();
     });
+    add(ID_PREVIEW_CLOSE, QStringLiteral("閉じる(&C)"), [this] {
+        if (m_close) m_close();
+    });
+    m_pBar->addSeparator();
+    m_pNext = add(ID_NEXT, QStringLiteral("次ページ(&N)"), [this] { ckNextPage(1); });
+    m_pPrev = add(ID_PREV, QStringLiteral("前ページ(&V)"), [this] { ckNextPage(-1); });
+    m_pNumPage = add(ID_NUMPAGE, QStringLiteral("1 ページ(&O)"), [this] { ckSetZoomed(!m_bZoomed); });
     add(ID_AUTODIV, QStringLiteral("自動分割"), [this] { ckRelayout(1, 1); });
-    add(ID_CENTER, QStringLiteral("中央"), [this] { ckRelayout(2, 1); });
     add(ID_DIVSET, QStringLiteral("設定(&S)"), [this] {
         if (m_settings) m_settings();
     });
+    m_pBar->addSeparator();
+    auto* label = new QLabel(QStringLiteral("図形倍率(&B):"), m_pBar);
+    m_pBar->addWidget(label);
     m_pScale = new QComboBox(m_pBar);
     m_pScale->setEditable(true);
     m_pScale->addItems({QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("100%"), QStringLiteral("200%"),
@@ -49,17 +67,18 @@ CkPrnPreviewView::CkPrnPreviewView(QWidget* parent) : QWidget(parent) {
     m_pScale->setCurrentIndex(2);
     m_pScale->setMinimumWidth(110);
     tvui::SetDlgCtrlID(m_pScale, ID_SCALE);
+    label->setBuddy(m_pScale);
     m_pBar->addWidget(m_pScale);
     QObject::connect(m_pScale, &QComboBox::activated, this, [this](int index) { ckEnterScale(m_pScale->itemText(index)); });
     QObject::connect(m_pScale->lineEdit(), &QLineEdit::returnPressed, this,
                      [this] { ckEnterScale(m_pScale->lineEdit()->text()); });
-    add(ID_PREVIEW_CLOSE, QStringLiteral("閉じる(&C)"), [this] {
-        if (m_close) m_close();
-    });
+    m_pBar->addSeparator();
+    add(ID_CENTER, QStringLiteral("中央配置(&M)"), [this] { ckRelayout(2, 1); });
     layout->addWidget(m_pBar);
     layout->addStretch(1);
     setMouseTracking(true);
     setMinimumSize(480, 360);
+    ckShowPageState();
 }
 
 void CkPrnPreviewView::ckShowScale() {
@@ -81,26 +100,89 @@ void CkPrnPreviewView::ckEnterScale(const QString& text) {
         ckShowScale();
         return;
     }
-    m_layout.m_dScale = s;
+    m_layout.ckChangeScale(s);
     m_layout.m_nCols = m_layout.m_nRows = 1;
     ckRelayout(2, 0);
 }
 
 void CkPrnPreviewView::ckRelayout(int kind, int centre) {
     m_layout.RecalcLayout(kind, centre);
+    const int pages = std::max(1, m_layout.m_nCols * m_layout.m_nRows);
+    m_nCurPage = std::clamp(m_nCurPage, 1, pages);
     ckShowScale();
     ckComputeSheets();
+    ckShowPageState();
     update();
 }
 
 void CkPrnPreviewView::ckChangeGrid(int cols, int rows) {
-    m_layout.m_nCols = std::clamp(cols, 1, CkPrnLayout::kMaxDivide);
-    m_layout.m_nRows = std::clamp(rows, 1, CkPrnLayout::kMaxDivide);
+    cols = std::clamp(cols, 1, CkPrnLayout::kMaxDivide);
+    rows = std::clamp(rows, 1, CkPrnLayout::kMaxDivide);
+    if (cols == m_layout.m_nCols && rows == m_layout.m_nRows) {
+        // The same grid: one sheet is shown large, a divided grid shows all its sheets.
+        m_bZoomed = cols * rows == 1;
+        m_nCurPage = 1;
+        ckComputeSheets();
+        ckShowPageState();
+        update();
+        return;
+    }
+    m_layout.m_nCols = cols;
+    m_layout.m_nRows = rows;
+    m_bZoomed = false;
+    m_nCurPage = 1;
     ckRelayout(2, 0);
 }
 
 QString CkPrnPreviewView::ckPageText() const {
-    return QStringLiteral("%1 ﾍﾟｰｼﾞ").arg(m_layout.m_nCols * m_layout.m_nRows);
+    const int pages = m_layout.m_nCols * m_layout.m_nRows;
+    if (m_bZoomed) return QStringLiteral("ﾍﾟｰｼﾞ %1/%2").arg(m_nCurPage).arg(pages);
+    return QStringLiteral("%1 ﾍﾟｰｼﾞ").arg(pages);
+}
+
+void CkPrnPreviewView::ckSetZoomed(bool zoomed) {
+    m_bZoomed = zoomed;
+    if (!zoomed) m_nCurPage = 1;
+    ckComputeSheets();
+    ckShowPageState();
+    update();
+}
+
+void CkPrnPreviewView::ckNextPage(int step) {
+    const int pages = std::max(1, m_layout.m_nCols * m_layout.m_nRows);
+    if (!m_bZoomed) return;
+    const int page = std::clamp(m_nCurPage + step, 1, pages);
+    if (page == m_nCurPage) return;
+    m_nCurPage = page;
+    ckComputeSheets();
+    ckShowPageState();
+    update();
+}
+
+void CkPrnPreviewView::ckShowPageState() {
+    const int pages = std::max(1, m_layout.m_nCols * m_layout.m_nRows);
+    if (m_pNumPage) {
+        m_pNumPage->setEnabled(pages > 1);
+        m_pNumPage->setText(m_bZoomed ? QStringLiteral("全ページ(&A)") : QStringLiteral("1 ページ(&O)"));
+    }
+    if (m_pNext) m_pNext->setEnabled(m_bZoomed && m_nCurPage < pages);
+    if (m_pPrev) m_pPrev->setEnabled(m_bZoomed && m_nCurPage > 1);
+    const QString text = ckPageText();
+    if (m_status) m_status(text);
+    else zilmsg::send(zilmsg::DispMsg{0, text});
+}
+
+bool CkPrnPreviewView::ckScreenToPaper(QPoint at, QPointF& paper) const {
+    paper = QPointF(0.0, 0.0);
+    const CPrnPaperMetrics& p = m_layout.m_paper;
+    if (!p.valid()) return false;
+    for (const QRect& r : m_sheets) {
+        if (r.isEmpty() || !r.contains(at)) continue;
+        paper = QPointF(double(at.x() - r.left()) / r.width() * p.paperW,
+                        double(r.top() + r.height() - at.y()) / r.height() * p.paperH);
+        return true;
+    }
+    return false;
 }
 
 QRect CkPrnPreviewView::ckArea() const {
@@ -118,6 +200,16 @@ void CkPrnPreviewView::ckComputeSheets() {
     if (!p.valid()) return;
     const QRect area = ckArea();
     const int cols = m_layout.m_nCols, rows = m_layout.m_nRows;
+    if (m_bZoomed) {
+        // One sheet, as large as the window holds it; the others are not shown.
+        m_dPixPerMM = std::max(1e-3, std::min(double(area.width() - 2 * kMargin) / p.paperW,
+                                              double(area.height() - 2 * kMargin) / p.paperH));
+        const int w = std::max(1, int(p.paperW * m_dPixPerMM)), h = std::max(1, int(p.paperH * m_dPixPerMM));
+        m_sheets.assign(size_t(std::max(1, cols * rows)), QRect());
+        m_sheets[size_t(std::clamp(m_nCurPage, 1, int(m_sheets.size())) - 1)] =
+            QRect(area.left() + (area.width() - w) / 2, area.top() + (area.height() - h) / 2, w, h);
+        return;
+    }
     const double dispW = double(area.width() - cols * kMargin - kMargin) / cols;
     const double dispH = double(area.height() - rows * kMargin - kMargin) / rows;
     m_dPixPerMM = std::max(1e-3, std::min(dispW / p.paperW, dispH / p.paperH));
@@ -145,6 +237,7 @@ void CkPrnPreviewView::paintEvent(QPaintEvent*) {
     QRectF frame;
     for (size_t i = 0; i < m_sheets.size() && i < m_layout.m_pages.size(); ++i) {
         const QRect sheet = m_sheets[i];
+        if (sheet.isEmpty()) continue;
         const int c = int(i) % cols, r = int(i) / cols;
         // The paper with its shadow.
         p.fillRect(sheet.translated(3, 3), Qt::black);
@@ -234,11 +327,15 @@ void CkPrnPreviewView::mousePressEvent(QMouseEvent* event) {
 
 void CkPrnPreviewView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
+    QPointF paper;
+    ckScreenToPaper(at, paper);
+    zilmsg::send(zilmsg::DispXY{paper.x(), paper.y()});
     setCursor(m_bDragging || m_frame.contains(at) ? Qt::SizeAllCursor : Qt::ArrowCursor);
     if (!m_bDragging) return;
     // The tracking frame stays within the sheets' area.
     QRect area;
-    for (const QRect& r : m_sheets) area = area.united(r);
+    for (const QRect& r : m_sheets)
+        if (!r.isEmpty()) area = area.united(r);
     m_dragNow = QPoint(std::clamp(at.x(), area.left(), area.right()), std::clamp(at.y(), area.top(), area.bottom()));
     update();
 }
@@ -254,17 +351,27 @@ void CkPrnPreviewView::mouseReleaseEvent(QMouseEvent* event) {
     ckRelayout(3, 0);
 }
 
+void CkPrnPreviewView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && m_nHelpId) {
+        const DWORD topic = 0x20000 + m_nHelpId;
+        if (CkExWinApp* app = AfxGetApp()) app->WinHelpInternal(topic, tvui::HELP_CONTEXT);
+        else if (const tvui::HelpTopicHook& hook = tvui::GetHelpTopicHook()) hook(topic, tvui::HELP_CONTEXT);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 int CkPrnPreviewView::ckPrintPages(const CkPrnLayout& layout, QPagedPaintDevice& device, const SheetPainter& draw,
                                    int selOnly) {
     if (!layout.m_paper.valid()) return 0;
     QPainter p;
     if (!p.begin(&device)) return 0;
     const int pages = ckPrintPagesOn(layout, p, [&device] { return device.newPage(); }, draw, selOnly);
-    return p.end() && pages ? 1 : 0;
+    return p.end() && pages == kPrinted ? 1 : 0;
 }
 
 int CkPrnPreviewView::ckPrintPagesOn(const CkPrnLayout& layout, QPainter& p, const std::function<bool()>& newPage,
-                                     const SheetPainter& draw, int selOnly) {
+                                     const SheetPainter& draw, int selOnly, const std::function<bool()>& keepOn) {
     const CPrnPaperMetrics& paper = layout.m_paper;
     if (!paper.valid()) return 0;
     const int cols = layout.m_nCols, rows = layout.m_nRows;
@@ -303,8 +410,80 @@ int CkPrnPreviewView::ckPrintPagesOn(const CkPrnLayout& layout, QPainter& p, con
             if (r < rows - 1) p.drawLine(QPointF(0, h), QPointF(fullW, h));
             p.restore();
         }
+        // Asked before the page ends (the document is then ended with what it has) and after.
+        if (keepOn && !keepOn()) return kStopped;
+        if (keepOn && !keepOn()) return kAborted;
     }
-    return 1;
+    return kPrinted;
+}
+
+int CkPrnPreviewView::ckPrintWithStatus(const CkPrnLayout& layout, QPainter& painter,
+                                        const std::function<bool()>& newPage, const SheetPainter& draw, int selOnly,
+                                        const QString& document, const QString& printer, const QString& port) {
+    QWidget* owner = QApplication::activeWindow();
+    CPrnPvwPrintStatus status(owner, document, printer, port);
+    status.show();
+    // Pending events first, so that the window shows before the first page.
+    if (QCoreApplication::instance() && !QCoreApplication::closingDown()) QCoreApplication::processEvents();
+    int page = 1;
+    status.ckSetPage(page);
+    const int result = ckPrintPagesOn(
+        layout, painter,
+        [&] {
+            status.ckSetPage(++page);
+            return newPage();
+        },
+        draw, selOnly, &CPrnPvwPrintStatus::ckContinue);
+    status.hide();
+    return result;
+}
+
+bool CPrnPvwPrintStatus::sm_bUserAbort = false;
+
+CPrnPvwPrintStatus::CPrnPvwPrintStatus(QWidget* parent, const QString& document, const QString& printer,
+                                       const QString& port)
+    : QDialog(parent) {
+    sm_bUserAbort = false;
+    setWindowTitle(_ZilGetAppName());
+    // Shown without blocking the caller, yet the other windows take no input while it is up.
+    setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(this);
+    const auto line = [&](int id, const QString& text) {
+        auto* label = new QLabel(text, this);
+        tvui::SetDlgCtrlID(label, id);
+        layout->addWidget(label);
+        return label;
+    };
+    line(IDC_DOCUMENT, QStringLiteral("印刷中: %1").arg(document));
+    line(IDC_PRINTER, QStringLiteral("プリンタ: %1").arg(printer));
+    line(IDC_PORT, QStringLiteral("出力先: %1").arg(port));
+    m_pPage = line(IDC_PAGE, QString());
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    tvui::SetDlgCtrlID(cancel, IDCANCEL);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
+    layout->addWidget(buttons);
+    if (parent) {
+        adjustSize();
+        move(parent->geometry().center() - rect().center());
+    }
+}
+
+CPrnPvwPrintStatus::~CPrnPvwPrintStatus() = default;
+
+void CPrnPvwPrintStatus::ckSetPage(int page) {
+    if (m_pPage) m_pPage->setText(QStringLiteral("ページ %1").arg(page));
+}
+
+void CPrnPvwPrintStatus::reject() {
+    // The window stays until the print has stopped.
+    sm_bUserAbort = true;
+}
+
+bool CPrnPvwPrintStatus::ckContinue() {
+    if (!QCoreApplication::instance() || QCoreApplication::closingDown()) return false;
+    if (!sm_bUserAbort) QCoreApplication::processEvents();
+    return !sm_bUserAbort;
 }
 
 int CkPrnPreviewView::ckRunSettings(const std::function<bool(CPrnPaperMetrics&)>& rereadPrinter,
@@ -344,6 +523,7 @@ int CkPrnPreviewView::ckRunSettings(const std::function<bool(CPrnPaperMetrics&)>
         return 0;
     }
     if (ok) {
+        l.m_bToFile = dlg.m_bToFile;
         l.m_bGlueLine = dlg.m_bGlueLine;
         l.m_dGlue = std::max(dlg.m_dGlue, l.m_dMinGlue);
         l.m_dOffX = dlg.m_dOffX;
