@@ -1,9 +1,33 @@
 #include "automation/entity_x.h"
 
+#include "automation/ent_attr_x.h"
+#include "automation/prop_ar_x.h"
+#include "db/core/arc.h"
 #include "db/core/base.h"
+#include "db/core/circ.h"
+#include "db/core/earc.h"
+#include "db/core/ent_grp.h"
+#include "db/core/entity.h"
+#include "db/core/filter_state.h"
+#include "db/core/hole.h"
+#include "db/core/nurbs.h"
+#include "db/core/oval.h"
+#include "db/core/pic_info.h"
+#include "db/core/point.h"
+#include "db/core/prop.h"
+#include "db/core/spline.h"
+#include "db/text/text_string.h"
 
-// The entity's members come with the rest of the object model.
-const plat::PClassInfo CxEntity::s_info{"CxEntity", nullptr, {}};
+#include <QString>
+
+#include <vector>
+
+using plat::PArgs;
+using plat::PDispatch;
+using plat::PDispRef;
+using plat::PHResult;
+using plat::PKind;
+using plat::PVariant;
 
 CxEntity::CxEntity() = default;
 
@@ -22,18 +46,495 @@ BOOL CxEntity::_ckInitRefEnt(CZlBase* db, int index) {
     CZlEnt* ent = db->ckGetEntAt(index);
     if (!ent)
         return FALSE;
-    m_pBase = db;
+    m_base.reset(db);
     m_pEnt = ent;
     m_nIndex = index;
+    m_nEntId = ent->ckGetID();
     return TRUE;
 }
 
 BOOL CxEntity::_ckIsEntSafe() const {
-    if (!m_pEnt || !m_pBase)
+    CZlBase* db = m_base.get();
+    if (!m_pEnt || !db)
         return FALSE;
     if (m_nIndex == -2)
         return TRUE;
     if (m_nIndex < 0)
         return FALSE;
-    return m_pBase->ckGetEntAt(m_nIndex) == m_pEnt;
+    CZlEnt* at = db->ckGetEntAt(m_nIndex);
+    return at == m_pEnt && at->ckGetID() == m_nEntId;
 }
+
+CZlEnt* CxEntity::ckSafeEnt() const { return _ckIsEntSafe() ? m_pEnt : nullptr; }
+
+CZlEntGrp* CxEntity::thisEntGrp() const {
+    CZlBase* db = m_base.get();
+    return db ? db->thisEntGrp() : nullptr;
+}
+
+namespace {
+
+constexpr double kXeDegPerRad = 57.29577951308232;
+
+CZlEnt* xeEnt(PDispatch& self) { return static_cast<CxEntity&>(self).ckSafeEnt(); }
+
+PHResult xeShort(PVariant& r, int v) {
+    r = PVariant::fromShort(int16_t(v));
+    return plat::P_S_OK;
+}
+
+const char16_t* xeText(const PVariant& v) { return reinterpret_cast<const char16_t*>(v.str.utf16()); }
+
+// ---- attributes
+
+enum class XeAttr { Color, Color2, ColorEx, Color2Ex, LType, Pen, Pen2, Const, Layer };
+
+// The attribute-class bit an entity kind must carry for the attribute (0: every kind).
+constexpr int xeCategory(XeAttr a) {
+    switch (a) {
+    case XeAttr::Color:
+    case XeAttr::ColorEx: return _CZlFilterECPLLG::CHK_COLOR;
+    case XeAttr::Color2:
+    case XeAttr::Color2Ex:
+    case XeAttr::Pen2: return _CZlFilterECPLLG::CHK_SECOND;
+    case XeAttr::LType: return _CZlFilterECPLLG::CHK_LTYPE;
+    case XeAttr::Pen: return _CZlFilterECPLLG::CHK_PEN;
+    default: return 0;
+    }
+}
+
+bool xeCarries(CZlEnt* e, XeAttr a) {
+    const int cat = xeCategory(a);
+    return cat == 0 || (_CZlFilterECPLLG::_ckIsEntChkType(e->ckType()) & cat) != 0;
+}
+
+template <XeAttr A>
+PHResult xeGetAttr(PDispatch& self, PArgs, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    if (!xeCarries(e, A))
+        return xeShort(r, 0);
+    switch (A) {
+    case XeAttr::Color: return xeShort(r, xaGetColor16(e->m_mcColor1));
+    case XeAttr::Color2: return xeShort(r, xaGetColor16(e->m_mcColor2));
+    case XeAttr::ColorEx: return xeShort(r, xaGetColorEx(e->m_mcColor1));
+    case XeAttr::Color2Ex: return xeShort(r, xaGetColorEx(e->m_mcColor2));
+    case XeAttr::LType: return xeShort(r, e->m_byLType);
+    case XeAttr::Pen: return xeShort(r, e->m_byPen1);
+    case XeAttr::Pen2: return xeShort(r, e->m_byPen2);
+    case XeAttr::Const: return xeShort(r, (e->m_wFlag & _CZlEntAttr::CLINE) ? 2 : 1);
+    case XeAttr::Layer: return xeShort(r, e->m_wLayer);
+    }
+    return xeShort(r, 0);
+}
+
+template <XeAttr A>
+PHResult xePutAttr(PDispatch& self, const PVariant& value) {
+    CZlEnt* e = xeEnt(self);
+    if (!e || !xeCarries(e, A))
+        return plat::P_S_OK;
+    const int v = value.i2;
+    switch (A) {
+    case XeAttr::Color: xaSetColor16(e->m_mcColor1, v); break;
+    case XeAttr::Color2: xaSetColor16(e->m_mcColor2, v); break;
+    case XeAttr::ColorEx: xaSetColorEx(e->m_mcColor1, v); break;
+    case XeAttr::Color2Ex: xaSetColorEx(e->m_mcColor2, v); break;
+    case XeAttr::LType:
+        if (v >= 1 && v <= 16)
+            e->m_byLType = BYTE(v);
+        break;
+    case XeAttr::Pen:
+    case XeAttr::Pen2:
+        if (v >= 1 && v <= 8)
+            (A == XeAttr::Pen ? e->m_byPen1 : e->m_byPen2) = BYTE(v);
+        break;
+    case XeAttr::Const:
+        if (v == 1)
+            e->m_wFlag = WORD(e->m_wFlag & ~_CZlEntAttr::CLINE);
+        else if (v == 2)
+            e->m_wFlag = WORD(e->m_wFlag | _CZlEntAttr::CLINE);
+        break;
+    case XeAttr::Layer: {
+        CZlBase* db = static_cast<CxEntity&>(self).ckGetBase();
+        CZlLayer* layer = (v >= 1 && v <= 255 && db) ? db->ckGetCZlPicInfo()->ckGetLayer(v) : nullptr;
+        if (!layer || layer->isLocked())
+            break;
+        e->m_wLayer = WORD(v);
+        if (CZlEntGrp* grp = db->thisEntGrp())
+            grp->ckReSetLayerStatus();
+        break;
+    }
+    }
+    return plat::P_S_OK;
+}
+
+template <XeAttr A>
+constexpr plat::PMember xeAttrProp(const char* name) {
+    return plat::pGetPut(name, PKind::Short, xeGetAttr<A>, xePutAttr<A>);
+}
+
+PHResult xeId(PDispatch& self, PArgs, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    r = PVariant::fromLong(e ? int32_t(e->ckGetID()) : -1);
+    return plat::P_S_OK;
+}
+
+PHResult xeEntType(PDispatch& self, PArgs, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    return xeShort(r, e ? e->ckType() : 0);
+}
+
+// ---- points
+
+// The feature points; false when there are none.
+std::vector<tagDVT2D> xeFeatureVts(CZlEnt* e) {
+    const int n = e->ckGetFeatureVts(nullptr);
+    std::vector<tagDVT2D> pts(size_t(n > 0 ? n : 0));
+    if (n > 0)
+        pts.resize(size_t(std::max(0, e->ckGetFeatureVts(pts.data()))));
+    return pts;
+}
+
+PHResult xeGetPointsCn(PDispatch& self, PArgs, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    return xeShort(r, e ? e->ckGetFeatureVts(nullptr) : -1);
+}
+
+PHResult xeGetPoints(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e || a[0].vt != plat::PVt::ArrayR8ByRef)
+        return xeShort(r, -1);
+    const std::vector<tagDVT2D> pts = xeFeatureVts(e);
+    double* out = plat::pPointArg(a[0], pts.size() * 2);
+    if (!out)
+        return xeShort(r, -1);
+    for (size_t i = 0; i < pts.size(); ++i) {
+        out[2 * i] = pts[i].x;
+        out[2 * i + 1] = pts[i].y;
+    }
+    return xeShort(r, int(pts.size()));
+}
+
+PHResult xeGetPointAt(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    double* out = plat::pPointArg(a[1], 2);
+    if (!e || !out)
+        return xeShort(r, -1);
+    const std::vector<tagDVT2D> pts = xeFeatureVts(e);
+    const int i = a[0].i2;
+    if (i < 0 || size_t(i) >= pts.size())
+        return xeShort(r, -1);
+    out[0] = pts[size_t(i)].x;
+    out[1] = pts[size_t(i)].y;
+    return xeShort(r, i);
+}
+
+PHResult xeIsSelected(PDispatch& self, PArgs, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    r = PVariant::fromBool(e && e->ckIsSelected());
+    return plat::P_S_OK;
+}
+
+PHResult xeGetString(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    const QString* text = e->cvGetStr();
+    if (!text)
+        return xeShort(r, 0);
+    QString code;
+    _CZlStr::ckTextToCodeU(*text, code, 1, 0, 0);
+    *a[0].pStr = code;
+    return xeShort(r, 1);
+}
+
+// ---- property items
+
+PHResult xeAddPropItem(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    const bool created = !e->m_pProp;
+    if (created)
+        e->m_pProp = std::make_unique<CZlProp>();
+    if (e->m_pProp->ckAddItem(xeText(a[0]), xeText(a[1])))
+        return xeShort(r, 1);
+    if (created)
+        e->ckEmptyProp();
+    return xeShort(r, 0);
+}
+
+PHResult xeDelPropItem(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    return xeShort(r, e->m_pProp && e->m_pProp->ckDelItem(xeText(a[0])) ? 1 : 0);
+}
+
+PHResult xeGetPropCount(PDispatch& self, PArgs, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    return xeShort(r, e->m_pProp ? e->m_pProp->ckGetCn() : 0);
+}
+
+PHResult xeGetPropItem(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    QString name, value;
+    if (!e->m_pProp || !e->m_pProp->ckGetItem(a[0].i2, name, value))
+        return xeShort(r, 0);
+    *a[1].pStr = name;
+    *a[2].pStr = value;
+    return xeShort(r, 1);
+}
+
+PHResult xeInsPropItem(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    if (a[0].i2 < 0)
+        return xeShort(r, 0);
+    const bool created = !e->m_pProp;
+    if (created)
+        e->m_pProp = std::make_unique<CZlProp>();
+    if (e->m_pProp->ckInsItem(a[0].i2, xeText(a[1]), xeText(a[2])))
+        return xeShort(r, 1);
+    if (created)
+        e->ckEmptyProp();
+    return xeShort(r, 0);
+}
+
+PHResult xeChxPropItem(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    return xeShort(r, e->m_pProp && e->m_pProp->ckChxItem(a[0].i2, xeText(a[1]), xeText(a[2])) ? 1 : 0);
+}
+
+PHResult xeChxPropName(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    return xeShort(r, e->m_pProp && e->m_pProp->ckChxName(xeText(a[0]), xeText(a[1])) ? 1 : 0);
+}
+
+PHResult xeSetPropArray(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    if (!a[0].obj || !a[0].obj->ckIsKindOf("CxPropAr"))
+        return xeShort(r, 0);
+    e->ckEmptyProp();
+    e->m_pProp = static_cast<CxPropAr*>(a[0].obj.get())->thisProp().ckDup();
+    return xeShort(r, 1);
+}
+
+PHResult xeDlgPropEdit(PDispatch& self, PArgs, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    if (e->m_pProp) {
+        // The entity's own list is edited in place; emptied, the entity has none.
+        if (!xdPropEditDialog(*e->m_pProp))
+            return xeShort(r, 0);
+        // The dialog may have run scripts' calls: the entity must still be there.
+        if (xeEnt(self) == e && e->m_pProp && e->m_pProp->ckGetCn() == 0)
+            e->ckEmptyProp();
+        return xeShort(r, 1);
+    }
+    CZlProp temp;
+    if (!xdPropEditDialog(temp))
+        return xeShort(r, 0);
+    if (xeEnt(self) == e && temp.ckGetCn() > 0)
+        e->m_pProp = temp.ckDup();
+    return xeShort(r, 1);
+}
+
+PHResult xeDlgPropSelItem(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    if (!e->m_pProp || e->m_pProp->ckGetCn() == 0)
+        return xeShort(r, 0);
+    // The dialog works on a copy: the entity may go while it is open.
+    const CZlProp copy = *e->m_pProp;
+    QString name, value;
+    if (!xdPropSelDialog(copy, name, value))
+        return xeShort(r, 0);
+    *a[0].pStr = name;
+    *a[1].pStr = value;
+    return xeShort(r, 1);
+}
+
+PHResult xeRemoveAllProp(PDispatch& self, PArgs, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    e->ckEmptyProp();
+    return xeShort(r, 1);
+}
+
+PHResult xeGetPropArray(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    auto* props = new CxPropAr;
+    if (e && e->m_pProp)
+        e->m_pProp->_ckDup(props->thisProp());
+    *a[0].pI2 = int16_t(e ? 1 : -1);
+    r = PVariant::fromObject(PDispRef::adopt(props));
+    return plat::P_S_OK;
+}
+
+// ---- geometry of some kinds
+
+PHResult xeGetPointShape(PDispatch& self, PArgs, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    auto* p = e->ckType() == 2 ? dynamic_cast<CZlPoint*>(e) : nullptr;
+    return xeShort(r, p ? p->byShape : 0);
+}
+
+PHResult xeGetRadius(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    const int t = e->ckType();
+    if (t == 3 || t == 7) {
+        if (auto* c = dynamic_cast<CZlCirc*>(e)) {
+            *a[0].pR8 = c->r;
+            return xeShort(r, 1);
+        }
+    } else if (t == 4) {
+        if (auto* c = dynamic_cast<CZlArc*>(e)) {
+            *a[0].pR8 = c->r;
+            return xeShort(r, 1);
+        }
+    }
+    return xeShort(r, 0);
+}
+
+PHResult xeGetArcRevFlag(PDispatch& self, PArgs, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    if (auto* c = e->ckType() == 4 ? dynamic_cast<CZlArc*>(e) : nullptr)
+        return xeShort(r, c->dir ? 1 : 0);
+    if (auto* c = e->ckType() == 6 ? dynamic_cast<CZlEarc*>(e) : nullptr)
+        return xeShort(r, c->dir ? 1 : 0);
+    return xeShort(r, -1);
+}
+
+PHResult xeGetOvalData(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    double ra = 0, rb = 0, angle = 0;
+    if (auto* o = e->ckType() == 5 ? dynamic_cast<CZlOval*>(e) : nullptr) {
+        ra = o->a, rb = o->b, angle = o->angle;
+    } else if (auto* o = e->ckType() == 6 ? dynamic_cast<CZlEarc*>(e) : nullptr) {
+        ra = o->a, rb = o->b, angle = o->angle;
+    } else {
+        return xeShort(r, 0);
+    }
+    *a[0].pR8 = ra;
+    *a[1].pR8 = rb;
+    *a[2].pR8 = angle * kXeDegPerRad;
+    return xeShort(r, 1);
+}
+
+PHResult xeGetHoleAngle(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    auto* h = e->ckType() == 7 ? dynamic_cast<CZlHole*>(e) : nullptr;
+    if (!h)
+        return xeShort(r, 0);
+    *a[0].pR8 = h->m_dAngle * kXeDegPerRad;
+    return xeShort(r, 1);
+}
+
+PHResult xeGetSplineFlag(PDispatch& self, PArgs, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    if (auto* s = e->ckType() == 9 ? dynamic_cast<CZlSpline*>(e) : nullptr)
+        return xeShort(r, s->m_byClose);
+    if (auto* n = e->ckType() == 58 ? dynamic_cast<CZlNurbs*>(e) : nullptr)
+        return xeShort(r, n->m_nurbs.m_wFlag & 1);
+    return xeShort(r, -1);
+}
+
+// Members whose subjects (fonts, leaders, dimensions, fills, blocks and file references) come
+// with the entity-creator members: the validity test, then "the kind does not carry it".
+PHResult xeNotYet(PDispatch& self, PArgs, PVariant& r) { return xeShort(r, xeEnt(self) ? 0 : -1); }
+
+constexpr plat::PParam kXeS{PKind::Short};
+constexpr plat::PParam kXeD{PKind::Double};
+constexpr plat::PParam kXeStr{PKind::String};
+constexpr plat::PParam kXePt{PKind::Point};
+constexpr plat::PParam kXeOutS{PKind::OutShort};
+constexpr plat::PParam kXeOutD{PKind::OutDouble};
+constexpr plat::PParam kXeOutStr{PKind::OutString};
+constexpr plat::PParam kXeObj{PKind::Object};
+
+const plat::PMember kXeMembers[] = {
+    plat::pGet("Id", PKind::Long, xeId),
+    xeAttrProp<XeAttr::Color>("Color"),
+    xeAttrProp<XeAttr::Color2>("Color2"),
+    xeAttrProp<XeAttr::ColorEx>("ColorEx"),
+    xeAttrProp<XeAttr::Color2Ex>("Color2Ex"),
+    xeAttrProp<XeAttr::LType>("LType"),
+    xeAttrProp<XeAttr::Pen>("Pen"),
+    xeAttrProp<XeAttr::Pen2>("Pen2"),
+    xeAttrProp<XeAttr::Const>("Const"),
+    xeAttrProp<XeAttr::Layer>("Layer"),
+    plat::pGet("EntType", PKind::Short, xeEntType),
+    plat::pMethod("GetPointsCn", PKind::Short, {}, xeGetPointsCn),
+    plat::pMethod("GetPoints", PKind::Short, {kXePt}, xeGetPoints),
+    plat::pMethod("IsSelected", PKind::Bool, {}, xeIsSelected),
+    plat::pMethod("GetString", PKind::Short, {kXeOutStr}, xeGetString),
+    plat::pMethod("GetPointAt", PKind::Short, {kXeS, kXePt}, xeGetPointAt),
+    plat::pMethod("AddPropItem", PKind::Short, {kXeStr, kXeStr}, xeAddPropItem),
+    plat::pMethod("DelPropItem", PKind::Short, {kXeStr}, xeDelPropItem),
+    plat::pMethod("GetPropCount", PKind::Short, {}, xeGetPropCount),
+    plat::pMethod("GetPropItem", PKind::Short, {kXeS, kXeOutStr, kXeOutStr}, xeGetPropItem),
+    plat::pMethod("InsPropItem", PKind::Short, {kXeS, kXeStr, kXeStr}, xeInsPropItem),
+    plat::pMethod("ChxPropItem", PKind::Short, {kXeS, kXeStr, kXeStr}, xeChxPropItem),
+    plat::pMethod("ChxPropName", PKind::Short, {kXeStr, kXeStr}, xeChxPropName),
+    plat::pMethod("SetPropArray", PKind::Short, {kXeObj}, xeSetPropArray),
+    plat::pMethod("DlgPropEdit", PKind::Short, {}, xeDlgPropEdit),
+    plat::pMethod("DlgPropSelItem", PKind::Short, {kXeOutStr, kXeOutStr}, xeDlgPropSelItem),
+    plat::pMethod("RemoveAllProp", PKind::Short, {}, xeRemoveAllProp),
+    plat::pMethod("GetPropArray", PKind::Object, {kXeOutS}, xeGetPropArray),
+    plat::pMethod("GetFontSpec", PKind::Short, {kXeOutD, kXeOutD, kXeOutD, kXeOutD, kXeOutD, kXeOutS}, xeNotYet),
+    plat::pMethod("GetPointShape", PKind::Short, {}, xeGetPointShape),
+    plat::pMethod("GetRadius", PKind::Short, {kXeOutD}, xeGetRadius),
+    plat::pMethod("GetArcRevFlag", PKind::Short, {}, xeGetArcRevFlag),
+    plat::pMethod("GetPointerSpec", PKind::Short, {kXeOutS, kXeOutD, kXeOutD}, xeNotYet),
+    plat::pMethod("GetFillPattern", PKind::Short, {kXeOutS, kXePt}, xeNotYet),
+    plat::pMethod("GetSymbData", PKind::Short, {kXeOutStr, kXeOutD, kXeOutD}, xeNotYet),
+    plat::pMethod("GetOvalData", PKind::Short, {kXeOutD, kXeOutD, kXeOutD}, xeGetOvalData),
+    plat::pMethod("GetHoleAngle", PKind::Short, {kXeOutD}, xeGetHoleAngle),
+    plat::pMethod("GetSplineFlag", PKind::Short, {}, xeGetSplineFlag),
+    plat::pMethod("GetRefEntData", PKind::Short, {kXeOutStr, kXeOutD, kXeOutD}, xeNotYet),
+    plat::pMethod("GetFontSpec2", PKind::Short, {kXeOutD, kXeOutD, kXeOutD}, xeNotYet),
+    plat::pMethod("GetVedEz", PKind::Short, {kXeOutS, kXeOutS, kXeOutD}, xeNotYet),
+    plat::pMethod("SetVedEz", PKind::Short, {kXeS, kXeS, kXeD}, xeNotYet),
+    plat::pMethod("SetPointerSpec", PKind::Short, {kXeS, kXeD, kXeD}, xeNotYet),
+    plat::pMethod("GetFontName", PKind::Short, {kXeOutStr}, xeNotYet),
+    plat::pMethod("SetFontName", PKind::Short, {kXeStr}, xeNotYet),
+    plat::pMethod("SetDimScale", PKind::Short, {kXeD}, xeNotYet),
+    plat::pMethod("SetDimScaleStr", PKind::Short, {kXeStr}, xeNotYet),
+    plat::pMethod("GetDimEtc", PKind::Short, {kXeOutS, kXeOutS}, xeNotYet),
+    plat::pMethod("SetDimEtc", PKind::Short, {kXeS, kXeS}, xeNotYet),
+    plat::pMethod("GetPointerSpecEx", PKind::Short, {kXeOutS, kXeOutD, kXeOutD, kXeOutD, kXeOutS}, xeNotYet),
+    plat::pMethod("SetPointerSpecEx", PKind::Short, {kXeS, kXeD, kXeD, kXeD, kXeS}, xeNotYet),
+};
+static_assert(std::size(kXeMembers) == 51);
+
+} // namespace
+
+const plat::PClassInfo CxEntity::s_info{"CxEntity", nullptr, kXeMembers};
