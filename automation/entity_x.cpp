@@ -16,10 +16,17 @@
 #include "db/core/point.h"
 #include "db/core/prop.h"
 #include "db/core/spline.h"
+#include "db/text/dim.h"
+#include "db/text/dim_attr.h"
+#include "db/text/font.h"
+#include "db/text/font_table.h"
+#include "db/text/ptr_attr.h"
 #include "db/text/text_string.h"
 
 #include <QString>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 using plat::PArgs;
@@ -467,8 +474,250 @@ PHResult xeGetSplineFlag(PDispatch& self, PArgs, PVariant& r) {
     return xeShort(r, -1);
 }
 
-// Members whose subjects (fonts, leaders, dimensions, fills, blocks and file references) come
-// with the entity-creator members: the validity test, then "the kind does not carry it".
+
+// ---- fonts
+
+PHResult xeGetFontSpec(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    const _CZlFont* f = e->ckVGet_CZlFont(0);
+    if (!f)
+        return xeShort(r, 0);
+    *a[0].pR8 = f->m_dHeight;
+    *a[1].pR8 = f->m_dWidth;
+    *a[2].pR8 = f->m_dLinePitch;
+    *a[3].pR8 = f->m_dCharPitch;
+    *a[4].pR8 = f->m_dSlant * kXeDegPerRad;
+    *a[5].pI2 = f->m_byOldFont;
+    return xeShort(r, 1);
+}
+
+PHResult xeGetFontSpec2(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    const _CZlFont* f = e->ckVGet_CZlFont(0);
+    if (!f)
+        return xeShort(r, 0);
+    double deg = _kGetFontDirAngle(f) * kXeDegPerRad;
+    if (deg >= 360.0 || deg < 0.0)
+        deg = 0.0;
+    *a[0].pR8 = deg;
+    *a[1].pR8 = f->m_dRefOffX;
+    *a[2].pR8 = f->m_dRefOffY;
+    return xeShort(r, 1);
+}
+
+PHResult xeGetFontName(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    const _CZlFont* f = e->ckVGet_CZlFont(0);
+    if (!f)
+        return xeShort(r, 0);
+    *a[0].pStr = static_cast<CxEntity&>(self).ckGetBase()->theZlFont().ckGetFontName(f->m_iFont);
+    return xeShort(r, 1);
+}
+
+PHResult xeSetFontName(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    _CZlFont* f = e->ckVGet_CZlFont(0);
+    if (!f)
+        return xeShort(r, 0);
+    auto& obj = static_cast<CxEntity&>(self);
+    const int index = obj.ckGetBase()->ckFindFont(a[0].str);
+    if (index < 0)
+        return xeShort(r, 0);
+    _CZlFont copy = *f;
+    copy.m_iFont = index;
+    _CZlFontMap map;
+    map.m_by[_CZlFontMap::FONT] = 1;
+    f->ckChx_CZlFont(&copy, &map);
+    CZlEntGrp* grp = obj.thisEntGrp();
+    e->ckCalReg2D(nullptr, grp);
+    grp->ckReGetReg2D(nullptr, 0);
+    return xeShort(r, 1);
+}
+
+// ---- leaders
+
+bool xeIsLeaderKind(CZlEnt* e) {
+    switch (e->ckType()) {
+    case 21: case 22: case 23: case 24: case 56: case 57: return true;
+    default: return false;
+    }
+}
+
+PHResult xeGetPointerSpec(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    _CZlPointrerAttr attr;
+    if (!xeIsLeaderKind(e) || !_CZlPointrerAttr::s_ckGetCZlPointrerAttr(e, &attr))
+        return xeShort(r, 0);
+    *a[0].pI2 = attr.m_byTermKind;
+    *a[1].pR8 = attr.m_dTermSize;
+    *a[2].pR8 = attr.m_dSize2;
+    return xeShort(r, 1);
+}
+
+PHResult xeGetPointerSpecEx(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    _CZlPointrerAttr attr;
+    if (!xeIsLeaderKind(e) || !_CZlPointrerAttr::s_ckGetCZlPointrerAttr(e, &attr))
+        return xeShort(r, 0);
+    *a[0].pI2 = attr.m_byTermKind;
+    *a[1].pR8 = attr.m_dTermSize;
+    *a[2].pR8 = attr.m_dSize3;
+    *a[3].pR8 = attr.m_dSize2;
+    *a[4].pI2 = attr.m_byKind2;
+    return xeShort(r, 1);
+}
+
+// Checks and applies the leader attributes the kind has; 0 for the first value out of range.
+int xeSetLeader(CxEntity& obj, CZlEnt* e, int kind, double size, double third, double second, int code) {
+    _CZlPointerMap map;
+    map.ckInitEnt(e->ckType(), 1);
+    _CZlPointrerAttr attr;
+    auto sizeOk = [](double v) { return v >= 1e-6 && v <= 1e15; };
+    struct Field {
+        int byte;
+        bool ok;
+    };
+    const Field fields[] = {{_CZlPointerMap::TERM_SIZE, sizeOk(size)},
+                            {_CZlPointerMap::TERM_KIND, kind >= 0 && kind <= 4},
+                            {_CZlPointerMap::SIZE2, sizeOk(second)},
+                            {_CZlPointerMap::SIZE3, sizeOk(third)},
+                            {_CZlPointerMap::KIND2, code >= 0 && code <= 7}};
+    for (const Field& f : fields) {
+        if (map.m_by[f.byte] & 0x40)
+            continue;
+        if (!f.ok)
+            return 0;
+        map.m_by[f.byte] |= 1;
+    }
+    attr.m_dTermSize = size;
+    attr.m_byTermKind = BYTE(kind);
+    attr.m_dSize2 = second;
+    attr.m_dSize3 = third;
+    attr.m_byKind2 = BYTE(code);
+    _CZlPointrerAttr::s_ckChxCZlPointrerAttr(e, attr, map);
+    CZlEntGrp* grp = obj.thisEntGrp();
+    e->ckCalReg2D(nullptr, grp);
+    grp->ckReGetReg2D(nullptr, 0);
+    return 1;
+}
+
+PHResult xeSetPointerSpec(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    if (!xeIsLeaderKind(e))
+        return xeShort(r, 0);
+    return xeShort(r, xeSetLeader(static_cast<CxEntity&>(self), e, a[0].i2, a[1].r8, a[2].r8, a[2].r8, 0));
+}
+
+PHResult xeSetPointerSpecEx(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    if (!xeIsLeaderKind(e))
+        return xeShort(r, 0);
+    return xeShort(r, xeSetLeader(static_cast<CxEntity&>(self), e, a[0].i2, a[1].r8, a[2].r8, a[3].r8, a[4].i2));
+}
+
+// ---- dimensions
+
+CZlDim* xeDim(CZlEnt* e) { return e->ckIsDimEnt() ? dynamic_cast<CZlDim*>(e) : nullptr; }
+
+PHResult xeGetVedEz(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    CZlDim* d = xeDim(e);
+    if (!d)
+        return xeShort(r, 0);
+    CZlDimExAttr attr;
+    d->ckGetCZlDimExAttr(static_cast<CxEntity&>(self).ckGetBase(), &attr);
+    *a[0].pI2 = attr.m_byTermStart;
+    *a[1].pI2 = attr.m_byTermEnd;
+    *a[2].pR8 = attr.m_dTermLength;
+    return xeShort(r, 1);
+}
+
+PHResult xeGetDimEtc(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    CZlDim* d = xeDim(e);
+    if (!d)
+        return xeShort(r, 0);
+    CZlDimExAttr attr;
+    d->ckGetCZlDimExAttr(static_cast<CxEntity&>(self).ckGetBase(), &attr);
+    *a[0].pI2 = attr.m_byDecimals;
+    *a[1].pI2 = attr.m_byZeroOmit;
+    return xeShort(r, 1);
+}
+
+// Applies the marked extended attributes, updates the dimension and the group's region.
+void xeApplyDimEx(CxEntity& obj, CZlDim* d, const CZlDimExAttr& attr, const _CZlDimExMap& map) {
+    CZlEntGrp* grp = obj.thisEntGrp();
+    d->ckChxCZlDimExAttr(grp, &attr, &map);
+    d->ckUpdateEnt(nullptr, grp);
+    grp->ckReGetReg2D(nullptr, 0);
+}
+
+// Byte positions of the extended attributes' change map.
+constexpr int kXeMapTermLength = 7, kXeMapTermStart = 13, kXeMapTermEnd = 14, kXeMapDecimals = 23,
+              kXeMapZeroOmit = 24;
+
+PHResult xeSetVedEz(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    CZlDim* d = xeDim(e);
+    const int k1 = a[0].i2, k2 = a[1].i2;
+    const double size = a[2].r8;
+    if (!d || k1 < 0 || k1 > 4 || k2 < 0 || k2 > 4 || !(size >= 1e-6 && size <= 1e15))
+        return xeShort(r, 0);
+    CZlDimExAttr attr{};
+    _CZlDimExMap map;
+    std::fill(std::begin(map.m_by), std::end(map.m_by), BYTE(0));
+    attr.m_dTermLength = size;
+    attr.m_byTermStart = BYTE(k1);
+    attr.m_byTermEnd = BYTE(k2);
+    map.m_by[kXeMapTermLength] = map.m_by[kXeMapTermStart] = map.m_by[kXeMapTermEnd] = 1;
+    xeApplyDimEx(static_cast<CxEntity&>(self), d, attr, map);
+    return xeShort(r, 1);
+}
+
+PHResult xeSetDimEtc(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    CZlDim* d = xeDim(e);
+    if (!d || a[0].i2 < 0)
+        return xeShort(r, 0);
+    CZlDimExAttr attr{};
+    _CZlDimExMap map;
+    std::fill(std::begin(map.m_by), std::end(map.m_by), BYTE(0));
+    attr.m_byDecimals = BYTE(std::min<int>(a[0].i2, 255));
+    attr.m_byZeroOmit = a[1].i2 ? 1 : 0;
+    map.m_by[kXeMapDecimals] = map.m_by[kXeMapZeroOmit] = 1;
+    xeApplyDimEx(static_cast<CxEntity&>(self), d, attr, map);
+    return xeShort(r, 1);
+}
+
+// The fill pattern values come with the entity-creator members: until then every kind fails.
+PHResult xeGetFillPattern(PDispatch&, PArgs, PVariant& r) { return xeShort(r, -1); }
+
+// Members whose subjects (blocks, file references, the dimension scale) come with the
+// entity-creator members: the validity test, then "the kind does not carry it".
 PHResult xeNotYet(PDispatch& self, PArgs, PVariant& r) { return xeShort(r, xeEnt(self) ? 0 : -1); }
 
 constexpr plat::PParam kXeS{PKind::Short};
@@ -509,29 +758,29 @@ const plat::PMember kXeMembers[] = {
     plat::pMethod("DlgPropSelItem", PKind::Short, {kXeOutStr, kXeOutStr}, xeDlgPropSelItem),
     plat::pMethod("RemoveAllProp", PKind::Short, {}, xeRemoveAllProp),
     plat::pMethod("GetPropArray", PKind::Object, {kXeOutS}, xeGetPropArray),
-    plat::pMethod("GetFontSpec", PKind::Short, {kXeOutD, kXeOutD, kXeOutD, kXeOutD, kXeOutD, kXeOutS}, xeNotYet),
+    plat::pMethod("GetFontSpec", PKind::Short, {kXeOutD, kXeOutD, kXeOutD, kXeOutD, kXeOutD, kXeOutS}, xeGetFontSpec),
     plat::pMethod("GetPointShape", PKind::Short, {}, xeGetPointShape),
     plat::pMethod("GetRadius", PKind::Short, {kXeOutD}, xeGetRadius),
     plat::pMethod("GetArcRevFlag", PKind::Short, {}, xeGetArcRevFlag),
-    plat::pMethod("GetPointerSpec", PKind::Short, {kXeOutS, kXeOutD, kXeOutD}, xeNotYet),
-    plat::pMethod("GetFillPattern", PKind::Short, {kXeOutS, kXePt}, xeNotYet),
+    plat::pMethod("GetPointerSpec", PKind::Short, {kXeOutS, kXeOutD, kXeOutD}, xeGetPointerSpec),
+    plat::pMethod("GetFillPattern", PKind::Short, {kXeOutS, kXePt}, xeGetFillPattern),
     plat::pMethod("GetSymbData", PKind::Short, {kXeOutStr, kXeOutD, kXeOutD}, xeNotYet),
     plat::pMethod("GetOvalData", PKind::Short, {kXeOutD, kXeOutD, kXeOutD}, xeGetOvalData),
     plat::pMethod("GetHoleAngle", PKind::Short, {kXeOutD}, xeGetHoleAngle),
     plat::pMethod("GetSplineFlag", PKind::Short, {}, xeGetSplineFlag),
     plat::pMethod("GetRefEntData", PKind::Short, {kXeOutStr, kXeOutD, kXeOutD}, xeNotYet),
-    plat::pMethod("GetFontSpec2", PKind::Short, {kXeOutD, kXeOutD, kXeOutD}, xeNotYet),
-    plat::pMethod("GetVedEz", PKind::Short, {kXeOutS, kXeOutS, kXeOutD}, xeNotYet),
-    plat::pMethod("SetVedEz", PKind::Short, {kXeS, kXeS, kXeD}, xeNotYet),
-    plat::pMethod("SetPointerSpec", PKind::Short, {kXeS, kXeD, kXeD}, xeNotYet),
-    plat::pMethod("GetFontName", PKind::Short, {kXeOutStr}, xeNotYet),
-    plat::pMethod("SetFontName", PKind::Short, {kXeStr}, xeNotYet),
+    plat::pMethod("GetFontSpec2", PKind::Short, {kXeOutD, kXeOutD, kXeOutD}, xeGetFontSpec2),
+    plat::pMethod("GetVedEz", PKind::Short, {kXeOutS, kXeOutS, kXeOutD}, xeGetVedEz),
+    plat::pMethod("SetVedEz", PKind::Short, {kXeS, kXeS, kXeD}, xeSetVedEz),
+    plat::pMethod("SetPointerSpec", PKind::Short, {kXeS, kXeD, kXeD}, xeSetPointerSpec),
+    plat::pMethod("GetFontName", PKind::Short, {kXeOutStr}, xeGetFontName),
+    plat::pMethod("SetFontName", PKind::Short, {kXeStr}, xeSetFontName),
     plat::pMethod("SetDimScale", PKind::Short, {kXeD}, xeNotYet),
     plat::pMethod("SetDimScaleStr", PKind::Short, {kXeStr}, xeNotYet),
-    plat::pMethod("GetDimEtc", PKind::Short, {kXeOutS, kXeOutS}, xeNotYet),
-    plat::pMethod("SetDimEtc", PKind::Short, {kXeS, kXeS}, xeNotYet),
-    plat::pMethod("GetPointerSpecEx", PKind::Short, {kXeOutS, kXeOutD, kXeOutD, kXeOutD, kXeOutS}, xeNotYet),
-    plat::pMethod("SetPointerSpecEx", PKind::Short, {kXeS, kXeD, kXeD, kXeD, kXeS}, xeNotYet),
+    plat::pMethod("GetDimEtc", PKind::Short, {kXeOutS, kXeOutS}, xeGetDimEtc),
+    plat::pMethod("SetDimEtc", PKind::Short, {kXeS, kXeS}, xeSetDimEtc),
+    plat::pMethod("GetPointerSpecEx", PKind::Short, {kXeOutS, kXeOutD, kXeOutD, kXeOutD, kXeOutS}, xeGetPointerSpecEx),
+    plat::pMethod("SetPointerSpecEx", PKind::Short, {kXeS, kXeD, kXeD, kXeD, kXeS}, xeSetPointerSpecEx),
 };
 static_assert(std::size(kXeMembers) == 51);
 

@@ -16,11 +16,14 @@
 #include "db/core/pic_info.h"
 #include "db/core/prop.h"
 #include "db/geom/sub_pieces.h"
+#include "db/text/font_table.h"
 #include "platform/dialogs.h"
 #include "ui/dialogs/prop_edit_dialog.h"
 #include "ui/dialogs/prop_sel_dialog.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/edit_list.h"
+
+#include "tests/db/dim_kinds_support.h"
 
 #include <QApplication>
 #include <QTest>
@@ -602,4 +605,99 @@ TEST(AutomationPropDialogs, EditAndSelectThroughTheDialogs) {
         static_cast<CxPropAr*>(props.get())->thisProp().ckGetItem(0, n, v);
         EXPECT_EQ(v, QStringLiteral("1"));
     }
+}
+
+TEST(AutomationEntity, FontsLeadersAndDimensions) {
+    CZlBase db;
+    CZlEntGrp* g = db.thisEntGrp();
+    CZlEnt* text = CZlEnt::ckCreate(10, g);
+    CZlEnt* leader = CZlEnt::ckCreate(21, g);
+    CZlEnt* balloon = CZlEnt::ckCreate(23, g);
+    CZlDim* dim = tvtest::dimKindAt(g, 0, 10.0);
+    ASSERT_TRUE(text && leader && balloon && dim);
+    for (CZlEnt* e : {text, leader, balloon, static_cast<CZlEnt*>(dim)}) {
+        e->m_wLayer = 1;
+        g->ckInc(e, 1, 0, nullptr);
+    }
+    auto at = [&](int i) { return PDispRef::adopt(CxEntity::s_ckCreateRefObj(&db, i)); };
+    PDispRef t = at(0), ll = at(1), bl = at(2), dm = at(3), none;
+
+    // Fonts: the record's values, angles in degrees.
+    _CZlFont* f = text->ckVGet_CZlFont(0);
+    ASSERT_NE(f, nullptr);
+    f->m_dHeight = 3.5;
+    f->m_dWidth = 3;
+    f->m_dSlant = 1.5707963267948966;
+    f->m_vtDir = {0, -1};
+    f->m_dRefOffX = 0.25;
+    f->m_dRefOffY = 0.5;
+    double h = 0, w = 0, pitch = 0, gap = 0, slant = 0, angle = 0, offX = 0, offY = 0;
+    int16_t code = -1;
+    EXPECT_EQ(call(t.get(), "GetFontSpec",
+                   {PVariant::refDouble(&h), PVariant::refDouble(&w), PVariant::refDouble(&pitch),
+                    PVariant::refDouble(&gap), PVariant::refDouble(&slant), PVariant::refShort(&code)})
+                  .i2,
+              1);
+    EXPECT_EQ(h, 3.5);
+    EXPECT_EQ(w, 3.0);
+    EXPECT_NEAR(slant, 90.0, 1e-12);
+    EXPECT_EQ(call(t.get(), "GetFontSpec2", {PVariant::refDouble(&angle), PVariant::refDouble(&offX), PVariant::refDouble(&offY)})
+                  .i2,
+              1);
+    EXPECT_NEAR(angle, 270.0, 1e-9);
+    EXPECT_EQ(offX, 0.25);
+    EXPECT_EQ(offY, 0.5);
+    QString font;
+    EXPECT_EQ(call(t.get(), "GetFontName", {PVariant::refString(&font)}).i2, 1);
+    EXPECT_EQ(font, db.theZlFont().ckGetFontName(f->m_iFont));
+    EXPECT_EQ(call(t.get(), "SetFontName", {T(u"no such font at all")}).i2, 0);
+    EXPECT_EQ(call(ll.get(), "GetFontName", {PVariant::refString(&font)}).i2, 0);
+
+    // Leaders: each value is checked before anything changes.
+    int16_t kind = -1, code2 = -1;
+    double size = 0, second = 0, third = 0;
+    EXPECT_EQ(call(ll.get(), "SetPointerSpec", {S(2), D(2.5), D(4)}).i2, 1);
+    EXPECT_EQ(call(ll.get(), "GetPointerSpec", {PVariant::refShort(&kind), PVariant::refDouble(&size), PVariant::refDouble(&second)})
+                  .i2,
+              1);
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(size, 2.5);
+    struct Bad {
+        int kind;
+        double size, third, second;
+        int code;
+    } bad[] = {{5, 2, 2, 2, 0}, {-1, 2, 2, 2, 0}, {1, 1e-7, 2, 2, 0}, {1, 2e15, 2, 2, 0}, {1, 2, 2, 0, 0}, {1, 2, 2, 2, 8}};
+    for (const Bad& b : bad) {
+        EXPECT_EQ(call(bl.get(), "SetPointerSpecEx", {S(b.kind), D(b.size), D(b.third), D(b.second), S(b.code)}).i2, 0)
+            << b.kind << " " << b.size << " " << b.second << " " << b.code;
+    }
+    EXPECT_EQ(call(bl.get(), "SetPointerSpecEx", {S(1), D(1.5), D(6), D(5), S(3)}).i2, 1);
+    EXPECT_EQ(call(bl.get(), "GetPointerSpecEx",
+                   {PVariant::refShort(&kind), PVariant::refDouble(&size), PVariant::refDouble(&third),
+                    PVariant::refDouble(&second), PVariant::refShort(&code2)})
+                  .i2,
+              1);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(size, 1.5);
+    EXPECT_EQ(third, 6.0);
+    EXPECT_EQ(second, 5.0);
+    EXPECT_EQ(code2, 3);
+    EXPECT_EQ(call(t.get(), "SetPointerSpec", {S(1), D(2), D(2)}).i2, 0);
+
+    // Dimensions: terminals and decimals.
+    EXPECT_EQ(call(dm.get(), "SetVedEz", {S(5), S(1), D(2)}).i2, 0);
+    EXPECT_EQ(call(dm.get(), "SetVedEz", {S(1), S(1), D(0)}).i2, 0);
+    EXPECT_EQ(call(dm.get(), "SetVedEz", {S(3), S(4), D(2.5)}).i2, 1);
+    int16_t k1 = -1, k2 = -1;
+    EXPECT_EQ(call(dm.get(), "GetVedEz", {PVariant::refShort(&k1), PVariant::refShort(&k2), PVariant::refDouble(&size)}).i2, 1);
+    EXPECT_EQ(k1, 3);
+    EXPECT_EQ(k2, 4);
+    EXPECT_EQ(size, 2.5);
+    EXPECT_EQ(call(dm.get(), "SetDimEtc", {S(-1), S(0)}).i2, 0);
+    EXPECT_EQ(call(dm.get(), "SetDimEtc", {S(2), S(7)}).i2, 1);
+    int16_t dec = -1, zero = -1;
+    EXPECT_EQ(call(dm.get(), "GetDimEtc", {PVariant::refShort(&dec), PVariant::refShort(&zero)}).i2, 1);
+    EXPECT_EQ(dec, 2);
+    EXPECT_EQ(zero, 1);
+    EXPECT_EQ(call(t.get(), "GetDimEtc", {PVariant::refShort(&dec), PVariant::refShort(&zero)}).i2, 0);
 }
