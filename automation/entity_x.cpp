@@ -10,6 +10,7 @@
 #include "db/core/entity.h"
 #include "db/core/filter_state.h"
 #include "db/core/hole.h"
+#include "db/core/num_util.h"
 #include "db/core/nurbs.h"
 #include "db/core/oval.h"
 #include "db/core/pic_info.h"
@@ -22,6 +23,7 @@
 #include "db/text/font_table.h"
 #include "db/text/ptr_attr.h"
 #include "db/text/text_string.h"
+#include "ui/settings/numeric_entry.h"
 
 #include <QString>
 
@@ -713,11 +715,62 @@ PHResult xeSetDimEtc(PDispatch& self, PArgs a, PVariant& r) {
     return xeShort(r, 1);
 }
 
+// Steps shared by the two scale members: a dimension that may take the scale (1 always),
+// within 0.001 to 10000. Null when refused.
+CZlDim* xeScaleDim(CZlEnt* e, double scale) {
+    CZlDim* d = xeDim(e);
+    if (!d || (scale != 1.0 && !d->ckIsAbleChxDimScale()))
+        return nullptr;
+    if (!(scale >= 0.001 && scale <= 10000.0))
+        return nullptr;
+    return d;
+}
+
+void xeApplyScale(CxEntity& obj, CZlDim* d, const QByteArray& text) {
+    CZlEntGrp* grp = obj.thisEntGrp();
+    d->ckChxDimScale(grp, text.constData());
+    d->ckUpdateEnt(nullptr, grp);
+    grp->ckReGetReg2D(nullptr, 0);
+}
+
+PHResult xeSetDimScale(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    const double scale = a[0].r8;
+    CZlDim* d = xeScaleDim(e, scale);
+    if (!d)
+        return xeShort(r, 0);
+    QByteArray text = tfDouble2Fraction(scale);
+    if (text.size() > 11)
+        text = scale < 1.0 ? QByteArray::number(1.0 / scale, 'g', 6).prepend("1/")
+                           : QByteArray::number(scale, 'g', 6).append("/1");
+    xeApplyScale(static_cast<CxEntity&>(self), d, text);
+    if (scale == 1.0)
+        d->m_dimAttr.ckSetDimA_textFlag(0);
+    return xeShort(r, 1);
+}
+
+PHResult xeSetDimScaleStr(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    double scale = 0;
+    if (!strtoans(reinterpret_cast<const char16_t*>(a[0].str.utf16()), &scale))
+        return xeShort(r, 0);
+    CZlDim* d = xeScaleDim(e, scale);
+    if (!d)
+        return xeShort(r, 0);
+    if (scale == 1.0)
+        d->m_dimAttr.ckSetDimA_textFlag(0);
+    xeApplyScale(static_cast<CxEntity&>(self), d, QByteArray::number(1.0 / scale, 'g', 6).prepend("1/"));
+    return xeShort(r, 1);
+}
+
 // The fill pattern values come with the entity-creator members: until then every kind fails.
 PHResult xeGetFillPattern(PDispatch&, PArgs, PVariant& r) { return xeShort(r, -1); }
 
-// Members whose subjects (blocks, file references, the dimension scale) come with the
-// entity-creator members: the validity test, then "the kind does not carry it".
+// Members whose subjects (blocks, file references) come with the entity-creator members: the validity test, then "the kind does not carry it".
 PHResult xeNotYet(PDispatch& self, PArgs, PVariant& r) { return xeShort(r, xeEnt(self) ? 0 : -1); }
 
 constexpr plat::PParam kXeS{PKind::Short};
@@ -775,8 +828,8 @@ const plat::PMember kXeMembers[] = {
     plat::pMethod("SetPointerSpec", PKind::Short, {kXeS, kXeD, kXeD}, xeSetPointerSpec),
     plat::pMethod("GetFontName", PKind::Short, {kXeOutStr}, xeGetFontName),
     plat::pMethod("SetFontName", PKind::Short, {kXeStr}, xeSetFontName),
-    plat::pMethod("SetDimScale", PKind::Short, {kXeD}, xeNotYet),
-    plat::pMethod("SetDimScaleStr", PKind::Short, {kXeStr}, xeNotYet),
+    plat::pMethod("SetDimScale", PKind::Short, {kXeD}, xeSetDimScale),
+    plat::pMethod("SetDimScaleStr", PKind::Short, {kXeStr}, xeSetDimScaleStr),
     plat::pMethod("GetDimEtc", PKind::Short, {kXeOutS, kXeOutS}, xeGetDimEtc),
     plat::pMethod("SetDimEtc", PKind::Short, {kXeS, kXeS}, xeSetDimEtc),
     plat::pMethod("GetPointerSpecEx", PKind::Short, {kXeOutS, kXeOutD, kXeOutD, kXeOutD, kXeOutS}, xeGetPointerSpecEx),

@@ -700,4 +700,29 @@ TEST(AutomationEntity, FontsLeadersAndDimensions) {
     EXPECT_EQ(dec, 2);
     EXPECT_EQ(zero, 1);
     EXPECT_EQ(call(t.get(), "GetDimEtc", {PVariant::refShort(&dec), PVariant::refShort(&zero)}).i2, 0);
+
+    // The dimension scale: range, fixed scales, and 1 always taken (unfixing the scale).
+    struct ScaleRow {
+        const char* member;
+        PVariant arg;
+        int result;
+        double scale; // read back when taken
+    } scales[] = {
+        {"SetDimScale", D(0.0005), 0, 0},       {"SetDimScale", D(20000), 0, 0},
+        {"SetDimScale", D(0.5), 1, 0.5},        {"SetDimScale", D(0.3), 1, 0.3},
+        {"SetDimScaleStr", T(u"1/4"), 1, 0.25}, {"SetDimScaleStr", T(u"abc"), 0, 0},
+        {"SetDimScaleStr", T(u""), 0, 0},       {"SetDimScaleStr", T(u"2*3"), 1, 6},
+    };
+    for (const ScaleRow& row : scales) {
+        const double before = dim->ckGetDimScale();
+        EXPECT_EQ(call(dm.get(), row.member, {row.arg}).i2, row.result) << row.member << " " << row.arg.r8;
+        // The text keeps six significant digits of the reciprocal ("1/0.166667").
+        EXPECT_NEAR(dim->ckGetDimScale(), row.result ? row.scale : before, 1e-5 * dim->ckGetDimScale()) << row.member;
+    }
+    dim->m_dimAttr.ckSetDimA_textFlag(1);
+    EXPECT_EQ(call(dm.get(), "SetDimScale", {D(2)}).i2, 0);
+    EXPECT_EQ(call(dm.get(), "SetDimScale", {D(1)}).i2, 1);
+    EXPECT_EQ(dim->m_dimAttr.kmDimA_textFlag(), 0);
+    EXPECT_NEAR(dim->ckGetDimScale(), 1.0, 1e-12);
+    EXPECT_EQ(call(t.get(), "SetDimScale", {D(1)}).i2, 0);
 }
