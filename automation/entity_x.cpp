@@ -8,6 +8,7 @@
 #include "db/core/earc.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
+#include "db/core/fill.h"
 #include "db/core/filter_state.h"
 #include "db/core/hole.h"
 #include "db/core/num_util.h"
@@ -17,6 +18,8 @@
 #include "db/core/point.h"
 #include "db/core/prop.h"
 #include "db/core/spline.h"
+#include "db/special/block.h"
+#include "db/special/ref_ent.h"
 #include "db/text/dim.h"
 #include "db/text/dim_attr.h"
 #include "db/text/font.h"
@@ -767,11 +770,59 @@ PHResult xeSetDimScaleStr(PDispatch& self, PArgs a, PVariant& r) {
     return xeShort(r, 1);
 }
 
-// The fill pattern values come with the entity-creator members: until then every kind fails.
-PHResult xeGetFillPattern(PDispatch&, PArgs, PVariant& r) { return xeShort(r, -1); }
+PHResult xeGetFillPattern(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    auto* fill = e && e->ckType() == 49 ? dynamic_cast<CZlFill*>(e) : nullptr;
+    if (!fill)
+        return xeShort(r, -1);
+    const int type = fill->ckGetFillType();
+    const int n = CZlFill::_ckGetPatternSize(type) / 8;
+    *a[0].pI2 = int16_t(type - 1);
+    if (n == 0)
+        return xeShort(r, 0);
+    double* out = plat::pPointArg(a[1], size_t(n));
+    if (!out)
+        return xeShort(r, -1);
+    const double* have = fill->ckGetPatValues();
+    const int cn = fill->ckGetPatValueCn();
+    for (int i = 0; i < n; ++i)
+        out[i] = have && i < cn ? have[i] : 0.0;
+    // Angles cross in degrees: the first value, the first two for type 2.
+    switch (type) {
+    case 2: out[1] *= kXeDegPerRad; [[fallthrough]];
+    case 1: case 3: case 8: case 10: case 12: case 13: case 14: out[0] *= kXeDegPerRad; break;
+    default: break;
+    }
+    return xeShort(r, n);
+}
 
-// Members whose subjects (blocks, file references) come with the entity-creator members: the validity test, then "the kind does not carry it".
-PHResult xeNotYet(PDispatch& self, PArgs, PVariant& r) { return xeShort(r, xeEnt(self) ? 0 : -1); }
+// ---- blocks and file references
+
+PHResult xeGetSymbData(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    auto* b = e->ckType() == 99 ? dynamic_cast<CZlBlock*>(e) : nullptr;
+    if (!b)
+        return xeShort(r, 0);
+    *a[0].pStr = b->m_strName;
+    *a[1].pR8 = b->m_dAngle * kXeDegPerRad;
+    *a[2].pR8 = b->m_dScale;
+    return xeShort(r, 1);
+}
+
+PHResult xeGetRefEntData(PDispatch& self, PArgs a, PVariant& r) {
+    CZlEnt* e = xeEnt(self);
+    if (!e)
+        return xeShort(r, -1);
+    auto* ref = (e->ckType() == 28 || e->ckType() == 29) ? dynamic_cast<CZlRefEnt*>(e) : nullptr;
+    if (!ref)
+        return xeShort(r, 0);
+    *a[0].pStr = ref->theZlPathRef();
+    *a[1].pR8 = ref->m_dAngle * kXeDegPerRad;
+    *a[2].pR8 = ref->m_dScale;
+    return xeShort(r, 1);
+}
 
 constexpr plat::PParam kXeS{PKind::Short};
 constexpr plat::PParam kXeD{PKind::Double};
@@ -817,11 +868,11 @@ const plat::PMember kXeMembers[] = {
     plat::pMethod("GetArcRevFlag", PKind::Short, {}, xeGetArcRevFlag),
     plat::pMethod("GetPointerSpec", PKind::Short, {kXeOutS, kXeOutD, kXeOutD}, xeGetPointerSpec),
     plat::pMethod("GetFillPattern", PKind::Short, {kXeOutS, kXePt}, xeGetFillPattern),
-    plat::pMethod("GetSymbData", PKind::Short, {kXeOutStr, kXeOutD, kXeOutD}, xeNotYet),
+    plat::pMethod("GetSymbData", PKind::Short, {kXeOutStr, kXeOutD, kXeOutD}, xeGetSymbData),
     plat::pMethod("GetOvalData", PKind::Short, {kXeOutD, kXeOutD, kXeOutD}, xeGetOvalData),
     plat::pMethod("GetHoleAngle", PKind::Short, {kXeOutD}, xeGetHoleAngle),
     plat::pMethod("GetSplineFlag", PKind::Short, {}, xeGetSplineFlag),
-    plat::pMethod("GetRefEntData", PKind::Short, {kXeOutStr, kXeOutD, kXeOutD}, xeNotYet),
+    plat::pMethod("GetRefEntData", PKind::Short, {kXeOutStr, kXeOutD, kXeOutD}, xeGetRefEntData),
     plat::pMethod("GetFontSpec2", PKind::Short, {kXeOutD, kXeOutD, kXeOutD}, xeGetFontSpec2),
     plat::pMethod("GetVedEz", PKind::Short, {kXeOutS, kXeOutS, kXeOutD}, xeGetVedEz),
     plat::pMethod("SetVedEz", PKind::Short, {kXeS, kXeS, kXeD}, xeSetVedEz),

@@ -11,11 +11,14 @@
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
+#include "db/core/fill.h"
 #include "db/core/int_array.h"
 #include "db/core/line.h"
 #include "db/core/pic_info.h"
 #include "db/core/prop.h"
 #include "db/geom/sub_pieces.h"
+#include "db/special/block.h"
+#include "db/special/ref_ent.h"
 #include "db/text/font_table.h"
 #include "platform/dialogs.h"
 #include "ui/dialogs/prop_edit_dialog.h"
@@ -725,4 +728,57 @@ TEST(AutomationEntity, FontsLeadersAndDimensions) {
     EXPECT_EQ(dim->m_dimAttr.kmDimA_textFlag(), 0);
     EXPECT_NEAR(dim->ckGetDimScale(), 1.0, 1e-12);
     EXPECT_EQ(call(t.get(), "SetDimScale", {D(1)}).i2, 0);
+}
+
+TEST(AutomationEntity, FillPatternBlockAndReference) {
+    CZlBase db;
+    CZlEntGrp* g = db.thisEntGrp();
+    auto* fill = new CZlFill;
+    const double values[4] = {1.5707963267948966, 0.7853981633974483, 3, 4};
+    fill->ckSetPattern(2, values, 4);
+    auto* plain = new CZlFill;
+    plain->ckSetPattern(5, nullptr, 0);
+    auto* block = new CZlBlock(g);
+    block->m_strName = QStringLiteral(u"部品");
+    block->m_dAngle = 3.141592653589793;
+    block->m_dScale = 2;
+    CZlEnt* ref = CZlEnt::ckCreate(28, g);
+    ASSERT_NE(ref, nullptr);
+    auto* r = dynamic_cast<CZlRefEnt*>(ref);
+    ASSERT_NE(r, nullptr);
+    r->coSetPathRef(QStringLiteral("/stored/a.syd"));
+    r->m_dScale = 0.5;
+    for (CZlEnt* e : {static_cast<CZlEnt*>(fill), static_cast<CZlEnt*>(plain), static_cast<CZlEnt*>(block), ref}) {
+        e->m_wLayer = 1;
+        g->ckInc(e, 1, 0, nullptr);
+    }
+    g->ckInc(memberLine(0, 0, 1, 0), 1, 0, nullptr);
+    auto at = [&](int i) { return PDispRef::adopt(CxEntity::s_ckCreateRefObj(&db, i)); };
+    PDispRef f = at(0), p = at(1), b = at(2), rf = at(3), ln = at(4);
+
+    int16_t type = -9;
+    std::vector<double> out(4, -7.0), shortOut(3, -7.0);
+    EXPECT_EQ(call(f.get(), "GetFillPattern", {PVariant::refShort(&type), PVariant::refArray(&out)}).i2, 4);
+    EXPECT_EQ(type, 1);
+    EXPECT_NEAR(out[0], 90.0, 1e-12);
+    EXPECT_NEAR(out[1], 45.0, 1e-12);
+    EXPECT_EQ(out[2], 3.0);
+    EXPECT_EQ(call(f.get(), "GetFillPattern", {PVariant::refShort(&type), PVariant::refArray(&shortOut)}).i2, -1);
+    EXPECT_EQ(shortOut, std::vector<double>(3, -7.0));
+    EXPECT_EQ(call(f.get(), "GetFillPattern", {PVariant::refShort(&type), D(0)}).i2, -1);
+    EXPECT_EQ(call(p.get(), "GetFillPattern", {PVariant::refShort(&type), D(0)}).i2, 0);
+    EXPECT_EQ(type, 4);
+    EXPECT_EQ(call(ln.get(), "GetFillPattern", {PVariant::refShort(&type), PVariant::refArray(&out)}).i2, -1);
+
+    QString name;
+    double angle = 0, scale = 0;
+    EXPECT_EQ(call(b.get(), "GetSymbData", {PVariant::refString(&name), PVariant::refDouble(&angle), PVariant::refDouble(&scale)}).i2, 1);
+    EXPECT_EQ(name, QStringLiteral(u"部品"));
+    EXPECT_NEAR(angle, 180.0, 1e-12);
+    EXPECT_EQ(scale, 2.0);
+    EXPECT_EQ(call(ln.get(), "GetSymbData", {PVariant::refString(&name), PVariant::refDouble(&angle), PVariant::refDouble(&scale)}).i2, 0);
+    // The stored path while no search found the file elsewhere.
+    EXPECT_EQ(call(rf.get(), "GetRefEntData", {PVariant::refString(&name), PVariant::refDouble(&angle), PVariant::refDouble(&scale)}).i2, 1);
+    EXPECT_EQ(name, QStringLiteral("/stored/a.syd"));
+    EXPECT_EQ(scale, 0.5);
 }
