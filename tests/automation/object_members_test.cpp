@@ -27,8 +27,10 @@
 #include "ui/kit/edit_list.h"
 
 #include "tests/db/dim_kinds_support.h"
+#include "tests/support/test_env.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -781,4 +783,66 @@ TEST(AutomationEntity, FillPatternBlockAndReference) {
     EXPECT_EQ(call(rf.get(), "GetRefEntData", {PVariant::refString(&name), PVariant::refDouble(&angle), PVariant::refDouble(&scale)}).i2, 1);
     EXPECT_EQ(name, QStringLiteral("/stored/a.syd"));
     EXPECT_EQ(scale, 0.5);
+}
+
+// An entity without a list: the dialog edits an empty one, and the entity gets a copy only when
+// it holds items after OK.
+TEST(AutomationPropDialogs, EntityWithoutListGetsTheTypedItems) {
+    ensureApp();
+    CZlBase db;
+    db.thisEntGrp()->ckInc(memberLine(0, 0, 1, 1), 1, 0, nullptr);
+    PDispRef obj = PDispRef::adopt(CxEntity::s_ckCreateRefObj(&db, 0));
+    CZlEnt* line = db.ckGetEntAt(0);
+    {
+        DialogAnswer answer([](const plat::ModalDialogRequest&) { return IDOK; });
+        EXPECT_EQ(call(obj.get(), "DlgPropEdit").i2, 0);
+        EXPECT_FALSE(line->m_pProp);
+        QString n, v;
+        EXPECT_EQ(call(obj.get(), "DlgPropSelItem", {PVariant::refString(&n), PVariant::refString(&v)}).i2, 0);
+    }
+    {
+        DialogAnswer answer([](const plat::ModalDialogRequest& r) {
+            auto* dlg = dynamic_cast<CxDlgPropEdit*>(r.dialog);
+            QWidget* add = tvui::GetDlgItem(dlg, CxDlgPropEdit::IDC_BUTTON_ADD);
+            for (const char16_t* name : {u"材質", u"数量"}) {
+                QTest::mouseClick(add, Qt::LeftButton);
+                // Japanese text arrives from the input method as a committed string.
+                if (CItemEdit* edit = dlg->GetList()->GetEdit()) {
+                    QInputMethodEvent typed;
+                    typed.setCommitString(QString::fromUtf16(name));
+                    QCoreApplication::sendEvent(edit, &typed);
+                }
+                dlg->GetList()->CloseEdit();
+            }
+            dlg->GetList()->SetItemText(0, 1, QStringLiteral("SS400"));
+            dlg->GetList()->SetItemText(1, 1, QString(80, QLatin1Char('9')));
+            EXPECT_TRUE(dlg->grab().save(tvtest::artifactPath(QStringLiteral("automation_prop_edit_dialog.png"))));
+            return IDOK;
+        });
+        EXPECT_EQ(call(obj.get(), "DlgPropEdit").i2, 1);
+        ASSERT_TRUE(line->m_pProp);
+        ASSERT_EQ(line->m_pProp->ckGetCn(), 2);
+        QString name, value;
+        line->m_pProp->ckGetItem(1, name, value);
+        EXPECT_EQ(name, QStringLiteral(u"数量"));
+        // Values are cut to 64 characters.
+        EXPECT_EQ(value, QString(64, QLatin1Char('9')));
+    }
+    // The selection dialog without a chosen row says so and stays open; Cancel then gives 0.
+    {
+        tvtest::MessageBoxRecorder boxes(IDOK);
+        DialogAnswer answer([](const plat::ModalDialogRequest& r) {
+            auto* dlg = dynamic_cast<CxDlgPropSel*>(r.dialog);
+            EXPECT_EQ(dlg->GetList()->GetSelectedRow(), 0);
+            dlg->GetList()->SetItemState(0, 0, LVIS_SELECTED | LVIS_FOCUSED);
+            QTest::mouseClick(tvui::GetDlgItem(dlg, IDOK), Qt::LeftButton);
+            EXPECT_TRUE(dlg->isVisible());
+            EXPECT_TRUE(dlg->grab().save(tvtest::artifactPath(QStringLiteral("automation_prop_sel_dialog.png"))));
+            return IDCANCEL;
+        });
+        QString n, v;
+        EXPECT_EQ(call(obj.get(), "DlgPropSelItem", {PVariant::refString(&n), PVariant::refString(&v)}).i2, 0);
+        ASSERT_EQ(boxes.requests().size(), 1u);
+        EXPECT_EQ(boxes.requests()[0].text, QStringLiteral(u"プロパティ・アイテムは一つも選択されていません"));
+    }
 }

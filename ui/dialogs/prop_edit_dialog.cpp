@@ -7,6 +7,7 @@
 #include "ui/kit/win_msg.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -40,7 +41,10 @@ BOOL CxDlgPropEdit::OnInitDialog() {
     CqnDialog::OnInitDialog();
     if (!m_lstItems)
         return TRUE;
-    const int half = std::max(m_lstItems->width(), m_lstItems->minimumWidth()) / 2;
+    // Half the list's client width each, as the laid-out dialog shows it.
+    if (layout())
+        layout()->setGeometry(rect());
+    const int half = std::max(m_lstItems->contentsRect().width(), m_lstItems->minimumWidth()) / 2;
     while (m_lstItems->GetHeaderCount() > 0)
         m_lstItems->DeleteColumn(0);
     m_lstItems->InsertColumn(0, QStringLiteral(u"名称"), LVCFMT_LEFT, half);
