@@ -348,20 +348,20 @@ PHResult xeDlgPropEdit(PDispatch& self, PArgs, PVariant& r) {
     CZlEnt* e = xeEnt(self);
     if (!e)
         return xeShort(r, -1);
-    if (e->m_pProp) {
-        // The entity's own list is edited in place; emptied, the entity has none.
-        if (!xdPropEditDialog(*e->m_pProp))
-            return xeShort(r, 0);
-        // The dialog may have run scripts' calls: the entity must still be there.
-        if (xeEnt(self) == e && e->m_pProp && e->m_pProp->ckGetCn() == 0)
-            e->ckEmptyProp();
-        return xeShort(r, 1);
-    }
-    CZlProp temp;
-    if (!xdPropEditDialog(temp))
+    // The dialog edits a copy (an empty list when the entity has none): while it is open other
+    // calls may delete the entity. After OK the entity, still there, takes the result; emptied,
+    // it has no list.
+    CZlProp work;
+    if (e->m_pProp)
+        e->m_pProp->_ckDup(work);
+    if (!xdPropEditDialog(work))
         return xeShort(r, 0);
-    if (xeEnt(self) == e && temp.ckGetCn() > 0)
-        e->m_pProp = temp.ckDup();
+    if (xeEnt(self) != e)
+        return xeShort(r, 0);
+    if (work.ckGetCn() == 0)
+        e->ckEmptyProp();
+    else
+        e->m_pProp = work.ckDup();
     return xeShort(r, 1);
 }
 
