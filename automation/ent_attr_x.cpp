@@ -7,6 +7,11 @@ using plat::PKind;
 using plat::PVariant;
 
 int xaGetColor16(const MCOLOR& c) {
+    // A direct colour reads as the nearest of the sixteen whatever its palette index.
+    if (!c.isIndexColor()) {
+        int dist = 0;
+        return zlNearColor(c.m_dwRgb & 0xFFFFFF, dist);
+    }
     const int v = c.Index(1);
     return v >= 1 && v <= 16 ? v : 1;
 }

@@ -260,6 +260,12 @@ TEST(AutomationEntity, AttributesPointsAndShortArrays) {
         EXPECT_EQ(line->m_wLayer, 8);
         put(e, "Const", 2);
         EXPECT_EQ(get(e, "Const").i2, 2);
+        // A direct colour reads as the nearest of the sixteen, whatever index it carries.
+        for (int k : {1, 5, 9, 16}) {
+            line->m_mcColor1.m_wIndex = 1;
+            line->m_mcColor1.m_dwRgb = (MCOLOR(MCOLOR::iniInIndex(k)).Rgb(1) & 0xFFFFFF) | 0x1000000;
+            EXPECT_EQ(get(e, "Color").i2, k);
+        }
 
         // Feature points, also into arrays one element too short.
         const int n = call(e, "GetPointsCn").i2;
