@@ -218,6 +218,8 @@ PHResult xeGetPoints(PDispatch& self, PArgs a, PVariant& r) {
     if (!e || a[0].vt != plat::PVt::ArrayR8ByRef)
         return xeShort(r, -1);
     const std::vector<tagDVT2D> pts = xeFeatureVts(e);
+    if (pts.empty())
+        return xeShort(r, 0);
     double* out = plat::pPointArg(a[0], pts.size() * 2);
     if (!out)
         return xeShort(r, -1);

@@ -211,6 +211,11 @@ TEST(AutomationEntAttr, SetUnsetAndColourNumberings) {
     put(a, "Group", 1024);
     EXPECT_EQ(get(a, "Group").i2, 0);
     EXPECT_EQ(a->thisMap().m_by[_CZlEntAttrMAP::GROUP] & ZLMAP_CHECKED, 0);
+    // A negative word would set bits beyond the ten groups.
+    put(a, "Group", 3);
+    put(a, "Group", -1);
+    EXPECT_EQ(get(a, "Group").i2, 0);
+    EXPECT_EQ(a->thisMap().m_by[_CZlEntAttrMAP::GROUP] & ZLMAP_CHECKED, 0);
     put(a, "Const", 2);
     EXPECT_EQ(get(a, "Const").i2, 2);
     EXPECT_TRUE(a->thisAttr().m_wFlag & _CZlEntAttr::CLINE);
