@@ -857,3 +857,38 @@ TEST(AutomationPropDialogs, EntityWithoutListGetsTheTypedItems) {
         EXPECT_EQ(boxes.requests()[0].text, QStringLiteral(u"プロパティ・アイテムは一つも選択されていません"));
     }
 }
+
+// Circles, arcs in both directions and elliptic arcs at several scales: the lengths tell that
+// the pieces were made from the arguments as given.
+TEST(AutomationOutline, CurvedPiecesAtScales) {
+    const double pi = 3.141592653589793;
+    for (double s : {1e-3, 1.0, 1e7}) {
+        std::vector<double> c{s, -s}, a{2 * s, -s}, b{s, 0};
+        struct Row {
+            const char* member;
+            std::vector<PVariant> args;
+            double length;
+        } rows[] = {
+            {"AddCircle", {PVariant::refArray(&c), D(s)}, 2 * pi * s},
+            {"AddArc", {PVariant::refArray(&c), PVariant::refArray(&a), PVariant::refArray(&b), D(s), PVariant::fromBool(true)}, pi * s / 2},
+            {"AddArc", {PVariant::refArray(&c), PVariant::refArray(&a), PVariant::refArray(&b), D(s), PVariant::fromBool(false)}, 3 * pi * s / 2},
+            {"AddEarc",
+             {PVariant::refArray(&c), PVariant::refArray(&a), PVariant::refArray(&b), D(s), D(s), D(0), PVariant::fromBool(true)},
+             pi * s / 2},
+            {"AddOval", {PVariant::refArray(&c), D(s), D(s), D(-30)}, 2 * pi * s},
+        };
+        for (Row& row : rows) {
+            PDispRef obj = PDispRef::adopt(new CxSubEntGrp);
+            EXPECT_EQ(call(obj.get(), row.member, row.args).i4, 0) << row.member << " " << s;
+            EXPECT_NEAR(call(obj.get(), "CalLength").r8, row.length, 1e-6 * row.length) << row.member << " " << s;
+        }
+        // Radii at the edge of the accepted range.
+        PDispRef obj = PDispRef::adopt(new CxSubEntGrp);
+        EXPECT_EQ(call(obj.get(), "AddCircle", {PVariant::refArray(&c), D(1e-6)}).i4, 0);
+        EXPECT_EQ(call(obj.get(), "AddCircle", {PVariant::refArray(&c), D(0.99e-6)}).i4, -1);
+        EXPECT_EQ(call(obj.get(), "AddArc", {PVariant::refArray(&c), PVariant::refArray(&a), PVariant::refArray(&b), D(0),
+                                             PVariant::fromBool(true)})
+                      .i4,
+                  -1);
+    }
+}
