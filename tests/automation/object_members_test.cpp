@@ -19,6 +19,7 @@
 #include "db/geom/sub_pieces.h"
 #include "db/special/block.h"
 #include "db/special/ref_ent.h"
+#include "db/text/atext.h"
 #include "db/text/font_table.h"
 #include "platform/dialogs.h"
 #include "ui/dialogs/prop_edit_dialog.h"
@@ -637,6 +638,18 @@ TEST(AutomationEntity, FontsLeadersAndDimensions) {
     }
     auto at = [&](int i) { return PDispRef::adopt(CxEntity::s_ckCreateRefObj(&db, i)); };
     PDispRef t = at(0), ll = at(1), bl = at(2), dm = at(3), none;
+
+    // Texts in code form; kinds without text give 0; the selection flag.
+    auto* at0 = dynamic_cast<CZlAText*>(text);
+    ASSERT_NE(at0, nullptr);
+    at0->m_str = QStringLiteral(u"寸法 A");
+    QString got;
+    EXPECT_EQ(call(t.get(), "GetString", {PVariant::refString(&got)}).i2, 1);
+    EXPECT_EQ(got, QStringLiteral(u"寸法 A"));
+    EXPECT_EQ(call(ll.get(), "GetString", {PVariant::refString(&got)}).i2, 0);
+    EXPECT_FALSE(call(t.get(), "IsSelected").b);
+    text->_ckSelOn();
+    EXPECT_TRUE(call(t.get(), "IsSelected").b);
 
     // Fonts: the record's values, angles in degrees.
     _CZlFont* f = text->ckVGet_CZlFont(0);
