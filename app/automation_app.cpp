@@ -44,7 +44,6 @@ using plat::PVariant;
 
 namespace {
 
-int g_lockCount = 0;
 // The user closed the main window while clients held objects.
 bool g_userLeft = false;
 QString g_lastError;
@@ -611,16 +610,19 @@ CDUdavUdaAppObj::CDUdavUdaAppObj() { duOleLockApp(); }
 
 CDUdavUdaAppObj::~CDUdavUdaAppObj() { duOleUnlockApp(); }
 
-void duOleLockApp() { ++g_lockCount; }
+namespace {
 
-void duOleUnlockApp() {
-    if (g_lockCount > 0)
-        --g_lockCount;
-    if (g_lockCount == 0)
-        duOleCheckEnd();
-}
+// The platform's count ends the program through this hook, whichever library's object
+// released the last lock.
+const bool g_lockHookInstalled = (plat::pSetLastUnlockHook([] { duOleCheckEnd(); }), true);
 
-int duOleLockCount() { return g_lockCount; }
+} // namespace
+
+void duOleLockApp() { plat::pLockApp(); }
+
+void duOleUnlockApp() { plat::pUnlockApp(); }
+
+int duOleLockCount() { return plat::pLockCount(); }
 
 QString duTakeAutomationError() { return std::exchange(g_lastError, QString()); }
 
@@ -661,7 +663,7 @@ DuBoxWatch::DuBoxWatch() {
 DuBoxWatch::~DuBoxWatch() { plat::setMessageBoxHandler(std::move(m_previous)); }
 
 void duOleCheckEnd() {
-    if (g_lockCount != 0 || CDudavUdaBusBridge::instance().ckHandleCount() != 0)
+    if (plat::pLockCount() != 0 || CDudavUdaBusBridge::instance().ckHandleCount() != 0)
         return;
     // A program that only clients kept alive ends with their last object.
     CZilApp* app = ckGetZilApp();

@@ -3,6 +3,7 @@
 #include "app/automation_app.h"
 #include "app/automation_bus.h"
 #include "app/program_doc.h"
+#include "automation/vector_x.h"
 #include "cmd/app/app.h"
 
 namespace {
@@ -19,10 +20,14 @@ plat::PDispatch* duCreateDocument() {
     return doc;
 }
 
+plat::PDispatch* duCreateVector() { return new Vector; }
+
 CDudavUdaClassFactory g_applicationFactory(QUuid(QStringLiteral("{452991ed-7bd2-41bb-bfae-a637ad18236b}")),
                                            QStringLiteral("TvaneLt.Application"), duCreateApplication);
 CDudavUdaClassFactory g_documentFactory(QUuid(QStringLiteral("{e538d32d-6e02-41fb-b450-579cc2e5a6d2}")),
                                         QStringLiteral("TvaneLt.Document"), duCreateDocument);
+CDudavUdaClassFactory g_vectorFactory(QUuid(QStringLiteral("{D39EA3A9-2A07-4CC5-9AB2-285ED6ECFA20}")),
+                                      QStringLiteral("TvaneLt.Vector"), duCreateVector);
 
 } // namespace
 
@@ -45,9 +50,12 @@ BOOL CDudavUdaClassFactory::RegisterAll() {
     CDudavUdaBusBridge::instance().ckSetIdleHook([] { duOleCheckEnd(); });
     const BOOL application = duApplicationFactory().Register();
     const BOOL document = duDocumentFactory().Register();
-    return application && document;
+    const BOOL vector = duVectorFactory().Register();
+    return application && document && vector;
 }
 
 CDudavUdaClassFactory& duApplicationFactory() { return g_applicationFactory; }
 
 CDudavUdaClassFactory& duDocumentFactory() { return g_documentFactory; }
+
+CDudavUdaClassFactory& duVectorFactory() { return g_vectorFactory; }

@@ -1,8 +1,9 @@
 #pragma once
-// The class factories of the program's two automation classes, "TvaneLt.Application" and
-// "TvaneLt.Document", each with its fixed class identifier. Registering a factory makes its
-// class reachable by clients through the session-bus bridge (app/automation_bus.h): one running
-// program serves every creation request, each request making a new object in it.
+// The class factories of the program's creatable automation classes, "TvaneLt.Application",
+// "TvaneLt.Document" and "TvaneLt.Vector", each with its fixed class identifier. Registering a
+// factory makes its class reachable by clients through the session-bus bridge
+// (app/automation_bus.h): one running program serves every creation request, each request
+// making a new object in it.
 
 #include "platform/pdispatch.h"
 #include "platform/win_types.h"
@@ -30,8 +31,8 @@ public:
     BOOL Register();
     BOOL IsRegistered() const { return m_bRegistered; }
 
-    // Starts the bridge on the user's session bus when it is not serving, then registers both
-    // factories; FALSE when one failed.
+    // Starts the bridge on the user's session bus when it is not serving, then registers every
+    // factory; FALSE when one failed.
     static BOOL RegisterAll();
 
 private:
@@ -41,6 +42,7 @@ private:
     BOOL m_bRegistered = FALSE;
 };
 
-// The factories, made at static initialisation: Application first, then Document.
+// The factories, made at static initialisation: Application, Document, then Vector.
 CDudavUdaClassFactory& duApplicationFactory();
 CDudavUdaClassFactory& duDocumentFactory();
+CDudavUdaClassFactory& duVectorFactory();

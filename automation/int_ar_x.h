@@ -1,7 +1,10 @@
 #pragma once
 // The automation list of integers (entity indexes).
 
+#include "db/core/int_array.h"
 #include "platform/pdispatch.h"
+
+#include <vector>
 
 class CXIntAr : public plat::PDispatch {
 public:
@@ -9,4 +12,16 @@ public:
 
     CXIntAr();
     const plat::PClassInfo& ckClassInfo() const override { return s_info; }
+
+    CKUIntArray& thisArray() { return m_ar; }
+    const CKUIntArray& thisArray() const { return m_ar; }
+
+    // The values as an index list of a group of entCount entities: sorted ascending; false
+    // (out empty) when the list is empty, or a value is negative or not below entCount.
+    bool ckToIndexList(long entCount, std::vector<int>& out) const;
+    // The same into the database's index list.
+    bool ckToIndexList(long entCount, CKIntAr& out) const;
+
+private:
+    CKUIntArray m_ar;
 };

@@ -4,6 +4,8 @@
 #include "db/core/prop.h"
 #include "platform/pdispatch.h"
 
+class QWidget;
+
 class CxPropAr : public plat::PDispatch {
 public:
     static const plat::PClassInfo s_info;
@@ -17,3 +19,9 @@ public:
 private:
     CZlProp m_prop;
 };
+
+// The property dialogs over a list, owned by the application's main window. Edit: 1 when it
+// ended with OK (the list rewritten), else 0. Select: 1 with the chosen item's name and value
+// when it ended with OK, 0 when the list is empty or the user cancelled.
+int xdPropEditDialog(CZlProp& prop);
+int xdPropSelDialog(const CZlProp& prop, QString& name, QString& value);

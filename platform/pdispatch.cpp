@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace plat {
 
@@ -91,6 +92,32 @@ double* pPointArg(const PVariant& v, size_t count) {
     if (v.vt != PVt::ArrayR8ByRef || !v.pArr || v.pArr->size() < count)
         return nullptr;
     return v.pArr->data();
+}
+
+namespace {
+
+int g_pLockCount = 0;
+
+std::function<void()>& pLastUnlockHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+void pLockApp() { ++g_pLockCount; }
+
+void pUnlockApp() {
+    if (g_pLockCount > 0)
+        --g_pLockCount;
+    if (g_pLockCount == 0 && pLastUnlockHook())
+        pLastUnlockHook()();
+}
+
+int pLockCount() { return g_pLockCount; }
+
+std::function<void()> pSetLastUnlockHook(std::function<void()> hook) {
+    return std::exchange(pLastUnlockHook(), std::move(hook));
 }
 
 PDispatch::~PDispatch() = default;

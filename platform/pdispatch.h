@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -20,6 +21,8 @@ namespace plat {
 using PHResult = int32_t;
 inline constexpr PHResult P_S_OK = 0;
 inline constexpr PHResult P_E_FAIL = int32_t(0x80004005u);
+inline constexpr PHResult P_E_INVALIDARG = int32_t(0x80070057u);
+inline constexpr PHResult P_E_OUTOFMEMORY = int32_t(0x8007000Eu);
 inline constexpr PHResult P_E_MEMBERNOTFOUND = int32_t(0x80020003u);
 inline constexpr PHResult P_E_TYPEMISMATCH = int32_t(0x80020005u);
 inline constexpr PHResult P_E_UNKNOWNNAME = int32_t(0x80020006u);
@@ -136,7 +139,7 @@ struct PMember {
     const char* name;
     PAccess access;
     PKind result;        // result of a method or the type of a property
-    std::array<PParam, 8> params{};
+    std::array<PParam, 14> params{};
     uint8_t paramCount = 0;
     PCallFn call = nullptr;
     PPutFn put = nullptr;
@@ -201,5 +204,13 @@ private:
 // The doubles of a point argument: null unless the variant is an array of doubles by reference
 // holding at least `count` values.
 double* pPointArg(const PVariant& v, size_t count);
+
+// The process-wide lock count of live automation objects that keep the program running. The
+// unlock that brings it to 0 calls the hook the program installed (it may end the program).
+void pLockApp();
+void pUnlockApp();
+int pLockCount();
+// Installs the last-unlock hook; returns the previous one.
+std::function<void()> pSetLastUnlockHook(std::function<void()> hook);
 
 } // namespace plat

@@ -209,6 +209,11 @@ void CZlEnt::_ckDupPropParam(CZlEnt* copy, BYTE which) {
 
 int CZlEnt::ckGetPropCn() const { return m_pProp ? m_pProp->ckGetCn() : 0; }
 
+void CZlEnt::ckEmptyProp() {
+    m_pProp.reset();
+    m_byOpt = BYTE(m_byOpt & ~OPT_PROP);
+}
+
 void CZlEnt::ckIncParamPnts(const CZlPppTbl& tbl) {
     const int n = tbl.ckGetCn();
     if (n == 0) return;

@@ -259,6 +259,8 @@ public:
     void _ckDup_CZlEnt(CZlEnt* dest, BYTE which);
     // Number of property items.
     int ckGetPropCn() const;
+    // Frees the property record: the entity has none afterwards.
+    void ckEmptyProp();
     // Appends the table's items to the entity's table (a copy when the entity has none).
     void ckIncParamPnts(const CZlPppTbl& tbl);
     // -1 removes the whole table; otherwise the items of parameter id (the table is dropped

@@ -250,3 +250,42 @@ TEST_F(BusTest, HiddenAutomationProgramEndsWithItsClients) {
         CDudavUdaBusBridge::instance().ckStop();
     }
 }
+
+// A client creates a Vector by its ProgID in a program started for automation and calls its
+// members by name; the Vector holds the application lock, and the program ends after its
+// release.
+TEST_F(BusTest, VectorKeepsTheAutomationProgramAlive) {
+    StartApp app({QStringLiteral("/Automation")});
+    fastClock(app);
+    ASSERT_TRUE(app.InitInstance());
+    serve();
+    EXPECT_TRUE(duVectorFactory().IsRegistered());
+    EXPECT_EQ(duVectorFactory().GetClassID(), QUuid(QStringLiteral("{D39EA3A9-2A07-4CC5-9AB2-285ED6ECFA20}")));
+    const int locksBefore = duOleLockCount();
+    QProcess client;
+    client.start(QStringLiteral(TVAN_BUS_CLIENT), {QStringLiteral("vector"), m_address});
+    ASSERT_TRUE(client.waitForStarted(5000));
+    QByteArray seen;
+    ASSERT_TRUE(spinUntil([&] {
+        seen += client.readAll();
+        return seen.contains("vector=");
+    }));
+    const QMap<QString, QString> got = lines(seen);
+    EXPECT_EQ(got.value(QStringLiteral("put")), QStringLiteral("ok"));
+    EXPECT_EQ(got.value(QStringLiteral("x")), QStringLiteral("-25000000"));
+    EXPECT_EQ(got.value(QStringLiteral("y")), QStringLiteral("0"));
+    EXPECT_EQ(duOleLockCount(), locksBefore + 1);
+
+    QTimer::singleShot(200, [&] { client.write("release\n"); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(30000);
+    const int code = app.Run();
+    guard.stop();
+    EXPECT_NE(code, 99) << "the program did not end after the Vector was released";
+    EXPECT_EQ(duOleLockCount(), locksBefore);
+    client.waitForFinished(5000);
+    seen += client.readAll();
+    EXPECT_EQ(lines(seen).value(QStringLiteral("release")), QStringLiteral("0"));
+}

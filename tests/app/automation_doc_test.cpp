@@ -5,6 +5,9 @@
 
 #include "app/program_doc.h"
 #include "automation/base_x.h"
+#include "automation/entity_x.h"
+#include "automation/prop_ar_x.h"
+#include "automation/sub_ent_grp_x.h"
 #include "cmd/app/app.h"
 #include "cmd/app/printer_query.h"
 #include "cmd/app/view.h"
@@ -576,6 +579,66 @@ TEST_F(DocObjectTest, ClosedDocumentLivesUntilItsLastReference) {
     held = PDispRef();
     doc = nullptr;
     EXPECT_EQ(dbx->GetZlBase(), nullptr);
+}
+
+// Entity objects and outlines that a script keeps after its document closed: every entity
+// member answers its failure value and touches nothing (the sanitizer build checks the memory),
+// the outline keeps its own copies.
+TEST_F(DocObjectTest, EntityObjectsOutliveTheirDocument) {
+    addLine(base()->thisEntGrp(), {0, 0}, {30, 40});
+    PDispRef held(doc);
+    PDispRef ent = PDispRef::adopt(CxEntity::s_ckCreateRefObj(base(), 0));
+    ASSERT_TRUE(ent);
+    PDispRef outline = PDispRef::adopt(new CxSubEntGrp);
+    EXPECT_EQ(invokeDoc(outline.get(), "AddObj", {PVariant::fromObject(ent)}).i4, 0);
+    EXPECT_EQ(invokeDoc(ent.get(), "EntType", {}, PInvokeKind::Get).i2, 1);
+
+    call("QuitDB", {PVariant::fromBool(false)});
+    for (int i = 0; i < 100 && app.ckIsValidZilDoc(doc); ++i) spin(10);
+    ASSERT_FALSE(app.ckIsValidZilDoc(doc));
+    held = PDispRef();
+    doc = nullptr;
+    auto* x = static_cast<CxEntity*>(ent.get());
+    EXPECT_EQ(x->ckGetBase(), nullptr);
+
+    const plat::PClassInfo& info = x->ckClassInfo();
+    for (size_t i = 0; i < info.members.size(); ++i) {
+        const plat::PMember& m = info.members[i];
+        std::vector<double> arr(16, -7.0);
+        double d = -7.0;
+        int16_t s = -7;
+        QString str = QStringLiteral("keep");
+        std::vector<PVariant> args;
+        for (int k = 0; k < m.paramCount; ++k) {
+            switch (m.params[size_t(k)].kind) {
+            case plat::PKind::Short: args.push_back(PVariant::fromShort(1)); break;
+            case plat::PKind::Double: args.push_back(PVariant::fromDouble(1.0)); break;
+            case plat::PKind::String: args.push_back(PVariant::fromString(QStringLiteral("n"))); break;
+            case plat::PKind::Object: args.push_back(PVariant::fromObject(PDispRef::adopt(new CxPropAr))); break;
+            case plat::PKind::OutShort: args.push_back(PVariant::refShort(&s)); break;
+            case plat::PKind::OutDouble: args.push_back(PVariant::refDouble(&d)); break;
+            case plat::PKind::OutString: args.push_back(PVariant::refString(&str)); break;
+            default: args.push_back(PVariant::refArray(&arr)); break;
+            }
+        }
+        const PVariant r = invokeDoc(x, m.name, args, m.access == plat::PAccess::Method ? PInvokeKind::Method : PInvokeKind::Get);
+        const QLatin1String name(m.name);
+        if (name == QLatin1String("IsSelected"))
+            EXPECT_FALSE(r.b);
+        else if (name == QLatin1String("EntType"))
+            EXPECT_EQ(r.i2, 0);
+        else if (name == QLatin1String("Id"))
+            EXPECT_EQ(r.i4, -1);
+        else if (name == QLatin1String("GetPropArray"))
+            EXPECT_EQ(s, -1);
+        else
+            EXPECT_EQ(r.i2, -1) << m.name;
+        EXPECT_EQ(arr, std::vector<double>(16, -7.0)) << m.name;
+        EXPECT_EQ(d, -7.0) << m.name;
+        EXPECT_EQ(str, QStringLiteral("keep")) << m.name;
+    }
+    EXPECT_EQ(invokeDoc(outline.get(), "AddObj", {PVariant::fromObject(ent)}).i4, -1);
+    EXPECT_NEAR(invokeDoc(outline.get(), "CalLength").r8, 50.0, 1e-9);
 }
 
 // A quit while a point request waits answers 0, and the quit still ends the event loop.

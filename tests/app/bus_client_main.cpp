@@ -5,6 +5,8 @@
 //   tvan_bus_client hold <bus address>     creates the object, prints its path and waits to be killed
 //   tvan_bus_client document <bus address> creates "TvaneLt.Document", prints its path, releases it
 //                                          when a line arrives on its input and prints the answer
+//   tvan_bus_client vector <bus address>   creates "TvaneLt.Vector", writes and reads x and y by
+//                                          name, then releases it as "document" does
 // Output lines are "key=value".
 
 #include "app/automation_bus.h"
@@ -172,6 +174,20 @@ int main(int argc, char** argv) {
             return 2;
         say(QStringLiteral("app"), app);
         return qapp.exec(); // until killed
+    }
+    if (mode == QLatin1String("vector")) {
+        const QString v = create(bus, "TvaneLt.Vector");
+        if (v.isEmpty())
+            return 2;
+        const Result put = invoke(bus, v, "x", 4, {QVariant(-2.5e7)});
+        say(QStringLiteral("put"), put.ok ? QStringLiteral("ok") : put.error);
+        say(QStringLiteral("x"), QString::number(invoke(bus, v, "X", 2, {}).value.toDouble(), 'g', 12));
+        say(QStringLiteral("y"), QString::number(invoke(bus, v, "y", 2, {}).value.toDouble(), 'g', 12));
+        say(QStringLiteral("vector"), v);
+        QTextStream in(stdin);
+        in.readLine();
+        say(QStringLiteral("release"), QString::number(release(bus, v)));
+        return 0;
     }
     if (mode == QLatin1String("document")) {
         const QString doc = create(bus, "TvaneLt.Document");
