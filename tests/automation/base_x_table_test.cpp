@@ -7,7 +7,8 @@
 #include <QSet>
 #include <QString>
 
-namespace {
+// Named, so that the helpers stay apart from other files built in one unit.
+namespace bxtabletest {
 
 // A few members with their dispatch ids: the numbering is the interface.
 struct IdRow {
@@ -19,7 +20,6 @@ constexpr IdRow kIds[] = {{"DefLayer", 1},          {"EntCount", 7},     {"NewSu
                           {"SetEnvModified", 174},   {"GetDefZen", 255},  {"picBmp", 257},      {"saveBmp", 258},
                           {"StrToNum", 267},         {"putNurbs", 269},   {"GetBlockPos", 270}};
 
-} // namespace
 
 TEST(AutomationFacadeTable, HoldsEveryMemberOnceInItsOrder) {
     auto* x = new CTvBaseX;
@@ -41,3 +41,5 @@ TEST(AutomationFacadeTable, HoldsEveryMemberOnceInItsOrder) {
     EXPECT_EQ(plat::PDispatch::ckMember(info, 269)->paramCount, 14);
     x->Release();
 }
+
+} // namespace bxtabletest

@@ -27,7 +27,8 @@ using plat::PInvokeKind;
 using plat::PKind;
 using plat::PVariant;
 
-namespace {
+// Named, so that the helpers stay apart from other files built in one unit.
+namespace bxtest {
 
 CZlLine* newLine(double x0, double y0, double x1, double y1) {
     auto* l = new CZlLine();
@@ -81,7 +82,6 @@ struct FrameSpy {
     plat::BusHandler old;
 };
 
-} // namespace
 
 // Both colour numberings through the properties of the defaults: what is stored and read back.
 TEST(AutomationFacade, ColourNumberingsOfTheDefaults) {
@@ -539,3 +539,5 @@ TEST(AutomationDefaults, StyleFilesByFamily) {
     }
     EXPECT_EQ(dst.call("ReadEnvStyleFile", {T(dir.filePath(QStringLiteral("missing.En13")))}).i2, 0);
 }
+
+} // namespace bxtest
