@@ -5,6 +5,7 @@
 #include "automation/int_ar_x.h"
 
 #include "db/core/base.h"
+#include "db/core/date_text.h"
 #include "db/core/def.h"
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
@@ -205,6 +206,16 @@ TEST(AutomationFacade, FactoriesAndNumbers) {
     for (const Row& row : {Row{"", 0.0}, Row{"   ", 0.0}, Row{"1+2*3", 7.0}, Row{"(", 0.0}, Row{"1e7/4", 2.5e6},
                            Row{"0.001", 1e-3}})
         EXPECT_NEAR(f.call("StrToNum", {T(QString::fromUtf8(row.text))}).r8, row.value, 1e-12) << row.text;
+}
+
+// Stored dates as the drawing-information members give them.
+TEST(AutomationFacade, DateTexts) {
+    struct Row {
+        int32_t stored;
+        const char* text;
+    };
+    for (const Row& row : {Row{1130702, "2013/ 7/ 2"}, Row{991231, "1999/12/31"}, Row{1241001, "2024/10/ 1"}})
+        EXPECT_EQ(duDateText(row.stored), QString::fromLatin1(row.text));
 }
 
 // Entities added through the facade join the step before in undo mode 0 and stand alone in
