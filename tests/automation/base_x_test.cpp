@@ -3,6 +3,7 @@
 
 #include "automation/base_x.h"
 #include "automation/int_ar_x.h"
+#include "tests/automation/facade_probe.h"
 
 #include "db/core/base.h"
 #include "db/core/date_text.h"
@@ -260,52 +261,7 @@ TEST(AutomationFacade, EveryMemberFailsWithoutADatabase) {
             f.x->SetZlBase(db.get());
             EXPECT_EQ(f.get("EntCount").i4, 1);
         }
-        EXPECT_EQ(f.x->GetZlBase(), nullptr);
-        for (const plat::PMember& m : f.x->ckClassInfo().members) {
-            const QString name = QString::fromLatin1(m.name);
-            if (name.startsWith(QLatin1String("New"))) continue; // factories need no database
-            SCOPED_TRACE(m.name);
-            int16_t outS[16] = {};
-            double outD[16] = {};
-            QString outT[16];
-            std::vector<double> arrays[16];
-            std::vector<PVariant> args;
-            for (uint8_t i = 0; i < m.paramCount; ++i) {
-                switch (m.params[i].kind) {
-                case PKind::Short: args.push_back(S(1)); break;
-                case PKind::Long: args.push_back(L(0)); break;
-                case PKind::Bool: args.push_back(PVariant::fromBool(true)); break;
-                case PKind::Double: args.push_back(D(1.0)); break;
-                case PKind::String: args.push_back(T(QStringLiteral("/nonexistent/a.tvg"))); break;
-                case PKind::Object: args.push_back(PVariant::fromObject(PDispRef::adopt(new CXIntAr))); break;
-                case PKind::OutShort: args.push_back(PVariant::refShort(&outS[i])); break;
-                case PKind::OutDouble: args.push_back(PVariant::refDouble(&outD[i])); break;
-                case PKind::OutString: args.push_back(PVariant::refString(&outT[i])); break;
-                default:
-                    arrays[i].assign(64, 1.0);
-                    args.push_back(PVariant::refArray(&arrays[i]));
-                    break;
-                }
-            }
-            PVariant r;
-            const PInvokeKind kind = m.access == plat::PAccess::Method ? PInvokeKind::Method : PInvokeKind::Get;
-            const PHResult hr = f.x->invoke(name, kind, plat::PArgs(args), &r);
-            switch (m.result) {
-            case PKind::Void: EXPECT_EQ(hr, plat::P_E_FAIL); break;
-            case PKind::Bool: EXPECT_FALSE(r.b); break;
-            case PKind::Short: EXPECT_TRUE(r.i2 == 0 || r.i2 == -1) << r.i2; break;
-            case PKind::Long: EXPECT_TRUE(r.i4 == 0 || r.i4 == -1) << r.i4; break;
-            case PKind::Double: EXPECT_EQ(r.r8, 0.0); break;
-            case PKind::String: EXPECT_TRUE(r.str.isEmpty()); break;
-            case PKind::Object: EXPECT_FALSE(r.obj); break;
-            default: ADD_FAILURE(); break;
-            }
-            if (m.result != PKind::Void) EXPECT_EQ(hr, plat::P_S_OK);
-            if (m.access == plat::PAccess::GetPut) {
-                std::vector<PVariant> v{m.result == PKind::Bool ? PVariant::fromBool(true) : S(1)};
-                EXPECT_EQ(f.x->invoke(name, PInvokeKind::Put, plat::PArgs(v), nullptr), plat::P_S_OK);
-            }
-        }
+        facadeprobe::expectEveryMemberFails(f.x);
     }
 }
 
