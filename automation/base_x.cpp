@@ -101,6 +101,9 @@ void bxBuildTable() {
     }
 }
 
+// Built when the library loads, and again (once) by the first facade made.
+[[maybe_unused]] const bool g_tableAtLoad = (std::call_once(g_tableOnce, bxBuildTable), true);
+
 // ---- attributes of new entities ----
 
 // The layer record when the number is a layer (1-255).

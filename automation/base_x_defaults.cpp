@@ -370,7 +370,8 @@ PHResult bxGetLayerCom(PDispatch& d, PArgs a, PVariant& r) {
 PHResult bxSetLayerCom(PDispatch& d, PArgs a, PVariant& r) {
     CZlLayer* layer = bxLayerOf(d, a[0].i2);
     if (!layer) return retShort(r, 0);
-    const QString text = a[1].str.left(CZlLayer::kNameMax);
+    QString text = a[1].str.left(CZlLayer::kNameMax);
+    if (!text.isEmpty() && text.back().isHighSurrogate()) text.chop(1); // no half character
     std::memset(layer->m_szName, 0, sizeof layer->m_szName);
     std::memcpy(layer->m_szName, text.utf16(), size_t(text.size()) * sizeof(char16_t));
     return retShort(r, 1);

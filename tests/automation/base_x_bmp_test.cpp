@@ -77,9 +77,9 @@ bool writeRaw(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-struct Facade {
-    Facade() : x(new CTvBaseX) {}
-    ~Facade() { x->Release(); }
+struct BmpFacade {
+    BmpFacade() : x(new CTvBaseX) {}
+    ~BmpFacade() { x->Release(); }
     bool call(const char* name, std::vector<PVariant> args) {
         PVariant r;
         EXPECT_EQ(x->invoke(QString::fromLatin1(name), PInvokeKind::Method, plat::PArgs(args), &r), plat::P_S_OK);
@@ -99,7 +99,7 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-CZlLine* newLine(double x0, double y0, double x1, double y1) {
+CZlLine* bmpLine(double x0, double y0, double x1, double y1) {
     auto* l = new CZlLine();
     l->vs() = {x0, y0};
     l->ve() = {x1, y1};
@@ -113,7 +113,7 @@ TEST(AutomationBitmap, PreviewOfASavedDrawing) {
     QTemporaryDir dir;
     for (double s : {1e-3, 1.0, 1e7}) {
         CZlBase db(1);
-        for (int i = 0; i < 5; ++i) db.thisEntGrp()->ckInc(newLine(0, i * s, 4 * s, (4 - i) * s), 1, 0, nullptr);
+        for (int i = 0; i < 5; ++i) db.thisEntGrp()->ckInc(bmpLine(0, i * s, 4 * s, (4 - i) * s), 1, 0, nullptr);
         const QString drawing = dir.filePath(QStringLiteral("plan.tvg"));
         {
             plat::CFile out(drawing, plat::CFile::modeCreate | plat::CFile::modeWrite);
@@ -132,7 +132,7 @@ TEST(AutomationBitmap, PreviewOfASavedDrawing) {
         }
         ASSERT_GT(offset, 0);
         ASSERT_EQ(length, 40 + 1024 + 124 * 102);
-        Facade f;
+        BmpFacade f;
         const QString bmp = dir.filePath(QStringLiteral("plan.bmp"));
         ASSERT_TRUE(f.picBmp(drawing, bmp));
         const QByteArray out = readAll(bmp);
@@ -149,7 +149,7 @@ TEST(AutomationBitmap, PreviewOfASavedDrawing) {
 // refused before anything is opened or written.
 TEST(AutomationBitmap, PreviewChecksTheFileFirst) {
     QTemporaryDir dir;
-    Facade f;
+    BmpFacade f;
     struct Row {
         const char* what;
         Preview p;
@@ -209,10 +209,10 @@ TEST(AutomationBitmap, RenderingKeepsTheTextMode) {
     CZlBase db(1);
     CZlEntGrp* grp = db.thisEntGrp();
     for (int i = 0; i <= 10; ++i) {
-        grp->ckInc(newLine(0, i * 10.0, 100, i * 10.0), 1, 0, nullptr);
-        grp->ckInc(newLine(i * 10.0, 0, 50, 100), 1, 0, nullptr);
+        grp->ckInc(bmpLine(0, i * 10.0, 100, i * 10.0), 1, 0, nullptr);
+        grp->ckInc(bmpLine(i * 10.0, 0, 50, 100), 1, 0, nullptr);
     }
-    Facade f;
+    BmpFacade f;
     f.x->SetZlBase(&db);
     CZlEnv* env = db.ckGetCZlEnv();
     for (DWORD bits : {DWORD(0), DWORD(0x1000000), DWORD(0x4000000), DWORD(0x6000000)}) {
