@@ -12,6 +12,7 @@
 #include "db/core/env.h"
 #include "db/core/line.h"
 #include "db/core/pic_info.h"
+#include "db/draw/kui.h"
 #include "platform/msgbus.h"
 
 #include <gtest/gtest.h>
@@ -302,6 +303,21 @@ TEST(AutomationDefaults, CharacterSpecifications) {
             EXPECT_EQ(f.call(fam.set, {D(b[0]), D(b[1]), D(b[2]), D(b[3]), D(b[4])}).i2, 0);
         EXPECT_EQ(std::vector<double>(fam.record, fam.record + 5), before);
     }
+    // Slants read back by the dialog-decimal rule where the dialogs round, unrounded elsewhere.
+    const int wasOn = CKUi::sm_bDlgDecimal, wasCn = CKUi::sm_cnDlgDecimal;
+    CKUi::sm_bDlgDecimal = 1;
+    CKUi::sm_cnDlgDecimal = 2;
+    for (const Family& fam : families) {
+        ASSERT_EQ(f.call(fam.set, {D(3), D(2.5), D(1), D(0.5), D(90.123456)}).i2, 1);
+        double out[5] = {};
+        std::vector<PVariant> refs;
+        for (double& o : out) refs.push_back(PVariant::refDouble(&o));
+        f.call(fam.get, refs);
+        const bool rounded = !QByteArray(fam.get).contains("Plist");
+        EXPECT_NEAR(out[4], rounded ? 90.12 : 90.123456, 1e-9) << fam.get;
+    }
+    CKUi::sm_bDlgDecimal = wasOn;
+    CKUi::sm_cnDlgDecimal = wasCn;
     // Symbol texts: height, width, slant.
     EXPECT_EQ(f.call("SetDefSTCspec", {D(4), D(3), D(100)}).i2, 1);
     EXPECT_EQ(f.call("SetDefSTCspec", {D(4), D(3), D(30)}).i2, 0);
