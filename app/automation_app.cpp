@@ -8,6 +8,7 @@
 #include "cmd/app/main_frame.h"
 #include "cmd/app/printer_query.h"
 #include "cmd/ops/core/operate.h"
+#include "db/core/date_text.h"
 #include "db/core/entity.h"
 #include "db/core/head.h"
 #include "db/core/head_rec.h"
@@ -346,11 +347,6 @@ bool duFileAtt(const QString& path, CZlFileAtt& att) {
     if (_ZilIsSupportedExtent(path) == 0)
         return _kLoadZlFileAtt(path, &att, &prop, nullptr) != 0;
     return _kLoadOldVFileAtt(path, &att, &prop, nullptr) != 0;
-}
-
-// A stored date ((year - 1900) * 10000 + month * 100 + day) as "%4d/%2d/%2d".
-QString duDateText(int32_t value) {
-    return QString::asprintf("%4d/%2d/%2d", value / 10000 + 1900, (value % 10000) / 100, value % 100);
 }
 
 enum class DuAtt { Name, Project, Comment, Created, Updated };

@@ -6,14 +6,18 @@
 CDudavUdaDoc::CDudavUdaDoc() = default;
 
 // Clients' paths to the document go with it; a facade a client still holds keeps no pointer
-// to the document's database.
+// to the document's database, and its work database is freed.
 CDudavUdaDoc::~CDudavUdaDoc() {
     CDudavUdaBusBridge::instance().ckForget(this);
     if (m_pDbX) {
         m_pDbX->SetZlBase(nullptr);
         m_pDbX->Release();
     }
-    if (m_pWorkX) m_pWorkX->Release();
+    if (m_pWorkX) {
+        // The work database points at this document: it goes now, whoever holds the facade.
+        m_pWorkX->Init(nullptr);
+        m_pWorkX->Release();
+    }
 }
 
 void CDudavUdaDoc::ckDestroy() {

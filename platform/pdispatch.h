@@ -139,7 +139,7 @@ struct PMember {
     const char* name;
     PAccess access;
     PKind result;        // result of a method or the type of a property
-    std::array<PParam, 14> params{};
+    std::array<PParam, 16> params{};
     uint8_t paramCount = 0;
     PCallFn call = nullptr;
     PPutFn put = nullptr;

@@ -424,8 +424,11 @@ void CMainFrame::buildCmdMap() {
                    })
         .OnCommand(ID_POP_ENV_STAT,
                    [this] {
-                       // The default styles are applied again with the document's commands.
-                       if (CZilDoc* doc = ckGetActiveDocument()) s_pLastDoc = doc;
+                       // The default attributes changed (automation): the active drawing shows them.
+                       CZilDoc* doc = ckGetActiveDocument();
+                       if (!doc) return;
+                       s_pLastDoc = doc;
+                       doc->ckOnDefComStyleChx(0);
                    })
         .OnUpdate(ID_ZORP_SOLID,
                   [this](CCmdUI* ui) {

@@ -339,6 +339,11 @@ LRESULT CMainFrame::OnBusMessage(const plat::BusMessage& m) {
         return OnChkDocCount();
     case LoadSymbMan::kMessage:
         return OnLoadSymbMan();
+    case FrameCommand::kMessage:
+        return withPayload<FrameCommand>(m, 0, [this](auto& p) -> LRESULT {
+            if (p.id != FrameCommand::kDefStyleChanged) return 0;
+            return OnFrameCmdMsg(p.id, CN_COMMAND, nullptr) ? 1 : 0;
+        });
     default:
         return 0; // GetCvtQuorin among them: no converter for those files
     }

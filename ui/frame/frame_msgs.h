@@ -142,6 +142,13 @@ struct ChkDocCount {
 struct LoadSymbMan {
     static constexpr UINT kMessage = kUser + 2072;
 };
+// A command of the main frame's own (WM_COMMAND); the frame runs only the ones listed here.
+struct FrameCommand {
+    static constexpr UINT kMessage = 0x0111;
+    // The default attributes changed: the active drawing refreshes what shows them.
+    static constexpr UINT kDefStyleChanged = 2093;
+    UINT id = 0;
+};
 
 // Sends the message with the payload (the frame may write answers into it): the frame's result,
 // 0 without a frame.
