@@ -23,7 +23,7 @@ constexpr int kExistKinds[] = {CPdlgDimAutoOption::IDC_LINE_END,    CPdlgDimAuto
 constexpr int kCrossKinds[] = {CPdlgDimAutoOption::IDC_LINE_LINE, CPdlgDimAutoOption::IDC_CIRC_CIRC,
                                CPdlgDimAutoOption::IDC_LINE_CIRC, CPdlgDimAutoOption::IDC_ROUND_CROSS};
 
-CqnComboBox* addCombo(QWidget* parent, QGridLayout* grid, int row, const char16_t* label, int id,
+CqnComboBox* dimAutoCombo(QWidget* parent, QGridLayout* grid, int row, const char16_t* label, int id,
                       std::initializer_list<const char16_t*> items) {
     auto* l = new QLabel(QString::fromUtf16(label), parent);
     auto* c = new CqnComboBox(parent);
@@ -36,7 +36,7 @@ CqnComboBox* addCombo(QWidget* parent, QGridLayout* grid, int row, const char16_
     return c;
 }
 
-QCheckBox* addCheck(QWidget* parent, QLayout* layout, int id, const char16_t* caption) {
+QCheckBox* dimAutoCheck(QWidget* parent, QLayout* layout, int id, const char16_t* caption) {
     auto* c = new QCheckBox(QString::fromUtf16(caption), parent);
     tvui::SetDlgCtrlID(c, id);
     layout->addWidget(c);
@@ -51,11 +51,11 @@ void CPdlgDimAutoOption::BuildTemplate() {
     setWindowTitle(QStringLiteral(u"一括寸法の設定"));
     auto* top = new QVBoxLayout(this);
     auto* head = new QGridLayout;
-    addCombo(this, head, 0, u"寸法種類(&K)：", IDC_KIND, {u"直列・並列", u"累進", u"金型", u"直径", u"半径"});
-    addCombo(this, head, 1, u"測定方向(&V)：", IDC_DIR, {u"水平", u"垂直"});
-    addCombo(this, head, 2, u"開始位置(&S)：", IDC_START, {u"左", u"右"});
+    dimAutoCombo(this, head, 0, u"寸法種類(&K)：", IDC_KIND, {u"直列・並列", u"累進", u"金型", u"直径", u"半径"});
+    dimAutoCombo(this, head, 1, u"測定方向(&V)：", IDC_DIR, {u"水平", u"垂直"});
+    dimAutoCombo(this, head, 2, u"開始位置(&S)：", IDC_START, {u"左", u"右"});
     // Kept by the template, not used.
-    QComboBox* term = addCombo(this, head, 3, u"狭部端末記号(&M)：", IDC_TERM, {u"なし", u"矢", u"スラッシュ", u"丸", u"塗りつぶし"});
+    QComboBox* term = dimAutoCombo(this, head, 3, u"狭部端末記号(&M)：", IDC_TERM, {u"なし", u"矢", u"スラッシュ", u"丸", u"塗りつぶし"});
     for (QWidget* w : {static_cast<QWidget*>(term), head->itemAtPosition(3, 0)->widget()}) {
         w->setVisible(false);
         w->setEnabled(false);
@@ -65,31 +65,31 @@ void CPdlgDimAutoOption::BuildTemplate() {
     auto* search = new QGroupBox(QStringLiteral(u"検索点"), this);
     auto* searchGrid = new QHBoxLayout(search);
     auto* exist = new QVBoxLayout;
-    addCheck(search, exist, IDC_EXIST, u"既存点(&P)");
-    addCheck(search, exist, IDC_LINE_END, u"直線の端点(&0)");
-    addCheck(search, exist, IDC_ARC_END, u"円弧の端点(&1)");
-    addCheck(search, exist, IDC_POINT_ENT, u"点要素(&2)");
-    addCheck(search, exist, IDC_SYMB_BASE, u"シンボル基準点(&3)");
-    addCheck(search, exist, IDC_HOLE_CENTER, u"穴記号の中心点(&4)");
-    addCheck(search, exist, IDC_CIRC_CENTER, u"円の中心点(&5)");
-    addCheck(search, exist, IDC_ARC_CENTER, u"円弧の中心点(&6)");
-    addCheck(search, exist, IDC_EXCL_PARALLEL, u"測定方向と平行な直線の端点を除く(&7)");
+    dimAutoCheck(search, exist, IDC_EXIST, u"既存点(&P)");
+    dimAutoCheck(search, exist, IDC_LINE_END, u"直線の端点(&0)");
+    dimAutoCheck(search, exist, IDC_ARC_END, u"円弧の端点(&1)");
+    dimAutoCheck(search, exist, IDC_POINT_ENT, u"点要素(&2)");
+    dimAutoCheck(search, exist, IDC_SYMB_BASE, u"シンボル基準点(&3)");
+    dimAutoCheck(search, exist, IDC_HOLE_CENTER, u"穴記号の中心点(&4)");
+    dimAutoCheck(search, exist, IDC_CIRC_CENTER, u"円の中心点(&5)");
+    dimAutoCheck(search, exist, IDC_ARC_CENTER, u"円弧の中心点(&6)");
+    dimAutoCheck(search, exist, IDC_EXCL_PARALLEL, u"測定方向と平行な直線の端点を除く(&7)");
     searchGrid->addLayout(exist);
     auto* cross = new QVBoxLayout;
-    addCheck(search, cross, IDC_CROSS, u"交点(&Q)");
-    addCheck(search, cross, IDC_LINE_LINE, u"直線同士の交点(&8)");
-    addCheck(search, cross, IDC_CIRC_CIRC, u"円・円弧同士の交点(&9)");
-    addCheck(search, cross, IDC_LINE_CIRC, u"直線と円・円弧との交点(&A)");
-    addCheck(search, cross, IDC_ROUND_CROSS, u"角丸めの直線延長交点(&B)");
+    dimAutoCheck(search, cross, IDC_CROSS, u"交点(&Q)");
+    dimAutoCheck(search, cross, IDC_LINE_LINE, u"直線同士の交点(&8)");
+    dimAutoCheck(search, cross, IDC_CIRC_CIRC, u"円・円弧同士の交点(&9)");
+    dimAutoCheck(search, cross, IDC_LINE_CIRC, u"直線と円・円弧との交点(&A)");
+    dimAutoCheck(search, cross, IDC_ROUND_CROSS, u"角丸めの直線延長交点(&B)");
     cross->addStretch(1);
     searchGrid->addLayout(cross);
     top->addWidget(search);
 
     auto* perKind = new QGroupBox(QStringLiteral(u"寸法種類ごとの設定"), this);
     auto* perKindBox = new QVBoxLayout(perKind);
-    addCheck(perKind, perKindBox, IDC_ALIGN, u"測定点位置を揃える(&R)");
-    addCheck(perKind, perKindBox, IDC_ZERO_DIM, u"ゼロ寸法を記入する(&Z)");
-    addCheck(perKind, perKindBox, IDC_MERGE, u"同サイズの寸法は一つにまとめる(&C)");
+    dimAutoCheck(perKind, perKindBox, IDC_ALIGN, u"測定点位置を揃える(&R)");
+    dimAutoCheck(perKind, perKindBox, IDC_ZERO_DIM, u"ゼロ寸法を記入する(&Z)");
+    dimAutoCheck(perKind, perKindBox, IDC_MERGE, u"同サイズの寸法は一つにまとめる(&C)");
     top->addWidget(perKind);
 
     auto* row = new QHBoxLayout;

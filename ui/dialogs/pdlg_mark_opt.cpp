@@ -20,7 +20,7 @@ namespace {
 enum class TextCheck { None, EmptyStart, LongStart, LongPrefix, LongSuffix };
 
 // Cuts the text to the limit without splitting a surrogate pair; true when it was longer.
-bool cutText(QString& text, int limit) {
+bool markOptCut(QString& text, int limit) {
     if (text.size() <= limit) return false;
     int keep = limit;
     if (keep > 0 && text.at(keep - 1).isHighSurrogate()) --keep;
@@ -28,7 +28,7 @@ bool cutText(QString& text, int limit) {
     return true;
 }
 
-CqnEdit* addEdit(QWidget* parent, QGridLayout* grid, int row, int labelId, const char16_t* label, int id) {
+CqnEdit* markOptEdit(QWidget* parent, QGridLayout* grid, int row, int labelId, const char16_t* label, int id) {
     auto* l = new QLabel(QString::fromUtf16(label), parent);
     tvui::SetDlgCtrlID(l, labelId);
     auto* e = new CqnEdit(parent);
@@ -63,9 +63,9 @@ void CPdlgMarkOpt::BuildTemplate() {
     auto* num = new QGroupBox(QStringLiteral(u"数値"), this);
     m_grpNum = num;
     auto* numGrid = new QGridLayout(num);
-    addEdit(num, numGrid, 0, IDC_LBL_START_NUM, u"初期値(&I)：", IDC_START_NUM);
-    addEdit(num, numGrid, 1, IDC_LBL_ZERO, u"ゼロ付桁数(&Z)：", IDC_ZERO_DIGITS);
-    addEdit(num, numGrid, 2, IDC_LBL_INC_NUM, u"増分(&B)：", IDC_INC_NUM);
+    markOptEdit(num, numGrid, 0, IDC_LBL_START_NUM, u"初期値(&I)：", IDC_START_NUM);
+    markOptEdit(num, numGrid, 1, IDC_LBL_ZERO, u"ゼロ付桁数(&Z)：", IDC_ZERO_DIGITS);
+    markOptEdit(num, numGrid, 2, IDC_LBL_INC_NUM, u"増分(&B)：", IDC_INC_NUM);
     auto* full = new QCheckBox(QStringLiteral(u"全角(&K)"), num);
     tvui::SetDlgCtrlID(full, IDC_FULL_WIDTH);
     numGrid->addWidget(full, 3, 0, 1, 2);
@@ -74,8 +74,8 @@ void CPdlgMarkOpt::BuildTemplate() {
     auto* chr = new QGroupBox(QStringLiteral(u"文字"), this);
     m_grpChr = chr;
     auto* chrGrid = new QGridLayout(chr);
-    addEdit(chr, chrGrid, 0, IDC_LBL_START_CHR, u"初期値(&D)：", IDC_START_CHR);
-    addEdit(chr, chrGrid, 1, IDC_LBL_INC_CHR, u"増分(&B)：", IDC_INC_CHR);
+    markOptEdit(chr, chrGrid, 0, IDC_LBL_START_CHR, u"初期値(&D)：", IDC_START_CHR);
+    markOptEdit(chr, chrGrid, 1, IDC_LBL_INC_CHR, u"増分(&B)：", IDC_INC_CHR);
     chrGrid->setRowStretch(2, 1);
     groups->addWidget(chr);
     top->addLayout(groups);
@@ -193,17 +193,17 @@ bool CPdlgMarkOpt::checkTexts(bool atOk) {
             result = TextCheck::EmptyStart;
         }
     } else {
-        if (cutText(m_strStart, kTextMax)) {
+        if (markOptCut(m_strStart, kTextMax)) {
             tvui::SetCtrlText(start, m_strStart);
             result = TextCheck::LongStart;
         }
         m_strLastStart = m_strStart;
     }
-    if (cutText(m_strPrefix, kTextMax)) {
+    if (markOptCut(m_strPrefix, kTextMax)) {
         tvui::SetCtrlText(prefix, m_strPrefix);
         result = TextCheck::LongPrefix;
     }
-    if (cutText(m_strSuffix, kTextMax)) {
+    if (markOptCut(m_strSuffix, kTextMax)) {
         tvui::SetCtrlText(suffix, m_strSuffix);
         result = TextCheck::LongSuffix;
     }
