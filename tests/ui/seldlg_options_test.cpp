@@ -282,8 +282,8 @@ TEST_F(OptDialogTest, EnterKeyMessageComesBackAfterEitherNumberingDialog) {
             EXPECT_EQ(CqnEditMsg::sm_MsgEntKey, 0u);
             return int(IDOK);
         });
+        EXPECT_EQ(entersAfterTyping(probe), 1) << "after OK, the dialog object still alive";
     }
-    EXPECT_EQ(entersAfterTyping(probe), 1) << "after OK";
     {
         CPdlgMarkOpt d;
         runOpt<CPdlgMarkOpt>(d, [](CPdlgMarkOpt&) { return int(IDCANCEL); });
