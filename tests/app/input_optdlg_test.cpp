@@ -106,10 +106,23 @@ TEST_F(InputTest, MarkBarOpensTheNumberingOptionsAndTheMarksFollowThem) {
 
 TEST_F(InputTest, PointModeOptionsCommandTakesAndSavesTheSwitchesOnOk) {
     ASSERT_NE(activeDoc(), nullptr);
+    // The switches and their stored settings come back for the later tests of the process.
     struct Saved {
         int free, onEnt, old, dual, cross, exist, middle;
         unsigned opt;
+        int stored[7] = {};
+        Saved(int f, int o, int c, int d, int x, int e, int m, unsigned u)
+            : free(f), onEnt(o), old(c), dual(d), cross(x), exist(e), middle(m), opt(u) {
+            CkProfileCustomize p;
+            p.ReadSysAutoPmodeOpt(stored[0], stored[1]);
+            p.ReadSysAutoPmodeOldDual(stored[2], stored[3]);
+            p.ReadSysAutoPmodeOptEx(stored[4], stored[5], stored[6]);
+        }
         ~Saved() {
+            CkProfileCustomize p;
+            p.WriteSysAutoPmodeOpt(stored[0], stored[1]);
+            p.WriteSysAutoPmodeOldDual(stored[2], stored[3]);
+            p.WriteSysAutoPmodeOptEx(stored[4], stored[5], stored[6]);
             _CKMVar::sm_bAutoOptFree = free;
             _CKMVar::sm_bAutoOld = old;
             _CKMVar::sm_bAutoDual = dual;
