@@ -6,6 +6,7 @@
 #include "ui/kit/qn_edit.h"
 #include "ui/kit/win_msg.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -163,13 +164,16 @@ void CPdlgMarkOpt::ChangeType(int numbers) {
         EnableDlgItem(UINT(id), !n);
 }
 
+// The switches are read on their own: a number being typed elsewhere is checked at OK.
 void CPdlgMarkOpt::OnRadioNumChr() {
-    UpdateData(TRUE);
+    auto* chr = qobject_cast<QAbstractButton*>(GetDlgItem(IDC_RADIO_CHR));
+    m_bLetters = chr && chr->isChecked() ? 1 : 0;
     ChangeType(m_bLetters == 0);
 }
 
 void CPdlgMarkOpt::OnCheckPac() {
-    UpdateData(TRUE);
+    auto* pac = qobject_cast<QAbstractButton*>(GetDlgItem(IDC_AFFIX));
+    m_bPreSuf = pac && pac->isChecked() ? 1 : 0;
     EnableDlgItem(UINT(IDC_PREFIX), m_bPreSuf ? TRUE : FALSE);
     EnableDlgItem(UINT(IDC_SUFFIX), m_bPreSuf ? TRUE : FALSE);
 }
