@@ -536,6 +536,7 @@ TEST_F(OptDialogTest, StyleListNameRuleSaveLoadAndDelete) {
     answer = IDYES;
     const int r = runOpt<D>(d, [&](D& w) {
         QListWidget* list = w.GetList();
+        keepPicture(w, QStringLiteral("style_list.png"));
         auto clickRow = [&](int row) {
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
             QApplication::processEvents();
