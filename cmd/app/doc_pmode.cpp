@@ -98,7 +98,7 @@ void CZilDoc::OnPmodeAutoext() {
     if (CZilView* view = ckGetActiveView()) tvui::SendMessage(view, WM_KILLFOCUS, 0, 0);
     CDlgPmodeOpt dlg;
     dlg.m_bFree = _CKMVar::sm_bAutoOptFree;
-    dlg.m_bOnEntity = (_CKMVar::sm_uAutoOpt & 0x10) ? 1 : 0;
+    dlg.m_bOnEntity = (_CKMVar::sm_uAutoOpt & 0x4u) ? 1 : 0;
     dlg.m_bOld = _CKMVar::sm_bAutoOld;
     dlg.m_bDual = _CKMVar::sm_bAutoDual;
     dlg.m_bExCross = _CKMVar::sm_bAutoExCross;
@@ -107,7 +107,7 @@ void CZilDoc::OnPmodeAutoext() {
     dlg.m_nHelpId = _ZilGetCommandHelpID(ID_PMODE_AUTOEXT, 1);
     if (dlg.DoModal() != IDOK) return;
     _CKMVar::sm_bAutoOptFree = dlg.m_bFree;
-    _CKMVar::sm_uAutoOpt = dlg.m_bOnEntity ? (_CKMVar::sm_uAutoOpt | 0x10u) : (_CKMVar::sm_uAutoOpt & ~0x10u);
+    _CKMVar::sm_uAutoOpt = dlg.m_bOnEntity ? (_CKMVar::sm_uAutoOpt | 0x4u) : (_CKMVar::sm_uAutoOpt & ~0x4u);
     _CKMVar::sm_bAutoOld = dlg.m_bOld;
     _CKMVar::sm_bAutoDual = dlg.m_bDual;
     _CKMVar::sm_bAutoExCross = dlg.m_bExCross;

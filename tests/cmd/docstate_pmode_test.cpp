@@ -6,6 +6,7 @@
 #include "cmd/app/cmd_ids.h"
 #include "db/core/env.h"
 #include "db/core/hints.h"
+#include "platform/dialogs.h"
 #include "ui/settings/profile_customize.h"
 
 #include <QSignalSpy>
@@ -82,12 +83,15 @@ TEST_F(DocStateTest, ModeSwitchRedrawRules) {
     EXPECT_EQ(redraws(hints(), ZLHINT_ALL), 2);
 }
 
-// The auto-recognition dialog is not built: it answers cancel and no switch changes.
+// The auto-recognition dialog cancelled: no switch changes.
 TEST_F(DocStateTest, CancelledAutoOptionsChangeNothing) {
     const int free = _CKMVar::sm_bAutoOptFree;
     const unsigned opt = _CKMVar::sm_uAutoOpt;
     _CKMVar::sm_bAutoOptFree = !free;
+    const plat::ModalDialogHandler old =
+        plat::setModalDialogHandler([](const plat::ModalDialogRequest&) { return int(IDCANCEL); });
     doc->OnCmdMsg(ID_PMODE_AUTOEXT, CN_COMMAND, nullptr);
+    plat::setModalDialogHandler(old);
     EXPECT_EQ(_CKMVar::sm_bAutoOptFree, !free);
     EXPECT_EQ(_CKMVar::sm_uAutoOpt, opt);
     _CKMVar::sm_bAutoOptFree = free;

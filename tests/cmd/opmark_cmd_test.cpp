@@ -531,6 +531,8 @@ TEST_F(MarkTest, NumberingDialogSetsLettersWidthAndAffixes) {
             d->m_bPreSuf = c.preSuf;
             d->m_strPrefix = u"<"_s;
             d->m_strSuffix = u">"_s;
+            // Into the dialog's controls, which its OK reads.
+            d->UpdateData(FALSE);
             return int(IDOK);
         });
         clickBar(52);

@@ -721,6 +721,8 @@ TEST_F(TextTest, NumberingDialogStartsAtTheCounterAndSetsTheFormat) {
         dlg->m_nWidth = 3;
         dlg->m_bFullWidth = 1;
         dlg->m_nIncDigit = 2;
+        // Into the dialog's controls, which its OK reads.
+        dlg->UpdateData(FALSE);
         return IDOK;
     });
     ASSERT_TRUE(clickBar(52));
