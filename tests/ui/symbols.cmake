@@ -6,5 +6,5 @@ tvan_test(ui_symbols_tests
 # The vertical tab control and the item list of the symbol manager, under real input.
 tvan_test(ui_symbols_gui_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/gui_main.cpp ${CMAKE_CURRENT_LIST_DIR}/symbols_tabs_test.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/symbols_list_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/symbols_list_test.cpp ${CMAKE_CURRENT_LIST_DIR}/symbols_pane_test.cpp
     LIBS TvanUI Qt6::Widgets Qt6::Test)
