@@ -13,9 +13,15 @@
 #include <QSize>
 #include <QString>
 
+#include <QPointer>
+
 #include <cstdint>
+#include <memory>
 
 class CkExSymbolCatalog;
+struct CkExThumbPass;
+struct CkExThumbResult;
+class QThread;
 struct CkExPartsItem;
 class QLabel;
 
@@ -71,8 +77,21 @@ public:
     void FitIconSpacing();
     void SelectItem(int row);
     int GetFirstSelected() const;
-    // Starts a thumbnail pass; false while there is no thumbnail maker.
+    // Starts a thumbnail pass (refresh: renew the pictures of changed files) on a worker
+    // thread, ending the running one; false while the main window is hidden (the pane's timer
+    // 100 tries again).
     bool StartThumbnails(bool refresh);
+    // Ends the running pass (its worker stops before its next item).
+    void EndThumbnails();
+    bool ThumbnailsBusy() const;
+    // A pass's finished picture or request, and its end (UI thread).
+    void ThumbResult(int passId, const CkExThumbResult& result);
+    void ThumbPassDone(int passId);
+    // A rendering of a native drawing of the size, saved as JPEG (quality 100) at cache when
+    // given; null when the drawing cannot be read.
+    static QImage RenderDrawingThumb(const QString& path, const QString& cache, const QSize& size);
+    // A tile with the command's toolbar picture or the file type's icon; null without one.
+    QImage MakeIconPicture(const QString& path, int cmdId, const QSize& size) const;
 
     // The catalogue index of a list row, -1 for none.
     int ItemIndex(int row) const;
@@ -152,6 +171,12 @@ private:
     // Properties of an item: the item dialog, then the catalogue read again.
     void itemProperties(int row);
 
+    void waitThumbThreads();
+
+    std::shared_ptr<CkExThumbPass> m_pThumbPass; // the running pass
+    int m_nThumbPass = 0;
+    bool m_bThumbReplaced = false;
+    QList<QPointer<QThread>> m_thumbThreads;
     QLabel* m_pDragImage = nullptr;
     CkExFileSearchBox* m_pSearch = nullptr;
     CkExSymbolCatalog* m_pCatalog = nullptr; // as last filled
