@@ -15,6 +15,7 @@
 #include "ui/settings/conv_settings.h"
 #include "ui/settings/profile_customize.h"
 #include "ui/symbols/symbol_catalog.h"
+#include "ui/symbols/symbol_dialogs.h"
 
 #include <QContextMenuEvent>
 #include <QFileIconProvider>
@@ -376,4 +377,16 @@ void CkExFileListCtrl::OnListMenu(const QPoint& screen) {
     }
 }
 
-void CkExFileListCtrl::itemProperties(int) {}
+void CkExFileListCtrl::itemProperties(int row) {
+    CkExSymbolManager* p = pane();
+    const CkExPartsItem* it = itemAt(row);
+    if (!p || !it) return;
+    CDlgItemProp dlg(this);
+    dlg.m_pSymbMan = p;
+    dlg.m_pCatalog = p->GetCatalog();
+    dlg.m_nGroup = it->m_nGroup;
+    dlg.m_nFirstItem = ItemIndex(row);
+    if (dlg.DoModal() != IDOK || !dlg.m_bModified) return;
+    p->SaveData();
+    p->ReloadAndShow(p->TabCtrlCurrent());
+}

@@ -9,6 +9,7 @@
 #include "ui/settings/profile_customize.h"
 #include "ui/settings/profile_work_memo.h"
 #include "ui/symbols/symbol_catalog.h"
+#include "ui/symbols/symbol_dialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -519,7 +520,24 @@ void CkExSymbolManager::OnTabItemMenu(int) {
         const int g = int(cmd - kTabMenuGroup0);
         ShowGroup(g, !m_pCatalog->m_arrGroups.at(g).m_bShow);
         SaveData();
+    } else if (cmd == kTabMenuFolders) {
+        CDlgFoldProp dlg(this);
+        dlg.m_pSymbMan = this;
+        dlg.m_pCatalog = m_pCatalog;
+        if (dlg.DoModal() == IDOK && dlg.m_bChanged) {
+            ReloadAndShow(0);
+            SaveData();
+        }
     }
+}
+
+int CkExSymbolManager::TabCtrlCurrent() const { return m_pTabCtrl->GetCurSel(); }
+
+void CkExSymbolManager::ReloadAndShow(int tab) {
+    reloadParts();
+    FillGroups();
+    if (tab >= 0 && tab < m_pTabCtrl->GetItemCount()) m_pTabCtrl->SetCurSel(tab);
+    OnActiveTabItemChanged();
 }
 
 void CkExSymbolManager::SyncTabAlinment(int align) {

@@ -120,6 +120,9 @@ public:
     void SyncTabAlinment(int align);
     void OnGroupItemSwaped(int fromTab, int toTab);
     void OnTabItemMenu(int tab);
+    // Reads every content file again, rebuilds the tabs and shows the tab (when there is one).
+    void ReloadAndShow(int tab);
+    int TabCtrlCurrent() const;
     long OnSymbNotify(int code, long value);
     void OnTimer(UINT id) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
