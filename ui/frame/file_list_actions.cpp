@@ -43,7 +43,7 @@ bool extIs(const QString& path, std::initializer_list<const char*> exts) {
     return false;
 }
 
-bool isLink(const QString& text) {
+bool isNetLink(const QString& text) {
     return text.startsWith(QLatin1String("http"), Qt::CaseInsensitive)
            || text.startsWith(QLatin1String("ftp"), Qt::CaseInsensitive);
 }
@@ -71,7 +71,7 @@ QAction* menuItem(QMenu& m, const QString& text, int id, bool enabled = true, in
 
 // A picture of the check-mark size for a link's file.
 QIcon linkIcon(const QString& path) {
-    if (isLink(path)) return QIcon();
+    if (isNetLink(path)) return QIcon();
     if (extIs(path, {"bmp", "jpg", "jpeg", "png", "tif", "tiff", "gif"})) {
         const QPixmap pm(path);
         if (!pm.isNull()) return QIcon(pm.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -135,7 +135,7 @@ int CkExFileListCtrl::RunProgram(int row) {
 }
 
 int CkExFileListCtrl::OpenWithShell(const QString& path) {
-    if (isLink(path)) return plat::openUrl(QUrl(path)) ? 1 : 0;
+    if (isNetLink(path)) return plat::openUrl(QUrl(path)) ? 1 : 0;
     if (!fileExists(path)) {
         reportMissing(path);
         return 0;

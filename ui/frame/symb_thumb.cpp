@@ -35,8 +35,7 @@
 
 namespace {
 
-constexpr int kIndexRole = Qt::UserRole;
-constexpr int kImageRole = Qt::UserRole + 1;
+constexpr int kThumbImageRole = Qt::UserRole + 1;
 
 uint64_t fileTimeMs(const QString& path) {
     const QFileInfo fi(path);
@@ -44,14 +43,14 @@ uint64_t fileTimeMs(const QString& path) {
     return uint64_t(fi.lastModified().toMSecsSinceEpoch());
 }
 
-bool hasExt(const QString& path, std::initializer_list<const char*> exts) {
+bool thumbHasExt(const QString& path, std::initializer_list<const char*> exts) {
     const QString ext = QFileInfo(path).suffix();
     for (const char* e : exts)
         if (ext.compare(QLatin1String(e), Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
-bool isOldVersionName(const QString& path) { return hasExt(path, {"sy3", "pi3", "pr3"}); }
+bool isOldVersionName(const QString& path) { return thumbHasExt(path, {"sy3", "pi3", "pr3"}); }
 
 // A picture scaled into a tile of the button face, centred.
 QImage fitIntoTile(const QImage& src, const QSize& tile, const QColor& face) {
@@ -263,7 +262,7 @@ void CkExFileListCtrl::ThumbResult(int passId, const CkExThumbResult& r) {
         image = int(m_imageList.size());
         m_imageList.append(pm);
     }
-    li->setData(kImageRole, image);
+    li->setData(kThumbImageRole, image);
     li->setIcon(QIcon(pm));
 }
 

@@ -31,7 +31,7 @@ int g_addButtonFlag = 1;
 constexpr int kSearchHeight = 16;
 constexpr UINT kTabMenuScrollUp = 1, kTabMenuScrollDown = 2, kTabMenuFolders = 3, kTabMenuGroup0 = 100;
 
-QString withSep(QString folder) {
+QString withTrailingSep(QString folder) {
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     return folder;
 }
@@ -238,8 +238,7 @@ void CkExSymbolManager::LoadData() {
     m_pCatalog->Clear();
     m_pFileList->clear();
     m_pTabCtrl->DeleteAllItems();
-    if (!m_pCatalog->LoadMaster(master)) return;
-    m_pCatalog->LoadAllParts();
+    if (!m_pCatalog->LoadMaster(master)) return; // reads the content files too
     FillGroups();
     if (m_pTabCtrl->GetItemCount() > 0) m_pTabCtrl->SetCurSel(0);
     OnActiveTabItemChanged();
@@ -248,7 +247,7 @@ void CkExSymbolManager::LoadData() {
 bool CkExSymbolManager::SaveData() {
     QString folder, name;
     CkProfileCustomize().ReadSymbMasterFN(folder, name);
-    folder = withSep(folder);
+    folder = withTrailingSep(folder);
     if (folder.isEmpty() || !QDir().mkpath(folder)) return false;
     m_pCatalog->m_strMasterDir = folder;
     return m_pCatalog->SaveMaster(folder + name);

@@ -27,15 +27,15 @@
 
 namespace {
 
-bool isFolder(const QString& path) { return QFileInfo(path).isDir(); }
+bool isExistingFolder(const QString& path) { return QFileInfo(path).isDir(); }
 bool isFile(const QString& path) { return QFileInfo(path).isFile(); }
 
-bool isLink(const QString& text) {
+bool isLinkText(const QString& text) {
     return text.startsWith(QLatin1String("http"), Qt::CaseInsensitive)
            || text.startsWith(QLatin1String("ftp"), Qt::CaseInsensitive);
 }
 
-bool hasExt(const QString& name, std::initializer_list<const char*> exts) {
+bool dlgHasExt(const QString& name, std::initializer_list<const char*> exts) {
     const QString ext = QFileInfo(name).suffix();
     for (const char* e : exts)
         if (ext.compare(QLatin1String(e), Qt::CaseInsensitive) == 0) return true;
@@ -47,7 +47,7 @@ QString colourText(uint32_t c) {
 }
 
 template <class W>
-W* withId(W* w, int id) {
+W* withCtrlId(W* w, int id) {
     tvui::SetDlgCtrlID(w, id);
     return w;
 }
@@ -157,7 +157,7 @@ void CDlgFoldProp::OnCellEdited(int row, int col) {
     if (col == 2) {
         const QString csv = CsvName(text);
         if (csv != text) m_pList->SetItemText(row, 2, csv);
-    } else if (col == 3 && !text.isEmpty() && !isFolder(text)) {
+    } else if (col == 3 && !text.isEmpty() && !isExistingFolder(text)) {
         plat::messageBox(QStringLiteral("指定したフォルダは存在しません"), MB_OK);
         tvui::PostMessage(this, kReopenMsg, 0, LPARAM(row) * 65536 + col);
     }
@@ -175,7 +175,7 @@ void CDlgFoldProp::OnOK() {
         g.m_strCatalog = CsvName(m_pList->GetItemText(r, 2));
         g.m_strFolder = m_pList->GetItemText(r, 3);
         g.m_clrTab = RowColour(r);
-        if (!g.m_strFolder.isEmpty() && !isFolder(g.m_strFolder)) {
+        if (!g.m_strFolder.isEmpty() && !isExistingFolder(g.m_strFolder)) {
             plat::messageBox(QStringLiteral("指定したフォルダは存在しません"), MB_OK);
             m_pList->EditItem(r, 3);
             return;
@@ -253,22 +253,22 @@ void CDlgItemProp::BuildTemplate() {
         return l;
     };
     const auto edit = [&](int id) {
-        auto* e = withId(new QLineEdit(this), id);
+        auto* e = withCtrlId(new QLineEdit(this), id);
         grid->addWidget(e, row, 1);
         return e;
     };
     const auto browse = [&](int id) {
-        auto* b = withId(new QPushButton(QStringLiteral("参照..."), this), id);
+        auto* b = withCtrlId(new QPushButton(QStringLiteral("参照..."), this), id);
         grid->addWidget(b, row, 2);
     };
     label(QStringLiteral("アイテム:"));
-    m_pItems = withId(new QComboBox(this), IDC_ITEM);
+    m_pItems = withCtrlId(new QComboBox(this), IDC_ITEM);
     grid->addWidget(m_pItems, row++, 1, 1, 2);
     label(QStringLiteral("表示順:"), IDC_LABEL_ORDER);
     m_pOrder = edit(IDC_ORDER);
     ++row;
     label(QStringLiteral("投影図:"), IDC_LABEL_VIEW);
-    m_pView = withId(new QComboBox(this), IDC_VIEW);
+    m_pView = withCtrlId(new QComboBox(this), IDC_VIEW);
     for (int v = 0; v < 10; ++v) m_pView->addItem(CkExFileListCtrl::ViewName(v));
     grid->addWidget(m_pView, row++, 1);
     label(QStringLiteral("表示名:"));
@@ -289,15 +289,15 @@ void CDlgItemProp::BuildTemplate() {
     m_pImage = edit(IDC_IMAGE);
     browse(IDC_BROWSE_IMAGE);
     ++row;
-    m_pLinkNo = withId(new QComboBox(this), IDC_LINKNO);
+    m_pLinkNo = withCtrlId(new QComboBox(this), IDC_LINKNO);
     for (int l = 1; l <= 5; ++l) m_pLinkNo->addItem(QStringLiteral("リンク先%1").arg(l));
     grid->addWidget(m_pLinkNo, row, 0);
     m_pLink = edit(IDC_LINK);
     browse(IDC_BROWSE_LINK);
     ++row;
-    m_pShow = withId(new QCheckBox(QStringLiteral("表示"), this), IDC_SHOW);
+    m_pShow = withCtrlId(new QCheckBox(QStringLiteral("表示"), this), IDC_SHOW);
     grid->addWidget(m_pShow, row++, 1);
-    m_pPreview = withId(new QLabel(this), IDC_PREVIEW);
+    m_pPreview = withCtrlId(new QLabel(this), IDC_PREVIEW);
     m_pPreview->setFixedSize(128, 102);
     m_pPreview->setAlignment(Qt::AlignCenter);
     grid->addWidget(m_pPreview, row++, 1);
@@ -375,10 +375,10 @@ void CDlgItemProp::showKind() {
             ShowDlgItem(UINT(id), TRUE);
         EnableDlgItem(UINT(IDC_FOLDER), TRUE);
         EnableDlgItem(UINT(IDC_BROWSE_FOLDER), TRUE);
-        const bool dxf = hasExt(c.m_strFile, {"dxf", "dwg"});
+        const bool dxf = dlgHasExt(c.m_strFile, {"dxf", "dwg"});
         EnableDlgItem(UINT(IDC_PARAM), dxf);
         EnableDlgItem(UINT(IDC_BROWSE_PARAM), dxf);
-        EnableDlgItem(UINT(IDC_SCALE), hasExt(c.m_strFile, {"syd", "syw", "sy3", "tif", "jpg", "jpeg", "bmp"}));
+        EnableDlgItem(UINT(IDC_SCALE), dlgHasExt(c.m_strFile, {"syd", "syw", "sy3", "tif", "jpg", "jpeg", "bmp"}));
         m_pPreview->hide();
         m_pPreview->clear();
         m_pParamLabel->setText(QStringLiteral("DXFパラメータ:"));
@@ -428,7 +428,7 @@ int CDlgItemProp::ApplyCurrent() {
         plat::messageBox(missing, MB_OK);
         return IDC_IMAGE;
     }
-    if (!link.isEmpty() && !isLink(link) && !isFile(link)) {
+    if (!link.isEmpty() && !isLinkText(link) && !isFile(link)) {
         plat::messageBox(missing, MB_OK);
         return IDC_LINK;
     }
