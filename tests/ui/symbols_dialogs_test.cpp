@@ -124,9 +124,20 @@ TEST_F(SymbolDialogsTest, FolderDialogNamesRowsAndRefusesDuplicates) {
     EXPECT_EQ(boxes.requests()[1].text, QStringLiteral("名前またはカタログファイルが重複しています"));
     EXPECT_EQ(cat.m_arrGroups.size(), 2) << "nothing changed";
 
-    // The same file name in another folder is accepted; the rows replace the groups.
+    // The same file name in another folder is accepted; the rows replace the groups. A double
+    // click on a colour cell chooses the tab colour.
+    plat::ColorChooseHandler oldColour = plat::setColorChooseHandler(
+        [](const plat::ColorChooseRequest& r) -> std::optional<DWORD> {
+            EXPECT_EQ(r.initial, 0u);
+            return DWORD(0x00336699);
+        });
     ScopedModal modal([&](QWidget* w) {
         auto* dlg = dynamic_cast<CDlgFoldProp*>(w);
+        CRect cell;
+        EXPECT_TRUE(dlg->GetList()->GetSubItemRect(1, 4, &cell));
+        QTest::mouseDClick(dlg->GetList(), Qt::LeftButton, {}, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        QApplication::sendPostedEvents();
+        EXPECT_EQ(dlg->RowColour(1), 0x00336699u);
         dlg->OnAddRow();
         dlg->GetList()->SetItemText(2, 2, QStringLiteral("新規001.csv"));
         dlg->GetList()->SetItemText(2, 3, m_other);
@@ -140,6 +151,8 @@ TEST_F(SymbolDialogsTest, FolderDialogNamesRowsAndRefusesDuplicates) {
     EXPECT_EQ(cat.m_arrGroups[2].m_strTitle, QStringLiteral("新規003"));
     EXPECT_EQ(cat.m_arrGroups[2].m_strFolder, m_other);
     EXPECT_EQ(cat.m_arrGroups[1].m_nOrder, 2);
+    EXPECT_EQ(cat.m_arrGroups[1].m_clrTab, 0x00336699u);
+    plat::setColorChooseHandler(oldColour);
 }
 
 TEST_F(SymbolDialogsTest, ChangedFolderRemovesTheOldGroupThroughThePaneMenu) {

@@ -11,6 +11,7 @@
 #include "ui/symbols/symbol_catalog.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -73,6 +74,9 @@ void CDlgFoldProp::BuildTemplate() {
     const BYTE checks[] = {2};
     m_pList->EnableCheck(1, checks);
     m_pList->SetNotifyMessage(kEditMsg);
+    // Double clicks come here: text cells open their editor, the colour cell the chooser.
+    m_pList->SetEditOnDblClk(FALSE);
+    m_pList->SetNotifyDblClk(TRUE);
     top->addWidget(m_pList, 1);
     auto* row = new QHBoxLayout;
     tvui::AddDlgButtons(this, row, {{IDC_ADD, u"追加(&A)"}, {IDC_DELETE, u"削除(&D)"}}, IDOK);
@@ -142,6 +146,19 @@ void CDlgFoldProp::OnAddRow() {
     m_rowColours.insert(r, colour);
     setColourCell(r, colour);
     ++m_nNewCount;
+}
+
+void CDlgFoldProp::OnChooseColour(int row) {
+    if (!m_pList || row < 0 || row >= m_rowColours.size()) return;
+    const uint32_t old = m_rowColours.at(row);
+    std::optional<DWORD> chosen;
+    if (const std::optional<std::optional<DWORD>> scripted = plat::answerColorChoose({this, DWORD(old)})) {
+        chosen = *scripted;
+    } else {
+        const QColor c = QColorDialog::getColor(QColor(int(old & 0xff), int((old >> 8) & 0xff), int((old >> 16) & 0xff)), this);
+        if (c.isValid()) chosen = DWORD(c.red() | (c.green() << 8) | (c.blue() << 16));
+    }
+    if (chosen && *chosen != old) setColourCell(row, uint32_t(*chosen));
 }
 
 void CDlgFoldProp::OnDeleteRow() {
@@ -227,6 +244,11 @@ BOOL CDlgFoldProp::OnCommand(UINT id, UINT code, QWidget* control) {
 LRESULT CDlgFoldProp::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kEditMsg) {
         if (wParam == KELN_EDITCLOSE) OnCellEdited(int(lParam / 65536), int(lParam % 65536));
+        if (wParam == KELN_DBLCLK) {
+            const int row = int(lParam / 65536), col = int(lParam % 65536);
+            if (col == 4) OnChooseColour(row);
+            else if (col >= 1 && col <= 3 && m_pList) m_pList->EditItem(row, col);
+        }
         return 1;
     }
     if (message == kReopenMsg) {

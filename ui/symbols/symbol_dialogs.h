@@ -34,6 +34,8 @@ public:
     void OnOK() override;
     void OnAddRow();
     void OnDeleteRow();
+    // A double click on a colour cell: the colour chooser.
+    void OnChooseColour(int row);
     // A finished cell edit: file names end in ".csv", folders must exist.
     void OnCellEdited(int row, int col);
     // "name.csv" for a name: everything from the first "." replaced, ".csv" added otherwise.
