@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -311,6 +312,17 @@ TEST_F(SymbolPaneTest, FloatingFrameKeptInTheWorkArea) {
     EXPECT_EQ(m_frame.dockWidgetArea(pane), Qt::RightDockWidgetArea);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete pane;
+
+    // A floating pane goes with its frame window, which goes with the main window.
+    auto* main = new QMainWindow;
+    main->show();
+    auto* floating = new TestPane;
+    ASSERT_TRUE(floating->Create(QStringLiteral("S"), main, CRect(0, 0, 200, 300), 2));
+    floating->Float(QRect(area.left() + 10, area.top() + 10, 200, 300));
+    ASSERT_NE(floating->FloatingFrame(), nullptr);
+    QPointer<TestPane> watch(floating);
+    delete main;
+    EXPECT_TRUE(watch.isNull());
 }
 
 } // namespace

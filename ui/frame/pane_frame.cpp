@@ -35,7 +35,10 @@ CkExPaneFrameWnd::CkExPaneFrameWnd(CkExSymbolManager* pane, QWidget* owner)
     if (m_pPane) QObject::connect(m_pPane, &QWidget::windowTitleChanged, this, [this] { RedrawNonClient(); });
 }
 
-CkExPaneFrameWnd::~CkExPaneFrameWnd() = default;
+CkExPaneFrameWnd::~CkExPaneFrameWnd() {
+    // Going with the owner window (the pane inside goes too): the pane forgets this frame.
+    if (m_pPane) m_pPane->OnFrameDestroyed(this);
+}
 
 BOOL CkExPaneFrameWnd::Create(const CRect& r) {
     const QSize min = MinimumFrameSize();

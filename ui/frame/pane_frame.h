@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -65,7 +66,7 @@ private:
     void setHover(bool on);
     void updateMask();
 
-    CkExSymbolManager* m_pPane;
+    QPointer<CkExSymbolManager> m_pPane;
     CkExCaptionButtonAdd* m_pAdd;
     QToolButton* m_pClose;
     bool m_bHover = false;

@@ -100,6 +100,9 @@ public:
     void Dock();
     bool IsFloating() const { return m_pFrame != nullptr; }
     CkExPaneFrameWnd* FloatingFrame() const { return m_pFrame; }
+    void OnFrameDestroyed(CkExPaneFrameWnd* frame) {
+        if (m_pFrame == frame) m_pFrame = nullptr;
+    }
     QWidget* CaptionBar() const { return m_pCaption; }
     CkExCaptionButtonAdd* CaptionAddButton() const { return m_pAddBtn; }
 
