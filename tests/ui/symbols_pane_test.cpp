@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -242,6 +243,15 @@ TEST_F(SymbolPaneTest, DroppedFilesAndCommandsRegistered) {
     EXPECT_TRUE(pane->AddInnerCmd(0, 1001, QStringLiteral("-a"), true));
     EXPECT_FALSE(pane->AddInnerCmd(0, 4242, QString(), true));
     EXPECT_TRUE(labels(pane).contains(QStringLiteral("線分")));
+    // Without the hooks the name carries the identifier, which reads back as the command.
+    CkExSymbolManager::_GetZilCmdName = nullptr;
+    CkExSymbolManager::_GetZilCmdID = nullptr;
+    EXPECT_TRUE(pane->AddInnerCmd(0, 4242, QString(), true));
+    const QList<CkExPartsItem>& parts = pane->GetCatalog()->m_arrParts;
+    const auto cmd = std::find_if(parts.cbegin(), parts.cend(),
+                                  [](const CkExPartsItem& p) { return p.m_strFile.endsWith(QStringLiteral("(CMD4242)")); });
+    ASSERT_NE(cmd, parts.cend());
+    EXPECT_EQ(cmd->m_nCmdID, 4242);
     CkExSymbolManager::_GetZilCmdName = saved.first;
     CkExSymbolManager::_GetZilCmdID = saved.second;
 

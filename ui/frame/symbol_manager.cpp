@@ -5,6 +5,7 @@
 #include "ui/frame/ver_tab.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/kit_modal.h"
+#include "ui/kit/kit_res.h"
 #include "ui/kit/win_msg.h"
 #include "ui/settings/profile_customize.h"
 #include "ui/settings/profile_work_memo.h"
@@ -367,10 +368,18 @@ void CkExSymbolManager::AddDropFileInfos(const QList<QPair<QString, QString>>& f
 
 bool CkExSymbolManager::AddInnerCmd(int, int cmdId, const QString& param, bool shown) {
     QString name;
-    if (_GetZilCmdName)
+    if (_GetZilCmdName) {
         name = _GetZilCmdName(cmdId);
-    else
-        name = QStringLiteral("(CMD%1)").arg(cmdId); // no string resources here
+    } else {
+        // The command's string resource: its part after the line feed, and the identifier.
+        QString text, part;
+        tvui::LoadResString(UINT(cmdId), text);
+        const int lf = int(text.indexOf(QLatin1Char('\n')));
+        if (lf >= 0) part = text.mid(lf + 1);
+        if (part == QStringLiteral("角度"))
+            part = text.contains(QStringLiteral("仮想線")) ? QStringLiteral("仮想線-角度") : QStringLiteral("計算-角度");
+        name = part + QStringLiteral("(CMD%1)").arg(cmdId);
+    }
     if (name.isEmpty()) return false;
     const int group = GetCurGroupIndex();
     CkExPartsItem it;
