@@ -143,6 +143,7 @@ TEST_F(SymbolPaneTest, ShowsGroupsAsTabsAndActsThroughTheCaption) {
     EXPECT_EQ(pane->OnHelpHitTest(), 0xE900 + 0x20000);
     pane->SetHelpID(77);
     EXPECT_EQ(tvui::SendMessage(pane, WM_HELPHITTEST), 77 + 0x20000);
+    EXPECT_EQ(tvui::SendMessage(pane, CkExSymbolManager::kCommandHelpMessage), 1);
     pane->FileList()->SetRegistMode(true);
     delete pane;
 }

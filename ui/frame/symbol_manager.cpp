@@ -1,6 +1,8 @@
 #include "ui/frame/symbol_manager.h"
 
 #include "platform/msgbox.h"
+#include "ui/frame/ex_app.h"
+#include "ui/frame/ex_frame.h"
 #include "ui/frame/pane_frame.h"
 #include "ui/frame/ver_tab.h"
 #include "ui/kit/ctrl_id.h"
@@ -228,6 +230,11 @@ int CkExSymbolManager::OnHelpHitTest() const {
 LRESULT CkExSymbolManager::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kNotifyMessage) return OnSymbNotify(int(wParam), long(lParam));
     if (message == WM_HELPHITTEST) return OnHelpHitTest();
+    if (message == kCommandHelpMessage) {
+        // The application shows the pane's help topic.
+        if (CkExWinApp* app = CkExWinApp::AfxGetApp()) app->WinHelpInternal(DWORD(OnHelpHitTest()), tvui::HELP_CONTEXT);
+        return 1;
+    }
     return CKWnd::WindowProc(message, wParam, lParam);
 }
 

@@ -48,6 +48,7 @@ public:
     static int AddButtonFlag();
 
     static constexpr UINT kNotifyMessage = 0x0400 + 200; // WM_SYMB_NOTIFY
+    static constexpr UINT kCommandHelpMessage = 0x0365; // WM_COMMANDHELP
     enum { TimerThumbStart = 100, TimerRefresh = 102, TimerLayout = 103 };
 
     CkExSymbolManager();
