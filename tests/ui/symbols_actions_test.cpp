@@ -16,18 +16,21 @@
 #include "ui/settings/profile_work_memo.h"
 #include "ui/settings/ui_paths.h"
 #include "ui/symbols/symbol_catalog.h"
+#include "ui/symbols/symbol_dialogs.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -313,6 +316,23 @@ TEST_F(SymbolActionsTest, ItemMenusByModeAndKind) {
     ASSERT_TRUE(back.LoadMaster(m_folder + QStringLiteral("/master.csv")));
     ASSERT_TRUE(back.LoadAllParts());
     EXPECT_EQ(back.m_arrParts.size(), 8);
+
+    // Properties: the item dialog's change is saved and the list shows it.
+    plat::ModalDialogHandler oldModal = plat::setModalDialogHandler([](const plat::ModalDialogRequest& r) {
+        auto* w = qobject_cast<QWidget*>(r.dialog);
+        auto* name = dynamic_cast<QLineEdit*>(tvui::GetDlgItem(w, CDlgItemProp::IDC_NAME));
+        if (name) name->setText(QStringLiteral("ボルト"));
+        return IDOK;
+    });
+    pick = QStringLiteral("プロパティ...");
+    rightClick(centre(rowOf(QStringLiteral("d.tvg"))));
+    plat::setModalDialogHandler(oldModal);
+    EXPECT_GE(rowOf(QStringLiteral("ボルト")), 0);
+    EXPECT_EQ(rowOf(QStringLiteral("d.tvg")), -1);
+    CkExSymbolCatalog saved;
+    ASSERT_TRUE(saved.LoadMaster(m_folder + QStringLiteral("/master.csv")));
+    EXPECT_TRUE(std::any_of(saved.m_arrParts.cbegin(), saved.m_arrParts.cend(),
+                            [](const CkExPartsItem& it) { return it.m_strName == QStringLiteral("ボルト"); }));
 }
 
 TEST_F(SymbolActionsTest, ViewPickerAndListMenu) {
