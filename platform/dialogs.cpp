@@ -1,5 +1,7 @@
 #include "platform/dialogs.h"
 
+#include <QDesktopServices>
+
 #include <cstdio>
 #include <mutex>
 
@@ -32,6 +34,10 @@ ModalDialogHandler& modalHandler() {
 }
 PopupMenuHandler& menuHandler() {
     static PopupMenuHandler h;
+    return h;
+}
+OpenUrlHandler& urlHandler() {
+    static OpenUrlHandler h;
     return h;
 }
 
@@ -145,5 +151,14 @@ PopupMenuHandler setPopupMenuHandler(PopupMenuHandler handler) {
 }
 
 bool hasPopupMenuHandler() { return bool(copyHandler(menuHandler())); }
+
+bool openUrl(const QUrl& url) {
+    if (const OpenUrlHandler h = copyHandler(urlHandler())) return h(url);
+    return QDesktopServices::openUrl(url);
+}
+
+OpenUrlHandler setOpenUrlHandler(OpenUrlHandler handler) {
+    return exchangeHandler(urlHandler(), std::move(handler));
+}
 
 } // namespace plat

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -142,5 +143,12 @@ std::optional<UINT> answerPopupMenu(const PopupMenuRequest& request);
 // Installs a handler and returns the one it replaces; an empty handler removes it.
 PopupMenuHandler setPopupMenuHandler(PopupMenuHandler handler);
 bool hasPopupMenuHandler();
+
+// Opens a document or link with the desktop's program for it (QDesktopServices); with a
+// handler installed, the handler answers instead. True when it was handed on.
+using OpenUrlHandler = std::function<bool(const QUrl&)>;
+bool openUrl(const QUrl& url);
+// Installs a handler and returns the one it replaces; an empty handler removes it.
+OpenUrlHandler setOpenUrlHandler(OpenUrlHandler handler);
 
 } // namespace plat

@@ -4,6 +4,8 @@
 
 namespace plat {
 
+QStringList splitCommandLine(const QString& line) { return QProcess::splitCommand(line); }
+
 namespace {
 constexpr int kStartMs = 10'000;
 constexpr int kReapMs = 10'000;

@@ -18,6 +18,10 @@ struct ProgramRun {
     bool succeeded() const { return end == End::Exited && exitCode == 0; }
 };
 
+// An outside command line as program and arguments: blanks separate, double quotes group,
+// three quotes in a row stand for one quote. No shell ever sees the line.
+QStringList splitCommandLine(const QString& line);
+
 // Starts program with args and waits up to timeLimitMs for it to end; a program still running
 // then is killed and waited for, so no process is left behind. env, when given, replaces the
 // environment.

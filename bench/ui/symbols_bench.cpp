@@ -1,7 +1,10 @@
 // A symbol catalogue of 20,000 items in 50 groups (400 drawings in one folder, listed by every
 // group, in reverse order so that sorting has work), read with every file checked and sorted.
-// Goal: under 300 ms.
+// Goal: under 300 ms. The item list filled with a group of 2,000 items on blank small tiles
+// (no thumbnail pass: the list has no pane). Goal: under 100 ms.
 
+#include "bench/support/gui_bench_main.h"
+#include "ui/frame/file_list.h"
 #include "ui/symbols/symbol_catalog.h"
 
 #include <QFile>
@@ -65,4 +68,36 @@ void BM_LoadCatalogue(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCatalogue)->Unit(benchmark::kMillisecond);
 
+void BM_FillList(benchmark::State& state) {
+    static QTemporaryDir dir;
+    static CkExSymbolCatalog cat;
+    constexpr int kFill = 2000;
+    if (cat.m_arrGroups.isEmpty()) {
+        CkExGroupItem grp;
+        grp.m_strTitle = QStringLiteral("G");
+        grp.m_strCatalog = QStringLiteral("g.csv");
+        grp.m_strFolder = dir.path();
+        cat.m_arrGroups.append(grp);
+        for (int i = 0; i < kFill; ++i) {
+            CkExPartsItem it;
+            it.m_nOrder = i;
+            it.m_strFile = QStringLiteral("部品%1.tvg").arg(i);
+            cat.m_arrParts.append(it);
+        }
+    }
+    CkExFileListCtrl list;
+    list.resize(400, 600);
+    list.m_nIconKind = 0;
+    for (auto _ : state) {
+        list.FillList(&cat, 0);
+        if (list.count() != kFill) {
+            state.SkipWithError("list not filled");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_FillList)->Unit(benchmark::kMillisecond);
+
 } // namespace
+
+int main(int argc, char** argv) { return tvbench::runGuiBenchmarks(argc, argv); }

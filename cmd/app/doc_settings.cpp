@@ -3,6 +3,7 @@
 // the dimension sub-commands, and the outside commands (2900-2999).
 
 #include "cmd/app/doc.h"
+#include "platform/run_program.h"
 
 #include "cmd/app/app.h"
 #include "cmd/app/cmd_ids.h"
@@ -236,7 +237,7 @@ void CZilDoc::valueSet(UINT command, int index, double value) {
 
 // ---- outside commands ----
 
-QStringList CZilDoc::s_ckSplitCommandLine(const QString& line) { return QProcess::splitCommand(line); }
+QStringList CZilDoc::s_ckSplitCommandLine(const QString& line) { return plat::splitCommandLine(line); }
 
 void CZilDoc::OnOutsideCmd(UINT id) {
     const int n = int(id - ID_OUTSIDE_FIRST);

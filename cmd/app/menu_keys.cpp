@@ -4,6 +4,7 @@
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/cmd_strings.h"
 #include "ui/frame/cmd_actions.h"
+#include "ui/frame/symbol_manager.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/settings/profile_menu_key.h"
 #include "ui/sheets/dlg_customize.h"
@@ -270,6 +271,9 @@ CZilMenuKeys::CZilMenuKeys(CkProfileMenuKey* menuKey, CkProfileOutsideCmd* outsi
     ckRegisterCmdStrings();
     _ckSortCmdInfo();
     ckInstallCmdActionTexts();
+    // The symbol manager names commands through the command-name table.
+    CkExSymbolManager::_GetZilCmdName = [](int id) { return id > 0 ? _ckGetCmdNameById(UINT(id)) : QString(); };
+    CkExSymbolManager::_GetZilCmdID = [](const QString& name) { return int(_ckGetCmdIdByName(name)); };
     m_menus.InitMenuMgr(g_zilCmdInfo, kZilCmdInfoCount, menuKey, outsideCmd);
     ckAddBuiltInMenus(true);
     if (m_menus.ReadMenu()) {

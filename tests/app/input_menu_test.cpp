@@ -15,6 +15,7 @@
 #include "db/core/ent_grp.h"
 #include "app/program_res.h"
 #include "ui/frame/cmd_actions.h"
+#include "ui/frame/symbol_manager.h"
 #include "ui/kit/kit_modal.h"
 
 #include <QDir>
@@ -177,6 +178,14 @@ TEST_F(InputTest, DrawingMenuEnablesOnlyCommandsThatCanStart) {
     ckRegisterOpMaker("CKOpInLine", previous);
     // The stand-in goes with the document.
     activeDoc()->OnToolDefault(activeDoc());
+}
+
+TEST_F(InputTest, SymbolManagerNamesCommandsAfterStartUp) {
+    ASSERT_NE(CkExSymbolManager::_GetZilCmdName, nullptr);
+    ASSERT_NE(CkExSymbolManager::_GetZilCmdID, nullptr);
+    const QString name = CkExSymbolManager::_GetZilCmdName(1001);
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_EQ(CkExSymbolManager::_GetZilCmdID(name), 1001);
 }
 
 TEST_F(InputTest, UncheckedItemsShowNoCheckBox) {

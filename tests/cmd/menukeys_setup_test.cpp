@@ -6,6 +6,7 @@
 
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/menu_keys.h"
+#include "ui/frame/symbol_manager.h"
 #include "ui/kit/ctrl_id.h"
 
 #include <QAction>
@@ -63,6 +64,15 @@ TEST_F(MenuKeysSetup, NameLookUpsForTheSymbolManager) {
     for (const Case& c : byName) EXPECT_EQ(_ckGetCmdIdByName(QStringView(c.name)), c.id) << c.id;
     const Case byId[] = {{u"仮想線-角度", 1074}, {u"計算-角度", 1341}, {u"上書き保存", 57603}, {u"", 9999}};
     for (const Case& c : byId) EXPECT_EQ(_ckGetCmdNameById(c.id), QString::fromUtf16(c.name)) << c.id;
+    // The frame's set-up lends both look-ups to the symbol manager.
+    ASSERT_NE(CkExSymbolManager::_GetZilCmdName, nullptr);
+    ASSERT_NE(CkExSymbolManager::_GetZilCmdID, nullptr);
+    const QString name = CkExSymbolManager::_GetZilCmdName(1001);
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_EQ(name, _ckGetCmdNameById(1001));
+    EXPECT_EQ(CkExSymbolManager::_GetZilCmdID(name), 1001);
+    EXPECT_EQ(CkExSymbolManager::_GetZilCmdName(9999), QString());
+    EXPECT_EQ(CkExSymbolManager::_GetZilCmdID(QStringLiteral("存在しない")), 0);
 }
 
 TEST_F(MenuKeysSetup, EmptyFileGivesTheBuiltInMenus) {

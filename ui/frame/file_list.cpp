@@ -79,7 +79,10 @@ CkExFileListCtrl::CkExFileListCtrl(QWidget* parent) : QListWidget(parent) {
     setIconSize(m_sizeIcon);
 }
 
-CkExFileListCtrl::~CkExFileListCtrl() { delete m_pDragImage; }
+CkExFileListCtrl::~CkExFileListCtrl() {
+    waitThumbThreads();
+    delete m_pDragImage;
+}
 
 QString CkExFileListCtrl::ViewName(int view) {
     static const char* const names[] = {"全図面", "平面", "アイソメ", "背面", "左面",
@@ -363,8 +366,6 @@ int CkExFileListCtrl::GetFirstSelected() const {
         if (item(r)->isSelected()) return r;
     return -1;
 }
-
-bool CkExFileListCtrl::StartThumbnails(bool) { return false; }
 
 QString CkExFileListCtrl::WorkerGetPath(int row, int kind) const {
     const CkExPartsItem* it = itemAt(row);

@@ -13,9 +13,15 @@
 #include <QSize>
 #include <QString>
 
+#include <QPointer>
+
 #include <cstdint>
+#include <memory>
 
 class CkExSymbolCatalog;
+struct CkExThumbPass;
+struct CkExThumbResult;
+class QThread;
 struct CkExPartsItem;
 class QLabel;
 
@@ -71,8 +77,21 @@ public:
     void FitIconSpacing();
     void SelectItem(int row);
     int GetFirstSelected() const;
-    // Starts a thumbnail pass; false while there is no thumbnail maker.
+    // Starts a thumbnail pass (refresh: renew the pictures of changed files) on a worker
+    // thread, ending the running one; false while the main window is hidden (the pane's timer
+    // 100 tries again).
     bool StartThumbnails(bool refresh);
+    // Ends the running pass (its worker stops before its next item).
+    void EndThumbnails();
+    bool ThumbnailsBusy() const;
+    // A pass's finished picture or request, and its end (UI thread).
+    void ThumbResult(int passId, const CkExThumbResult& result);
+    void ThumbPassDone(int passId);
+    // A rendering of a native drawing of the size, saved as JPEG (quality 100) at cache when
+    // given; null when the drawing cannot be read.
+    static QImage RenderDrawingThumb(const QString& path, const QString& cache, const QSize& size);
+    // A tile with the command's toolbar picture or the file type's icon; null without one.
+    QImage MakeIconPicture(const QString& path, int cmdId, const QSize& size) const;
 
     // The catalogue index of a list row, -1 for none.
     int ItemIndex(int row) const;
@@ -81,6 +100,12 @@ public:
     QString GetLabel(const CkExPartsItem& item) const;
     QString GetItemPath(const CkExPartsItem& item) const;
     QString GetThumbSrcPath(const CkExPartsItem& item) const;
+    // What using an item does: a command, a program, a symbol, an image, a text file, a drawing
+    // that opens, anything else.
+    enum ItemKind { KindCommand, KindProgram, KindSymbol, KindImage, KindText, KindDrawing, KindOther };
+    static ItemKind GetItemKind(const CkExPartsItem& item, const QString& path);
+    // A drawing that places normally or as a reference (.tvg, .syd, DXF/DWG).
+    static bool IsPlaceableDrawing(const QString& path);
     // bolt.syd in F gives F/bolt_syd_S.jpg (kind 0), _M.jpg (1), _L.jpg (2); -1 = current kind.
     QString GetThumbCachePath(const CkExPartsItem& item, int kind = -1) const;
     void DeleteThumbFiles(const CkExPartsItem& item);
@@ -92,6 +117,23 @@ public:
     uint32_t WorkerGetFileTime(int row, bool high) const;
     bool WorkerSetFileTime(int row, bool high, uint32_t value);
     bool WorkerDelThumb(int row);
+
+    // The menus of an item (row >= 0) and of the list (row -1) at a screen point, and the
+    // actions on a row; each action returns what the pane's operation returned, 0 when the
+    // item could not be used (a missing file is reported).
+    void OnItemMenu(int row, const QPoint& screen);
+    void OnListMenu(const QPoint& screen);
+    int UseItem(int row);
+    int RunCommand(int row);
+    int RunProgram(int row);
+    int OpenWithShell(const QString& path);
+    int PlaceSymbol(int row, int kind);
+    int PlaceDrawing(int row, int refer);
+    int PlaceImage(int row);
+    int PlaceTextFile(int row);
+    int OpenDrawing(int row);
+    // The item's placement scale n / m, or the fallback when it has none.
+    static double ItemScale(const CkExPartsItem& item, double fallback);
 
     int m_bVertical = 0;
     int m_nSortKey = 0;
@@ -113,6 +155,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     CkExSymbolCatalog* catalog() const;
@@ -121,7 +165,18 @@ private:
     void refill();
     int compare(const CkExPartsItem& a, const CkExPartsItem& b);
     void endDrag();
+    class CkExSymbolManager* pane() const;
+    // The row's item and path; false (with message 2101 when asked) for a missing file.
+    bool existingFile(int row, const CkExPartsItem** item, QString* path, bool report = true) const;
+    // Properties of an item: the item dialog, then the catalogue read again.
+    void itemProperties(int row);
 
+    void waitThumbThreads();
+
+    std::shared_ptr<CkExThumbPass> m_pThumbPass; // the running pass
+    int m_nThumbPass = 0;
+    bool m_bThumbReplaced = false;
+    QList<QPointer<QThread>> m_thumbThreads;
     QLabel* m_pDragImage = nullptr;
     CkExFileSearchBox* m_pSearch = nullptr;
     CkExSymbolCatalog* m_pCatalog = nullptr; // as last filled

@@ -179,6 +179,11 @@ int CkExVerTabCtrl::SetCurSel(int index) {
     return prev;
 }
 
+void CkExVerTabCtrl::SetBackColor(const QColor& colour) {
+    m_back = colour.isValid() ? colour : QApplication::palette().color(QPalette::Button);
+    update();
+}
+
 void CkExVerTabCtrl::SetAlignment(int align) {
     m_align = align == 1 ? 1 : 0;
     updateMargins();

@@ -51,6 +51,8 @@ public:
     QRect GetInnerRect() const;
     // The border style: a band of the border width on the top, bottom and far side.
     void SetBorder(bool on);
+    // The strip's background; an invalid colour restores the normal one.
+    void SetBackColor(const QColor& colour);
     // When set, the layout puts every child widget over the whole client area.
     void SetResizeChildren(bool on);
     int FirstVisible() const { return m_first; }

@@ -330,8 +330,9 @@ bool CkExSymbolCatalog::SaveMaster(const QString& path) {
                  .arg(g.m_bShow)
                  .arg(g.m_clrTab, 0, 16);
     }
-    const bool master = writeUtf16(path, t);
-    return SaveAllParts() && master;
+    // Without the master file the content files are left as they are.
+    if (!writeUtf16(path, t)) return false;
+    return SaveAllParts();
 }
 
 bool CkExSymbolCatalog::SaveAllParts() {
