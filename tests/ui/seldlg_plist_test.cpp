@@ -305,6 +305,28 @@ TEST_F(PlistDialogTest, OrderIsTotalAndStableAtEveryScale) {
                 if (ab < 0 && _kComparePlistCells(b, c) < 0) ASSERT_LT(_kComparePlistCells(a, c), 0);
         }
     }
+    // The table sorts by that order, stably: random cells with repeats, each row numbered.
+    storeForm(QStringLiteral("R"), {"V", "I"}, {"V", "I"}, {"R"});
+    std::vector<std::pair<QString, QString>> rows;
+    std::uniform_int_distribution<size_t> pick(0, texts.size() - 1);
+    for (int i = 0; i < 300; ++i) {
+        rows.emplace_back(texts[pick(rng)], QString::number(i));
+        part({{u"V", reinterpret_cast<const char16_t*>(rows.back().first.utf16())},
+              {u"I", reinterpret_cast<const char16_t*>(rows.back().second.utf16())}});
+    }
+    std::vector<std::pair<QString, QString>> expected = rows;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return _kComparePlistCells(a.first, b.first) < 0; });
+    run([&](PlistDlg& d) {
+        EXPECT_EQ(d.GetDataList()->GetItemCount(), 300);
+        d.DoSortColumn(0);
+        for (int r = 0; r < 300; ++r) {
+            EXPECT_EQ(d.GetDataList()->GetItemText(r, 0), expected[size_t(r)].first) << r;
+            EXPECT_EQ(d.GetDataList()->GetItemText(r, 1), expected[size_t(r)].second) << r;
+        }
+        return int(IDCANCEL);
+    }, QStringLiteral("R"));
+
     // Two numbers compare as numbers, an empty text as 0 against one, texts as texts.
     EXPECT_LT(_kComparePlistCells("9", "10"), 0);
     EXPECT_LT(_kComparePlistCells("10", "abc"), 0);

@@ -7,6 +7,7 @@
 #include "db/core/str_field.h"
 #include "db/select/filter.h"
 #include "platform/msgbox.h"
+#include "platform/numfmt.h"
 #include "res/zil_res.h"
 #include "ui/dialogs/dlg_buttons.h"
 #include "ui/files/file_dialog.h"
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -248,11 +250,34 @@ void CPdlgPlist::DoSortColumn(int col) {
         t.reserve(cols);
         for (int c = 0; c < cols; ++c) t << m_lcData->GetItemText(r, c);
     }
+    // Each cell's number is read once: the order is _kComparePlistCells's.
+    struct Key {
+        bool number;
+        double value;
+    };
+    std::vector<Key> keys(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) {
+        const QString& t = texts[size_t(r)][col];
+        bool ok = false;
+        const double v = t.isEmpty() ? 0.0 : (_kIsNumberText(t) ? plat::parseDouble(t, &ok) : 0.0);
+        keys[size_t(r)] = {t.isEmpty() || (ok && std::isfinite(v)), t.isEmpty() ? 0.0 : v};
+    }
+    static const QString zero = QStringLiteral("0");
+    const auto compare = [&](int a, int b) {
+        const Key& x = keys[size_t(a)];
+        const Key& y = keys[size_t(b)];
+        if (x.number != y.number) return x.number ? -1 : 1;
+        if (x.number && x.value != y.value) return x.value < y.value ? -1 : 1;
+        const QString& s = texts[size_t(a)][col];
+        const QString& t = texts[size_t(b)][col];
+        const int k = QString::compare(s.isEmpty() ? zero : s, t.isEmpty() ? zero : t, Qt::CaseSensitive);
+        return k ? k : QString::compare(s, t, Qt::CaseSensitive);
+    };
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     const bool asc = m_bSortAsc != 0;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int k = _kComparePlistCells(texts[size_t(a)][col], texts[size_t(b)][col]);
+        const int k = compare(a, b);
         return asc ? k < 0 : k > 0;
     });
     m_lcData->setUpdatesEnabled(false);
