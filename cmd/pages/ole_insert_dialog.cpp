@@ -10,6 +10,7 @@
 #include "ui/kit/win_msg.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -74,7 +75,8 @@ bool regularFileOleInsert(const QString& path) {
 
 } // namespace
 
-CKOleInsertDialog::CKOleInsertDialog(DWORD flags, QWidget* parent) : CqnDialog(IDD, parent), m_dwFlags(flags) {}
+CKOleInsertDialog::CKOleInsertDialog(DWORD flags, QWidget* parent)
+    : CqnDialog(IDD, parent), m_dwFlags((flags & ~DWORD(IOF_SELECTCREATENEW)) | IOF_SELECTCREATEFROMFILE) {}
 
 CKOleInsertDialog::~CKOleInsertDialog() = default;
 
@@ -148,6 +150,21 @@ void CKOleInsertDialog::TakeControls() {
     m_dwFlags = flags | IOF_SELECTCREATEFROMFILE;
 }
 
+QImage CKOleInsertDialog::PictureFor(CSize* extent) {
+    const QFileInfo info(m_strPath);
+    const QString key = QStringLiteral("%1|%2|%3|%4")
+                            .arg(info.absoluteFilePath())
+                            .arg(IsDisplayAsIcon())
+                            .arg(info.size())
+                            .arg(info.lastModified().toMSecsSinceEpoch());
+    if (key != m_strPicKey || m_picture.isNull()) {
+        m_picture = IsDisplayAsIcon() ? ckFileIcon(m_strPath, &m_szPicExtent) : ckFilePreview(m_strPath, &m_szPicExtent);
+        m_strPicKey = key;
+    }
+    if (extent) *extent = m_szPicExtent;
+    return m_picture;
+}
+
 void CKOleInsertDialog::UpdatePreview() {
     if (!m_pPreview || !m_pResult) return;
     if (!regularFileOleInsert(m_strPath)) {
@@ -155,7 +172,7 @@ void CKOleInsertDialog::UpdatePreview() {
         m_pResult->setText(QStringLiteral(u"ファイルを指定してください。"));
         return;
     }
-    const QImage pic = IsDisplayAsIcon() ? ckFileIcon(m_strPath, nullptr) : ckFilePreview(m_strPath, nullptr);
+    const QImage pic = PictureFor(nullptr);
     m_pPreview->setPixmap(QPixmap::fromImage(
         pic.scaled(m_pPreview->size() - QSize(8, 8), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     QString text = GetSelectionType() == linkToFile
@@ -182,6 +199,10 @@ void CKOleInsertDialog::OnOK() {
     }
     if (GetSelectionType() == insertFromFile && info.size() > kMaxFileBytes) {
         plat::messageBox(QStringLiteral(u"ファイルが大きすぎるため埋め込めません。"), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (GetSelectionType() == insertFromFile && info.size() == 0) {
+        plat::messageBox(QStringLiteral(u"空のファイルは埋め込めません。"), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     EndDialog(IDOK);
@@ -281,7 +302,7 @@ BOOL CKOleInsertDialog::CreateItem(CZilCntrItem* item) {
         if (bytes.isEmpty() || bytes.size() > kMaxFileBytes || bytes.size() != file.size()) return FALSE;
     }
     CSize extent;
-    const QImage pic = IsDisplayAsIcon() ? ckFileIcon(m_strPath, &extent) : ckFilePreview(m_strPath, &extent);
+    const QImage pic = PictureFor(&extent);
     const QString path = QFileInfo(m_strPath).absoluteFilePath();
     return item->ckCreateFromFile(path, bytes, link ? 1 : 0, ckFileTypeName(m_strPath), pic, extent) ? TRUE : FALSE;
 }

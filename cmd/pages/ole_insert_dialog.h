@@ -20,8 +20,10 @@ public:
     static constexpr UINT IDD = 6460;
     static constexpr int IDC_FILE = 7100, IDC_BROWSE = 7101, IDC_LINK = 7102, IDC_ICON = 7103, IDC_PREVIEW = 7104,
                          IDC_RESULT = 7105;
-    // Options (flags of the constructor and the dialog's choice).
-    enum : DWORD { IOF_SELECTCREATEFROMFILE = 0x2, IOF_CHECKLINK = 0x8, IOF_CHECKDISPLAYASICON = 0x10 };
+    // Options (flags of the constructor and the dialog's choice); "create new" is never offered.
+    enum : DWORD {
+        IOF_SELECTCREATENEW = 0x2, IOF_SELECTCREATEFROMFILE = 0x4, IOF_CHECKLINK = 0x8, IOF_CHECKDISPLAYASICON = 0x10
+    };
     // The selection type: the first is never offered here.
     enum Selection { createNewItem = 0, insertFromFile = 1, linkToFile = 2 };
     // Largest file embedded, in bytes.
@@ -68,6 +70,12 @@ private:
     void UpdatePreview();
     void TakeControls();
 
+    // The picture of the chosen file and choices, made once for the preview and the object.
+    QImage PictureFor(CSize* extent);
+
     QLabel* m_pPreview = nullptr;
     QLabel* m_pResult = nullptr;
+    QString m_strPicKey;
+    QImage m_picture;
+    CSize m_szPicExtent;
 };

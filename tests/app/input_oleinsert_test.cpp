@@ -118,22 +118,35 @@ TEST_F(OleInsertTest, CancelAddsNothingAndLeavesTheDrawingUnmodified) {
               1);
     EXPECT_EQ(doc->ckGetDBase()->thisEntGrpRoot()->ckGetEntCn(), before);
     EXPECT_FALSE(doc->IsModified());
-    // OK on a file that does not exist: the dialog says so and stays.
-    std::vector<QString> texts;
-    auto oldBox = plat::setMessageBoxHandler([&](const plat::MessageBoxRequest& r) {
-        texts.push_back(r.text);
-        return int(IDOK);
-    });
-    insertThroughMenu([&](CKOleInsertDialog& d) {
-        fill(d, dir.filePath(QStringLiteral("none.png")), false, false);
-        d.OnOK();
-        EXPECT_TRUE(d.isVisible());
-        return int(IDCANCEL);
-    });
-    plat::setMessageBoxHandler(std::move(oldBox));
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_TRUE(texts[0].contains(QStringLiteral(u"ファイルが見つかりません"))) << texts[0].toStdString();
+    // OK on a file that does not exist, or on an empty one to embed: the dialog says so and
+    // stays.
+    const QString empty = dir.filePath(QStringLiteral("empty.png"));
+    {
+        QFile f(empty);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const std::pair<QString, QString> refused[] = {
+        {dir.filePath(QStringLiteral("none.png")), QStringLiteral(u"ファイルが見つかりません")},
+        {empty, QStringLiteral(u"空のファイルは埋め込めません")},
+    };
+    for (const auto& [path, message] : refused) {
+        std::vector<QString> texts;
+        auto oldBox = plat::setMessageBoxHandler([&](const plat::MessageBoxRequest& r) {
+            texts.push_back(r.text);
+            return int(IDOK);
+        });
+        insertThroughMenu([&](CKOleInsertDialog& d) {
+            fill(d, path, false, false);
+            d.OnOK();
+            EXPECT_TRUE(d.isVisible());
+            return int(IDCANCEL);
+        });
+        plat::setMessageBoxHandler(std::move(oldBox));
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_TRUE(texts[0].contains(message)) << texts[0].toStdString();
+    }
     EXPECT_EQ(doc->ckGetDBase()->thisEntGrpRoot()->ckGetEntCn(), before);
+    EXPECT_FALSE(doc->IsModified());
 }
 
 TEST_F(OleInsertTest, EmbeddedPngAndPdfKeepBytesAndPreviewThroughSaveAndReopen) {

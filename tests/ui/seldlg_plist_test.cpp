@@ -268,6 +268,7 @@ TEST_F(PlistDialogTest, HeaderClicksSortThroughTheTotalOrder) {
         // Numbers by value (an empty cell is 0), then the texts; the rows move whole.
         EXPECT_EQ(column(d, 0), (QStringList{"-1", "", "9", "10", "abc"}));
         EXPECT_EQ(column(d, 1), (QStringList{"e", "d", "b", "a", "c"}));
+        EXPECT_TRUE(d.grab().save(tvtest::artifactPath(QStringLiteral("plist_dialog_sorted.png"))));
         clickHeader(d, 0);
         EXPECT_EQ(column(d, 0), (QStringList{"abc", "10", "9", "", "-1"}));
         EXPECT_TRUE(d.GetDataList()->GetModify());

@@ -130,7 +130,9 @@ BOOL CPdlgPlist::OnInitDialog() {
     }
     m_bLoading = false;
 
-    const int half = std::max(m_lcForm->width(), m_lcForm->minimumWidth()) / 2 - 2 * m_nAveCharWidth;
+    // Before the first show the list has no laid-out width yet: its minimum stands for it.
+    const int client = m_lcForm->isVisible() ? m_lcForm->width() : m_lcForm->minimumWidth();
+    const int half = client / 2 - 2 * m_nAveCharWidth;
     while (m_lcForm->GetHeaderCount() > 0) m_lcForm->DeleteColumn(0);
     m_lcForm->InsertColumn(0, QStringLiteral(u"プロパティ名"), LVCFMT_LEFT, half);
     m_lcForm->InsertColumn(1, QStringLiteral(u"表題名"), LVCFMT_LEFT, half);
@@ -356,7 +358,8 @@ int CPdlgPlist::SetFormData(int withForm) {
             m_lcForm->InsertItem(i, m_propfm.saValueProp[i]);
             m_lcForm->SetItemText(i, 1, m_propfm.saTitleName[i]);
         }
-        widths[size_t(i)] = int(m_propfm.saTitleName[i].size()) * m_nAveCharWidth;
+        // Two characters more than the text: the cell's margins.
+        widths[size_t(i)] = int(m_propfm.saTitleName[i].size() + 2) * m_nAveCharWidth;
         m_lcData->InsertColumn(i, m_propfm.saTitleName[i], LVCFMT_LEFT, widths[size_t(i)]);
     }
     m_lcData->setUpdatesEnabled(false);
@@ -367,7 +370,7 @@ int CPdlgPlist::SetFormData(int withForm) {
         for (int c = 0; c < cols && c < cells.size(); ++c) {
             if (c == 0) m_lcData->InsertItem(row, cells[0]);
             else m_lcData->SetItemText(row, c, cells[c]);
-            widths[size_t(c)] = std::max(widths[size_t(c)], int(cells[c].size()) * m_nAveCharWidth);
+            widths[size_t(c)] = std::max(widths[size_t(c)], int(cells[c].size() + 2) * m_nAveCharWidth);
         }
         ++row;
     }
