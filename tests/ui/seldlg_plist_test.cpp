@@ -381,10 +381,22 @@ TEST_F(PlistDialogTest, FormsAreReadEditedSavedAndDeleted) {
     ASSERT_EQ(PlistDlg::CvtToCsvString(form, csv), 1);
     EXPECT_EQ(csv, QStringLiteral(u"ta\ttb\ttc\t再B\r\n1\t2\t3\t2"));
 
-    // Typing another stored form's name loads it; deleting it (Yes) leaves the other.
+    // Typing another stored form's name saves the edits of the current form under its own name
+    // and loads the other; deleting it (Yes) leaves the first. A new name starts an empty form,
+    // which OK refuses with message 2027.
     messages.clear();
     answer = IDYES;
     run([&](PlistDlg& d) {
+        CkEditListCtrlJ* form = d.GetFormList();
+        EXPECT_TRUE(form->EditItem(0, 1));
+        if (CItemEdit* edit = form->GetEdit()) {
+            edit->selectAll();
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral(u"品番"));
+            QApplication::sendEvent(edit, &commit);
+        }
+        form->GetModify();
+        QApplication::processEvents();
         CqnComboBox* combo = d.GetFormCombo();
         combo->setEditText(QStringLiteral(u"短い"));
         d.OnKillfocusCbPlstformname();
@@ -392,9 +404,20 @@ TEST_F(PlistDialogTest, FormsAreReadEditedSavedAndDeleted) {
         EXPECT_EQ(d.GetFormList()->GetItemCount(), 1);
         click(d, PlistDlg::IDC_DELFORM);
         EXPECT_EQ(d.m_strFormName, name);
+        EXPECT_EQ(d.GetFormList()->GetItemCount(), 4);
+        combo->setEditText(QStringLiteral(u"新"));
+        d.OnKillfocusCbPlstformname();
+        EXPECT_EQ(d.GetFormList()->GetItemCount(), 0);
+        d.OnOK();
+        EXPECT_TRUE(d.isVisible());
         return int(IDCANCEL);
     });
-    ASSERT_EQ(messages.size(), 1);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], QStringLiteral(u"部品表：\nこのフォームを削除します。よろしいですか？"));
+    EXPECT_EQ(messages[1], QStringLiteral(u"部品表：\n指定ファイルにはデータがありません"));
+    form = tyPROPFM();
+    ASSERT_EQ(PlistDlg::ReadPropForm(&base, &name, form, 0, 0, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(form.saTitleName.first(), QStringLiteral(u"品番"));
     QStringList forms;
     CkProfilePListForm profile;
     profile.ReadSectionList(forms);

@@ -471,6 +471,9 @@ void CPdlgPlist::OnButtonDelform() {
         m_cbFormName->setEditText(QString());
     }
     m_bLoading = false;
+    // The lists show the form now chosen, so that later edits are saved under its own name.
+    if (m_cbFormName->GetCount() > 0) SetFormData(1);
+    else NewForm(QString());
 }
 
 void CPdlgPlist::OnButtonSave() {
