@@ -9,19 +9,28 @@
 #include "cmd/app/cmd_table.h"
 #include "cmd/app/cursors.h"
 #include "cmd/app/view.h"
+#include "cmd/pages/ole_insert_dialog.h"
 #include "cmd/ops/bars/select_rbar.h"
 #include "cmd/ops/core/op_interupt.h"
 #include "cmd/ops/core/op_select.h"
 #include "cmd/ops/core/operate.h"
 #include "db/core/base.h"
+#include "db/core/cntr_item.h"
 #include "db/core/ent_grp.h"
 #include "db/core/hints.h"
 #include "db/core/pic_info.h"
+#include "db/special/ole_ent.h"
 #include "db/special/plist.h"
 #include "db/draw/kdc.h"
 #include "res/zil_res.h"
 #include "ui/frame/cmd_pack.h"
 #include "ui/kit/kit_res.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 
 namespace {
@@ -344,13 +353,51 @@ void CZilDoc::OnUpdateLevelOpe(CCmdUI* cmdUI) {
 // ---- inserted objects ----
 
 void CZilDoc::ckOnInsertObject(CZilView* view) {
-    (void)view;
     if (m_bInsertObject) {
         OnOpeCommand(ID_SELECT);
         m_bInsertObject = 0;
     }
-    // No object kinds are registered on this platform: the dialog can create none.
-    _ZilMessageBox(3052, MB_OK | MB_ICONEXCLAMATION);
+    CKOleInsertDialog dlg(CKOleInsertDialog::IOF_SELECTCREATEFROMFILE, nullptr);
+    if (dlg.DoModal() != IDOK) return;
+    CZlBase* base = ckGetDBase();
+    CZlEntGrp* grp = base ? base->thisEntGrp() : nullptr;
+    if (!base || !grp) return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    auto* ent = new CZlOleEnt();
+    ent->ckLoadDef(base, -1);
+    // A quarter of the view from its (width/4, height/4): the lowest corner is the origin.
+    tagDVT2D org{0.0, 0.0};
+    double width = 0.0, height = 0.0;
+    if (view) {
+        const QRect r = view->rect();
+        tagDVT2D a, b;
+        view->theKDC().kDCtoMM(CPoint(r.width() / 4, r.height() / 4), a);
+        view->theKDC().kDCtoMM(CPoint(r.width() / 2, r.height() / 2), b);
+        org = {std::min(a.x, b.x), std::min(a.y, b.y)};
+        width = std::fabs(b.x - a.x);
+        height = std::fabs(b.y - a.y);
+    }
+    ent->ckSetPlace(org, width, height);
+    auto* item = new CZilCntrItem(this);
+    ent->ckSetCntrItem(item);
+    // The object's program is never run: only objects made from a file exist here.
+    const bool made = dlg.CreateItem(item) != 0;
+    if (made) item->ckUpdateExtent();
+    QGuiApplication::restoreOverrideCursor();
+    if (!made) {
+        delete ent;
+        _ZilMessageBox(3052, MB_OK | MB_ICONEXCLAMATION);
+        OnChxSelOperate();
+        return;
+    }
+    std::vector<CZlEnt*> ents{ent};
+    if (grp->ckCmdInc(ents, 1, 0, 1, 0)) {
+        SetModifiedFlag(1);
+        CKDReg2D reg;
+        reg.kPreReg();
+        reg.kExpand(ent->m_regOle);
+        levelRedraw(this, reg, false);
+    }
     OnChxSelOperate();
 }
 

@@ -1,6 +1,7 @@
 // The view's clipboard commands: copy (57634) puts the selection on the system clipboard as the
 // drawing block under the program's MIME type with its picture (PNG and SVG), or with the
-// stored object of the one embedded object selected; cut (57635) copies, deletes and redraws.
+// stored object of the one embedded object selected; cut (57635) copies, deletes and redraws;
+// insert object (57856) runs the document's insert-object dialog.
 
 #include "cmd/app/view.h"
 
@@ -58,9 +59,18 @@ void CZilView::ckAddClipCommands(CKCmdMap& map) {
                       ui->Enable(doc && !ckIsCmdLocked() && doc->ckIsEnableSelEdit() > 0);
                   })
         .OnCommand(ID_EDIT_CUT, [this] { OnEditCut(); })
-        .OnUpdate(ID_EDIT_CUT, [this](CCmdUI* ui) {
+        .OnUpdate(ID_EDIT_CUT,
+                  [this](CCmdUI* ui) {
+                      CZilDoc* doc = GetDocument();
+                      ui->Enable(doc && !ckIsCmdLocked() && doc->ckIsEnableSelEdit() != 0);
+                  })
+        .OnCommand(ID_OLE_INSERT_NEW,
+                   [this] {
+                       if (CZilDoc* doc = GetDocument()) doc->ckOnInsertObject(this);
+                   })
+        .OnUpdate(ID_OLE_INSERT_NEW, [this](CCmdUI* ui) {
             CZilDoc* doc = GetDocument();
-            ui->Enable(doc && !ckIsCmdLocked() && doc->ckIsEnableSelEdit() != 0);
+            ui->Enable(doc && !ckIsCmdLocked() && !doc->ckIsInPlace());
         });
 }
 

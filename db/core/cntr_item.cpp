@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QtGlobal>
 
@@ -108,6 +109,47 @@ QImage decodeDib(const BYTE* p, uint32_t n) {
     reader.setAllocationLimit(int(kMaxPicturePixels * 4 / (1024 * 1024)));
     return reader.read();
 }
+
+// The picture as a device-independent bitmap (no file header); empty when it is null, too
+// large or cannot be encoded.
+QByteArray dibOfPicture(const QImage& picture) {
+    if (picture.isNull() || picture.width() > kMaxPictureSide || picture.height() > kMaxPictureSide ||
+        int64_t(picture.width()) * picture.height() > kMaxPicturePixels)
+        return {};
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP"))
+        return {};
+    if (bmp.size() <= 14) return {};
+    return bmp.mid(14);
+}
+
+void putLE32Cntr(std::vector<BYTE>& out, uint32_t v) {
+    BYTE b[4];
+    plat::putLE32(b, v);
+    out.insert(out.end(), b, b + 4);
+}
+
+// A string of the stream: its length with the terminator, the bytes, the terminator.
+void putStrCntr(std::vector<BYTE>& out, const QByteArray& s) {
+    putLE32Cntr(out, uint32_t(s.size() + 1));
+    out.insert(out.end(), reinterpret_cast<const BYTE*>(s.constData()), reinterpret_cast<const BYTE*>(s.constData()) + s.size());
+    out.push_back(0);
+}
+
+// The presentation object: version, format 5, class "DIB", extent, the bits.
+void putDibPresentation(std::vector<BYTE>& out, const CSize& extent, const QByteArray& dib) {
+    putLE32Cntr(out, 0x0501);
+    putLE32Cntr(out, 5);
+    putStrCntr(out, QByteArrayLiteral("DIB"));
+    putLE32Cntr(out, uint32_t(extent.cx));
+    putLE32Cntr(out, uint32_t(extent.cy));
+    putLE32Cntr(out, uint32_t(dib.size()));
+    out.insert(out.end(), reinterpret_cast<const BYTE*>(dib.constData()), reinterpret_cast<const BYTE*>(dib.constData()) + dib.size());
+}
+
+// Class of the objects made from a file.
+constexpr char kFileClass[] = "File";
 
 } // namespace
 
@@ -265,7 +307,10 @@ void CZilCntrItem::Serialize(CArchive& ar) {
 }
 
 void CZilCntrItem::takeStoredStatic() {
-    if (m_stored.size() < 4 || plat::getLE32(m_stored.data()) != OT_STATIC) return;
+    // A compound file (the stored form of objects of other programs) never starts with 1-3.
+    if (m_stored.size() < 4) return;
+    const uint32_t type = plat::getLE32(m_stored.data());
+    if (type != OT_STATIC && type != OT_EMBEDDED && type != OT_LINK) return;
     try {
         plat::CMemFile mem(m_stored.data(), UINT(std::min<size_t>(m_stored.size(), 0xFFFFFFFFu)));
         CArchive ar(&mem, CArchive::load);
@@ -277,29 +322,16 @@ void CZilCntrItem::takeStoredStatic() {
 
 int CZilCntrItem::ckCreateStaticFromPicture(const QImage& picture, const CSize& extent) {
     if (picture.isNull() || extent.cx <= 0 || extent.cy <= 0) return 0;
-    if (picture.width() > kMaxPictureSide || picture.height() > kMaxPictureSide ||
-        int64_t(picture.width()) * picture.height() > kMaxPicturePixels)
-        return 0;
-    QByteArray bmp;
-    QBuffer buffer(&bmp);
-    if (!buffer.open(QIODevice::WriteOnly) || !picture.convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP"))
-        return 0;
-    if (bmp.size() <= 14) return 0;
-    const QByteArray dib = bmp.mid(14);
-    std::vector<BYTE> stream;
-    const auto put32 = [&](uint32_t v) {
-        BYTE b[4];
-        plat::putLE32(b, v);
-        stream.insert(stream.end(), b, b + 4);
-    };
+    const QByteArray dib = dibOfPicture(picture);
+    if (dib.isEmpty()) return 0;
     // OLE 1 presentation of a static object: version, format 3, class "DIB", extent, bits.
-    put32(0x0501);
-    put32(3);
-    put32(4);
-    stream.insert(stream.end(), {BYTE('D'), BYTE('I'), BYTE('B'), BYTE(0)});
-    put32(uint32_t(extent.cx));
-    put32(uint32_t(extent.cy));
-    put32(uint32_t(dib.size()));
+    std::vector<BYTE> stream;
+    putLE32Cntr(stream, 0x0501);
+    putLE32Cntr(stream, 3);
+    putStrCntr(stream, QByteArrayLiteral("DIB"));
+    putLE32Cntr(stream, uint32_t(extent.cx));
+    putLE32Cntr(stream, uint32_t(extent.cy));
+    putLE32Cntr(stream, uint32_t(dib.size()));
     stream.insert(stream.end(), reinterpret_cast<const BYTE*>(dib.constData()),
                   reinterpret_cast<const BYTE*>(dib.constData()) + dib.size());
     CZilCntrItem made;
@@ -308,6 +340,52 @@ int CZilCntrItem::ckCreateStaticFromPicture(const QImage& picture, const CSize& 
     made.m_stream = std::move(stream);
     made.parseStream();
     if (made.m_picture.isNull()) return 0;
+    return adoptRecord(made);
+}
+
+int CZilCntrItem::ckCreateFromFile(const QString& path, const QByteArray& bytes, int link, const QString& userType,
+                                   const QImage& picture, const CSize& extent) {
+    if (picture.isNull() || extent.cx <= 0 || extent.cy <= 0 || path.isEmpty()) return 0;
+    if (!link && bytes.isEmpty()) return 0;
+    const QByteArray dib = dibOfPicture(picture);
+    if (dib.isEmpty()) return 0;
+    const QByteArray source = plat::fromUnicode(link ? path : QFileInfo(path).fileName());
+    const QByteArray type = plat::fromUnicode(userType).left(kNameMax);
+    // The record's length field counts the whole stream: keep well inside 32 bits.
+    const uint64_t room = uint64_t(bytes.size()) + uint64_t(dib.size()) + uint64_t(source.size()) + 256;
+    if (room > 0xFFFFFFFFu - kStreamOverhead - 4096) return 0;
+    std::vector<BYTE> stream;
+    try {
+        stream.reserve(size_t(room));
+        putLE32Cntr(stream, 0x0501);
+        putLE32Cntr(stream, link ? 1 : 2);
+        putStrCntr(stream, QByteArray(kFileClass));
+        putStrCntr(stream, source); // topic: the file
+        putStrCntr(stream, QByteArray()); // item: the whole file
+        if (link) {
+            putStrCntr(stream, QByteArray()); // network name
+            putLE32Cntr(stream, 0);           // link update options and reserved word
+            putLE32Cntr(stream, 0);
+        } else {
+            putLE32Cntr(stream, uint32_t(bytes.size()));
+            stream.insert(stream.end(), reinterpret_cast<const BYTE*>(bytes.constData()),
+                          reinterpret_cast<const BYTE*>(bytes.constData()) + bytes.size());
+        }
+        putDibPresentation(stream, extent, dib);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    CZilCntrItem made;
+    made.m_nType = link ? OT_LINK : OT_EMBEDDED;
+    made.m_userType = type;
+    if (link) made.m_linkSource = source.left(kNameMax);
+    made.m_stream = std::move(stream);
+    made.parseStream();
+    if (made.m_picture.isNull()) return 0;
+    return adoptRecord(made);
+}
+
+int CZilCntrItem::adoptRecord(CZilCntrItem& made) {
     try {
         plat::CMemFile mem;
         CArchive ar(&mem, CArchive::store);
@@ -316,10 +394,12 @@ int CZilCntrItem::ckCreateStaticFromPicture(const QImage& picture, const CSize& 
         made.m_stored = mem.takeData();
     } catch (const plat::CException&) {
         return 0;
+    } catch (const std::bad_alloc&) {
+        return 0;
     }
     m_nType = made.m_nType;
-    m_userType = made.m_userType;
-    m_linkSource.clear();
+    m_userType = std::move(made.m_userType);
+    m_linkSource = std::move(made.m_linkSource);
     m_stream = std::move(made.m_stream);
     m_stored = std::move(made.m_stored);
     m_className = made.m_className;
@@ -327,6 +407,27 @@ int CZilCntrItem::ckCreateStaticFromPicture(const QImage& picture, const CSize& 
     m_szExtent = made.m_szExtent;
     m_picture = made.m_picture;
     return 1;
+}
+
+QByteArray CZilCntrItem::ckGetEmbeddedData() const {
+    if (m_nType != OT_EMBEDDED) return {};
+    StreamReader r(m_stream.data(), m_stream.size());
+    uint32_t version = 0, format = 0, size = 0;
+    QByteArray cls, topic, item;
+    if (!r.u32(version) || !r.u32(format) || format != 2 || !r.str(cls) || cls != kFileClass || !r.str(topic) ||
+        !r.str(item) || !r.u32(size))
+        return {};
+    const BYTE* data = r.at();
+    if (!r.skip(size)) return {};
+    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+QString CZilCntrItem::ckGetSourceName() const {
+    StreamReader r(m_stream.data(), m_stream.size());
+    uint32_t version = 0, format = 0;
+    QByteArray cls, topic;
+    if (!r.u32(version) || !r.u32(format) || (format != 1 && format != 2) || !r.str(cls) || !r.str(topic)) return {};
+    return plat::toUnicode(topic);
 }
 
 // ---- the OLE 1 record ----

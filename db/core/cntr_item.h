@@ -101,6 +101,18 @@ public:
     // picture, an extent that is not positive, or a picture larger than the decoder takes.
     int ckCreateStaticFromPicture(const QImage& picture, const CSize& extent);
 
+    // Makes the item an object of a file, shown by the picture with the extent in 0.01 mm:
+    // embedded (link 0: the file's bytes kept whole in the object, with the file's name) or
+    // linked (link 1: the path only). Both stored forms hold the object's OLE 1 record. 0 (the
+    // item unchanged) for a null or too large picture, an extent that is not positive, an
+    // embedded file without bytes or too large for the record, or a link without a path.
+    int ckCreateFromFile(const QString& path, const QByteArray& bytes, int link, const QString& userType,
+                         const QImage& picture, const CSize& extent);
+    // The bytes of an embedded file (empty for a link or any other object) and the name of the
+    // file the object was made from (the path of a link).
+    QByteArray ckGetEmbeddedData() const;
+    QString ckGetSourceName() const;
+
     // 1 when the item holds an object (in either stored form).
     int ckHasObject() const { return !m_stream.empty() || !m_stored.empty() ? 1 : 0; }
     // Makes this item a byte copy of the source's object and stored forms; 0 (this item
@@ -132,8 +144,12 @@ private:
     void writeRecord(CArchive& ar);
     // Type name, extent and picture from the kept stream.
     void parseStream();
-    // A static object's own stored form is its OLE 1 record: read back into the stream.
+    // The own stored form of a static object or of an object made from a file is its OLE 1
+    // record: read back into the stream.
     void takeStoredStatic();
+    // Makes made's record the item's object in both stored forms; 0 (the item unchanged) when
+    // the record cannot be written.
+    int adoptRecord(CZilCntrItem& made);
     // The document's views redraw the region (null: everything).
     void redrawViews(const void* region, int all);
 

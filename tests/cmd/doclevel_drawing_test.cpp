@@ -6,14 +6,22 @@
 
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc_template.h"
+#include "cmd/pages/ole_insert_dialog.h"
+#include "db/core/cntr_item.h"
+#include "db/special/ole_ent.h"
+#include "platform/dialogs.h"
 #include "db/core/hints.h"
 #include "db/core/line.h"
 #include "db/core/pic_info.h"
 #include "cmd/ops/bars/select_rbar.h"
 #include "db/special/block.h"
 
+#include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <QTemporaryDir>
 
 #include <random>
 
@@ -294,14 +302,49 @@ TEST_F(LevelTest, TilingPlacesTwoThreeAndFourFrames) {
     EXPECT_EQ(f[2]->geometry(), QRect(w / 2, h / 2, w / 2, h / 2));
 }
 
-TEST_F(LevelTest, InsertObjectShowsMessageAndAddsNothing) {
+TEST_F(LevelTest, InsertObjectAddsOneUndoableObjectOnOkOnly) {
     addLine({0, 0}, {1, 1});
-    doc->m_bInsertObject = 1;
-    doc->ckOnInsertObject(view);
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].messageId, 3052u);
-    EXPECT_EQ(group()->ckGetEntCn(), 1);
-    EXPECT_EQ(doc->m_bInsertObject, 0);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("part.bin"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1000, 'x'));
+    }
+    struct Case {
+        int answer;
+        QString path;
+        int objects;
+        bool message; // 3052: the object could not be made
+    };
+    const Case cases[] = {{IDCANCEL, file, 0, false}, {IDOK, file, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const int before = group()->ckGetEntCn();
+        const int steps = base()->ckGetCmdCn();
+        doc->m_bInsertObject = 1;
+        auto old = plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
+            auto* d = dynamic_cast<CKOleInsertDialog*>(r.dialog);
+            if (!d) return int(IDCANCEL);
+            d->m_strPath = c.path;
+            if (auto* e = qobject_cast<QLineEdit*>(d->GetDlgItem(CKOleInsertDialog::IDC_FILE))) e->setText(c.path);
+            return c.answer;
+        });
+        const size_t shown = boxes().size();
+        doc->ckOnInsertObject(view);
+        plat::setModalDialogHandler(std::move(old));
+        EXPECT_EQ(boxes().size() - shown, c.message ? 1u : 0u);
+        EXPECT_EQ(group()->ckGetEntCn(), before + c.objects);
+        EXPECT_EQ(base()->ckGetCmdCn(), steps + c.objects);
+        EXPECT_EQ(doc->m_bInsertObject, 0);
+        if (c.objects) {
+            auto* ole = dynamic_cast<CZlOleEnt*>(group()->ckGetEntAt(before));
+            ASSERT_NE(ole, nullptr);
+            ASSERT_NE(ole->thisCntrItem(), nullptr);
+            EXPECT_EQ(ole->thisCntrItem()->ckGetEmbeddedData(), QByteArray(1000, 'x'));
+            EXPECT_EQ(group()->ckGetSelCn(), 1);
+        }
+    }
 }
 
 TEST_F(LevelTest, PrintSheetResetTurnsSheetAndOriginOff) {

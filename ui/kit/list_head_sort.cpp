@@ -85,14 +85,8 @@ bool CButtonHead::eventFilter(QObject* watched, QEvent* event) {
     m_bInside = true;
     QCoreApplication::sendEvent(m_pList, event);
     m_bInside = false;
-    int col = -1;
-    for (int c = 0, right = 0; c < m_pList->GetHeaderCount(); ++c) {
-        right += m_pList->GetColumnWidth(c);
-        if (x < right) {
-            col = c;
-            break;
-        }
-    }
+    // From the first column's left edge, so a list scrolled sideways names the column shown.
+    const int col = m_pList->ColumnAt(x);
     if (col >= 0 && m_onClick) m_onClick(col);
     return true;
 }

@@ -3,8 +3,8 @@
 // entered values.
 //
 // CButtonHead watches a list's header row: a left-button release there (after the list's own
-// handling) names the column under the click, found by adding the column widths from the left
-// edge until they pass the click. Rows sort by the texts of a column: texts of digits, signs
+// handling) names the column under the click, found by adding the column widths from the first
+// column's left edge (so a list scrolled sideways counts) until they pass the click. Rows sort by the texts of a column: texts of digits, signs
 // and points only are numbers and sort by value before every other text; other texts compare
 // code unit by code unit.
 
