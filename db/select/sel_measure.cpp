@@ -19,10 +19,8 @@ namespace {
 
 // Line, circle, arc, oval, elliptic arc and NURBS curve: the kinds that bound an area.
 bool selmIsAreaCurve(CZlEnt* e) {
-    switch (e->ckType()) {
-    case 1: case 3: case 4: case 5: case 6: case 58: return true;
-    default: return false;
-    }
+    const int type = e->ckType();
+    return type == 1 || (type >= 3 && type <= 6) || type == 58;
 }
 
 // Ends of two open curves closer than this meet: the loop tolerance, narrowed for tiny shapes
@@ -114,7 +112,8 @@ void selmSelectionLoops(CZlEntGrp& grp, CZlPtrkGrp& loops) {
     for (int c = 0; c < int(open.size()); ++c)
         for (int s = 0; s < 2; ++s) {
             int& f = firstAt[size_t(node[size_t(2 * c + s)])];
-            if (f < 0) f = c;
+            if (f < 0)
+                f = c;
             else {
                 const int ra = selmRoot(part, f), rb = selmRoot(part, c);
                 if (ra != rb) part[size_t(std::max(ra, rb))] = std::min(ra, rb);
@@ -130,7 +129,8 @@ void selmSelectionLoops(CZlEntGrp& grp, CZlPtrkGrp& loops) {
         std::vector<int> seen(size_t(n), -1);
         for (int j = 0; j < n; ++j) {
             int& s = seen[size_t(node[size_t(j)])];
-            if (s < 0) s = j;
+            if (s < 0)
+                s = j;
             else {
                 mate[size_t(j)] = s;
                 mate[size_t(s)] = j;

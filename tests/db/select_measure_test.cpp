@@ -61,7 +61,8 @@ public:
     }
 };
 
-void expectMeasure(const Measure& m, double area, tagDVT2D c, double ix, double iy, double size, const char* what) {
+void expectMeasure(const Measure& m, double area, tagDVT2D c, double ix, double iy, double size,
+                   const char* what) {
     const double tol = 1e-8;
     EXPECT_NEAR(m.area, area, tol * size * size) << what;
     EXPECT_NEAR(m.c.x, c.x, tol * size) << what;
@@ -75,20 +76,60 @@ TEST_F(SelMeasure, ClosedShapesMeasureAsTheirLoopTracks) {
     struct Shape {
         const char* name;
         std::function<void(SelMeasure&, double)> make;
-        tagDVT2D inside; // a point inside, in units of s
+        tagDVT2D inside;             // a point inside, in units of s
         double area, cx, cy, ix, iy; // in units of s
     };
     const Shape shapes[] = {
-        {"square of four lines", [](SelMeasure& t, double s) { t.square(0, 0, 10 * s); }, {1, 1}, 100, 5, 5,
-         1e4 / 12, 1e4 / 12},
-        {"circle", [](SelMeasure& t, double s) { t.add(circle({2 * s, -s}, 3 * s)); }, {2, -0.5}, 9 * pi, 2, -1,
-         81 * pi / 4, 81 * pi / 4},
+        {"square of four lines",
+         [](SelMeasure& t, double s) { t.square(0, 0, 10 * s); },
+         {1, 1},
+         100,
+         5,
+         5,
+         1e4 / 12,
+         1e4 / 12},
+        {"circle",
+         [](SelMeasure& t, double s) {
+             t.add(circle({2 * s, -s}, 3 * s));
+         },
+         {2, -0.5},
+         9 * pi,
+         2,
+         -1,
+         81 * pi / 4,
+         81 * pi / 4},
         {"circle of two arcs",
          [](SelMeasure& t, double s) {
              t.add(arc({0, 0}, 3 * s, 0, pi));
              t.add(arc({0, 0}, 3 * s, pi, 2 * pi));
          },
-         {0.5, 0.5}, 9 * pi, 0, 0, 81 * pi / 4, 81 * pi / 4},
+         {0.5, 0.5},
+         9 * pi,
+         0,
+         0,
+         81 * pi / 4,
+         81 * pi / 4},
+        {"turned ellipse",
+         [](SelMeasure& t, double s) {
+             t.add(oval({0, 0}, 4 * s, 2 * s, 0.3));
+         },
+         {0.5, 0.5},
+         8 * pi,
+         0,
+         0,
+         2 * pi * (16 * std::pow(std::sin(0.3), 2) + 4 * std::pow(std::cos(0.3), 2)),
+         2 * pi * (16 * std::pow(std::cos(0.3), 2) + 4 * std::pow(std::sin(0.3), 2))},
+        {"turned ellipse of two elliptic arcs",
+         [](SelMeasure& t, double s) {
+             t.add(earc({0, 0}, 4 * s, 2 * s, 0.3, 0, pi));
+             t.add(earc({0, 0}, 4 * s, 2 * s, 0.3, pi, 2 * pi));
+         },
+         {0.5, 0.5},
+         8 * pi,
+         0,
+         0,
+         2 * pi * (16 * std::pow(std::sin(0.3), 2) + 4 * std::pow(std::cos(0.3), 2)),
+         2 * pi * (16 * std::pow(std::cos(0.3), 2) + 4 * std::pow(std::sin(0.3), 2))},
         {"rectangle with a round end",
          [](SelMeasure& t, double s) {
              t.add(line({0, 0}, {10 * s, 0}));
@@ -96,13 +137,23 @@ TEST_F(SelMeasure, ClosedShapesMeasureAsTheirLoopTracks) {
              t.add(line({0, 0}, {0, 2 * s}));
              t.add(arc({10 * s, s}, s, -pi / 2, pi / 2));
          },
-         {5, 1}, 20 + pi / 2, (100 + pi / 2 * (10 + 4 / (3 * pi))) / (20 + pi / 2), 1, 0, 0},
+         {5, 1},
+         20 + pi / 2,
+         (100 + pi / 2 * (10 + 4 / (3 * pi))) / (20 + pi / 2),
+         1,
+         0,
+         0},
         {"square with a round hole",
          [](SelMeasure& t, double s) {
              t.square(0, 0, 10 * s);
              t.add(circle({5 * s, 5 * s}, 2 * s));
          },
-         {1, 1}, 100 - 4 * pi, 5, 5, 1e4 / 12 - 4 * pi, 1e4 / 12 - 4 * pi},
+         {1, 1},
+         100 - 4 * pi,
+         5,
+         5,
+         1e4 / 12 - 4 * pi,
+         1e4 / 12 - 4 * pi},
     };
     for (double s : {1e-3, 1.0, 1e3, 1e7}) {
         for (const Shape& sh : shapes) {
@@ -132,27 +183,34 @@ TEST_F(SelMeasure, NothingClosedGivesZero) {
         std::function<void(SelMeasure&)> make;
     } cases[] = {
         {"nothing", [](SelMeasure&) {}},
-        {"open chain", [](SelMeasure& t) {
+        {"open chain",
+         [](SelMeasure& t) {
              t.add(line({0, 0}, {10, 0}));
              t.add(line({10, 0}, {10, 10}));
              t.add(line({10, 10}, {0, 10}));
          }},
         // A junction of three ends does not say which ring is meant.
-        {"square with a tail", [](SelMeasure& t) {
+        {"square with a tail",
+         [](SelMeasure& t) {
              t.square(0, 0, 10);
              t.add(line({10, 10}, {20, 20}));
          }},
-        {"gap of a thousandth of the size", [](SelMeasure& t) {
+        {"gap of a thousandth of the size",
+         [](SelMeasure& t) {
              t.add(line({0, 0}, {10, 0}));
              t.add(line({10, 0}, {10, 10}));
              t.add(line({10, 10}, {0, 10}));
              t.add(line({0, 10}, {0, 0.01}));
          }},
-        {"a point and a zero-length line", [](SelMeasure& t) {
+        {"a point and a zero-length line",
+         [](SelMeasure& t) {
              t.add(point({1, 1}));
              t.add(line({2, 2}, {2, 2}));
          }},
-        {"circle of radius 0", [](SelMeasure& t) { t.add(circle({1, 1}, 0)); }},
+        {"circle of radius 0",
+         [](SelMeasure& t) {
+             t.add(circle({1, 1}, 0));
+         }},
     };
     for (const auto& c : cases) {
         grp()->ckEmpty();
@@ -201,7 +259,8 @@ TEST_F(SelMeasure, RandomRingsOfLines) {
                 cy += (p.y + q.y) * w / 6;
             }
             std::vector<int> order(static_cast<size_t>(n));
-            for (int k = 0; k < n; ++k) order[size_t(k)] = k;
+            for (int k = 0; k < n; ++k)
+                order[size_t(k)] = k;
             std::shuffle(order.begin(), order.end(), rng);
             for (int k : order) {
                 tagDVT2D p = pts[size_t(k)], q = pts[size_t((k + 1) % n)];
@@ -241,7 +300,8 @@ TEST_F(SelMeasure, LengthAddsTheFreeTracks) {
         const tagDVT2D poly[] = {{0, 0}, {0, 7 * s}, {24 * s, 7 * s}};
         ASSERT_EQ(free->ckExIncPoly(3, poly, _CkENT()), 1);
         grp()->ckSetPtrkGrpFree(free);
-        EXPECT_NEAR(grp()->ckExCalLength(), 5 * s + 2 * std::numbers::pi * s + free->ckCalLength(), 1e-12 * s);
+        EXPECT_NEAR(grp()->ckExCalLength(), 5 * s + 2 * std::numbers::pi * s + free->ckCalLength(),
+                    1e-12 * s);
         EXPECT_GE(free->ckCalLength(), 31 * s * (1 - 1e-12));
     }
 }
@@ -262,7 +322,7 @@ TEST_F(SelMeasure, FirstSelectedSymbolOrBlock) {
     EXPECT_EQ(grp()->_ckGetSelZlSymbBlock(&index), at(block));
     EXPECT_EQ(index, block);
     EXPECT_EQ(grp()->_ckGetSelZlSymb(nullptr), nullptr); // a block is no symbol
-    grp()->ckSelOnEnt(symb);                               // selected after the block
+    grp()->ckSelOnEnt(symb);                             // selected after the block
     EXPECT_EQ(grp()->_ckGetSelZlSymbBlock(&index), at(block));
     grp()->ckSelOffAll();
     grp()->ckSelOnEnt(symb);
