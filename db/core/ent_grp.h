@@ -690,6 +690,8 @@ public:
     void _ckCopySymbPre(int n, const int* list, CKIntAr& out);
     // The first symbol in selection order and its index (index -1, null: none).
     CZlEnt* _ckGetSelZlSymb(int* index);
+    // The first symbol or block in selection order and its index (index -1, null: none).
+    CZlEnt* _ckGetSelZlSymbBlock(int* index);
     // Actions without undo of the symbol records. The move and rotation pop the popped-in
     // members off (released), move the others and trim with the border of the first of them
     // (the symbol) over the others' symbol-trim extent (into region when given): crossed
@@ -1632,6 +1634,14 @@ public:
     double ckCalLength(int n, const int* list);
     // Sum of the lengths of the selected entities.
     double ckCalLengthSel();
+    // The selection's length plus that of the free path tracks (db/select/sel_measure.cpp).
+    double ckExCalLength();
+    // The area enclosed by the loop tracks, or without loop tracks by the closed shapes among
+    // the selected curves (closed curves and simple rings of open ones); their centroid, the
+    // second moments about the horizontal (ix) and vertical (iy) axis through it and their
+    // extent (outputs may be null). 0, with the centroid at (0, 0) and both moments 0, when
+    // nothing is closed or the area is not above 0.
+    double ckCalArea(tagDVT2D* centroid, double* ix, double* iy, CKDReg2D* extent);
     // The hint when its entity is a clone of ent; else the first clone by type and
     // identifier; -1 when none.
     int ckFindCloneZlEnt(CZlEnt* ent, int hint, UINT mode);

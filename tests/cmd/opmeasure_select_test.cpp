@@ -81,8 +81,8 @@ TEST_F(MeasureSelTest, CentroidOfASmallLoopFarFromTheOrigin) {
 }
 
 // A square of side 10 at several scales: the loop picked inside gives area 100 s², centroid
-// (5 s, 5 s) and the moments of the vertex sums; its outline traced by one click measures 40 s.
-// Nothing becomes undoable.
+// (5 s, 5 s) and the moments of the vertex sums, as the group's area of the selected lines does;
+// its outline traced by one click measures 40 s. Nothing becomes undoable.
 TEST_F(MeasureSelTest, SquareAreaCentroidMomentsAndLength) {
     CKUi::sm_nDecS = 6;
     for (double s : {1e-3, 1.0, 1e7}) {
@@ -123,6 +123,9 @@ TEST_F(MeasureSelTest, SquareAreaCentroidMomentsAndLength) {
             view->grab().save(qEnvironmentVariable("TVAN_ARTIFACT_DIR") + QStringLiteral("/measure_area_centroid.png"));
         }
 
+        const double cmdArea = area->m_dArea, cmdIx = area->m_dMomentX, cmdIy = area->m_dMomentY;
+        const tagDVT2D cmdCentroid = area->m_vtCentroid;
+
         auto* len = startCmd<CKOpCalLen>(1343);
         ASSERT_NE(len, nullptr);
         ASSERT_EQ(len->ckGetSelMethod(), 4);
@@ -136,6 +139,17 @@ TEST_F(MeasureSelTest, SquareAreaCentroidMomentsAndLength) {
         runCommand(ID_TOOL_DEFAULT);
         EXPECT_EQ(entityCount(), entities);
         EXPECT_EQ(base()->ckIsUndoAble() != 0, undoBefore) << "measuring adds no undo step";
+        // The square's lines selected, without loop tracks, measure as the command did.
+        group()->ckEmptyPtrkGrpLoop();
+        group()->ckSelOnAll();
+        tagDVT2D c{0, 0};
+        double ix = 0, iy = 0;
+        EXPECT_NEAR(group()->ckCalArea(&c, &ix, &iy, nullptr), cmdArea, 1e-12 * cmdArea);
+        EXPECT_NEAR(c.x, cmdCentroid.x, 1e-12 * s);
+        EXPECT_NEAR(c.y, cmdCentroid.y, 1e-12 * s);
+        EXPECT_NEAR(ix, cmdIx, 1e-12 * cmdIx);
+        EXPECT_NEAR(iy, cmdIy, 1e-12 * cmdIy);
+        group()->ckSelOffAll();
         // Out of the way of the next scale.
         base()->ckOnCmdBegin(1, 0, nullptr);
         CKDReg2D reg;

@@ -42,12 +42,6 @@ inline constexpr int kAreaUnitCount = 8;
 extern const AreaUnit kAreaUnits[kAreaUnitCount];
 // The first unit within 1e-6 of the size, else 0 ("mm").
 int areaUnitOf(double sizeMm);
-// The length of the group's selected entities plus that of its free path tracks.
-double selLength(CZlEntGrp* grp);
-// The area enclosed by the group's loop tracks, their centroid, the second moments about the
-// horizontal (ix) and vertical (iy) axis through it and their extent (outputs may be null).
-// 0, with the centroid at (0, 0) and both moments 0, without loop tracks or a positive area.
-double loopArea(CZlEntGrp* grp, tagDVT2D* centroid, double* ix, double* iy, CKDReg2D* extent);
 } // namespace calmeasure
 
 class CKOpCalAngle : public CKOperate {

@@ -16,10 +16,7 @@
 #include "db/core/env.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
-#include "db/geom/area_moment.h"
-#include "db/geom/ptrk_grp.h"
 #include "db/geom/reg2d.h"
-#include "db/geom/sub_grp.h"
 #include "db/text/font.h"
 #include "ui/kit/kit_wnd.h"
 #include "ui/kit/win_msg.h"
@@ -81,32 +78,6 @@ const CKOpMakerRegistration kRegCalArea("CKOpCalArea",
 } // namespace
 
 // ---------------------------------------------------------------- shared
-
-double calmeasure::selLength(CZlEntGrp* grp) {
-    if (!grp) return 0.0;
-    double sum = grp->ckCalLengthSel();
-    if (CZlPtrkGrp* free = grp->thisPtrkGrpFree()) sum += free->ckCalLength();
-    return sum;
-}
-
-double calmeasure::loopArea(CZlEntGrp* grp, tagDVT2D* centroid, double* ix, double* iy, CKDReg2D* extent) {
-    if (centroid) *centroid = {0.0, 0.0};
-    if (ix) *ix = 0.0;
-    if (iy) *iy = 0.0;
-    if (extent) *extent = CKDReg2D(0.0, 0.0, 0.0, 0.0);
-    CZlPtrkGrp* loops = grp ? grp->thisPtrkGrpLoop() : nullptr;
-    if (!loops) return 0.0;
-    std::vector<tyAREAMOM> coll;
-    double o1 = 0.0, o2 = 0.0, o3 = 0.0, o4 = 0.0;
-    const double area = loops->ckCalArea(o1, o2, o3, o4, extent, coll);
-    if (!(area > 0.0) || !std::isfinite(area)) return 0.0;
-    tagDVT2D c{0.0, 0.0}, m{0.0, 0.0};
-    CZlSubGrp::s_ckCombineAreaMom(coll, area, c, m);
-    if (centroid) *centroid = c;
-    if (ix) *ix = m.x;
-    if (iy) *iy = m.y;
-    return area;
-}
 
 CKOpCalSel::CKOpCalSel() { ckSetSelFlag(0); }
 
@@ -227,7 +198,7 @@ BOOL CKOpCalLen::ckHasResult() {
 
 void CKOpCalLen::ckRecalc() {
     CZlEntGrp* grp = ckThisEntGrp();
-    m_dLength = grp ? calmeasure::selLength(grp) : 0.0;
+    m_dLength = grp ? grp->ckExCalLength() : 0.0;
     calmeasure::showResult(this, 1);
     ckUpdateRBar(0, kCalSelValue);
 }
@@ -349,7 +320,7 @@ void CKOpCalArea::ckCalcValues(BOOL withUnit) {
     CZlEnv* env = (withUnit && m_pBase) ? m_pBase->ckGetCZlEnv() : nullptr;
     const double inputUnit = grp->coGetD2I_Unit(1);
     if (env) env->kSetUnitLenth(calmeasure::kAreaUnits[m_nUnit].size);
-    m_dArea = calmeasure::loopArea(grp, &m_vtCentroid, &m_dMomentX, &m_dMomentY, nullptr);
+    m_dArea = grp ? grp->ckCalArea(&m_vtCentroid, &m_dMomentX, &m_dMomentY, nullptr) : 0.0;
     if (env) env->kSetUnitLenth(inputUnit);
 }
 

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kMemberSymbType = 27;
+constexpr int kMemberBlockType = 99;
 
 bool isSymbolEnt(const CZlEnt* e) { return e && const_cast<CZlEnt*>(e)->ckType() == kMemberSymbType; }
 
@@ -195,6 +196,18 @@ CZlEnt* CZlEntGrp::_ckGetSelZlSymb(int* index) {
         const int i = int(theSelCnAr().GetAt(k));
         CZlEnt* e = ckGetEntAt(i);
         if (!isSymbolEnt(e)) continue;
+        if (index) *index = i;
+        return e;
+    }
+    return nullptr;
+}
+
+CZlEnt* CZlEntGrp::_ckGetSelZlSymbBlock(int* index) {
+    if (index) *index = -1;
+    for (int k = 0; k < ckGetSelCn(); ++k) {
+        const int i = int(theSelCnAr().GetAt(k));
+        CZlEnt* e = ckGetEntAt(i);
+        if (!e || (e->ckType() != kMemberSymbType && e->ckType() != kMemberBlockType)) continue;
         if (index) *index = i;
         return e;
     }
