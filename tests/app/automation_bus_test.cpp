@@ -7,6 +7,10 @@
 #include "app/automation_app.h"
 #include "app/automation_bus.h"
 #include "app/automation_factories.h"
+#include "cmd/app/doc.h"
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/core/line.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -288,4 +292,27 @@ TEST_F(BusTest, VectorKeepsTheAutomationProgramAlive) {
     client.waitForFinished(5000);
     seen += client.readAll();
     EXPECT_EQ(lines(seen).value(QStringLiteral("release")), QStringLiteral("0"));
+}
+
+// An entity object handed out over the bus comes back as an entity argument of another member.
+TEST_F(BusTest, EntityObjectsComeBackAsArguments) {
+    StartApp app;
+    fastClock(app);
+    ASSERT_TRUE(app.InitInstance());
+    const std::vector<CZilDoc*> open = docs(app);
+    ASSERT_FALSE(open.empty());
+    CZlEntGrp* grp = open[0]->thisDbBase()->thisEntGrp();
+    grp->ckInc(new CZlLine(_CZlEntAttr(), tagDVT2D{0, 0}, tagDVT2D{100, 0}), 1, 0, nullptr);
+    grp->ckInc(new CZlLine(_CZlEntAttr(), tagDVT2D{0, 0}, tagDVT2D{0, 100}), 1, 0, nullptr);
+    serve();
+    const QMap<QString, QString> got = runClient(QStringLiteral("entity"));
+    const QStringList paths = got.value(QStringLiteral("entities")).split(QLatin1Char(' '));
+    ASSERT_EQ(paths.size(), 2);
+    for (const QString& p : paths) EXPECT_TRUE(p.startsWith(QLatin1String(tvbus::kObjectPathPrefix))) << p.toStdString();
+    EXPECT_EQ(got.value(QStringLiteral("past-the-end")), QStringLiteral("/"));
+    EXPECT_EQ(got.value(QStringLiteral("tangent")), QStringLiteral("1"));
+    EXPECT_EQ(got.value(QStringLiteral("centre")), QStringLiteral("5,5"));
+    EXPECT_TRUE(spinUntil([] { return CDudavUdaBusBridge::instance().ckHandleCount() == 0; }));
+    CDudavUdaBusBridge::instance().ckStop();
+    finish(app);
 }

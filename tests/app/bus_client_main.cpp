@@ -175,6 +175,30 @@ int main(int argc, char** argv) {
         say(QStringLiteral("app"), app);
         return qapp.exec(); // until killed
     }
+    if (mode == QLatin1String("entity")) {
+        // Two entity objects of the drawing handed back as the entities of a tangent circle.
+        const QString app = create(bus, "TvaneLt.Application");
+        if (app.isEmpty())
+            return 2;
+        const QString doc = invoke(bus, app, "ActiveDocument", 2, {}).value.value<QDBusObjectPath>().path();
+        const QString db = invoke(bus, doc, "DB", 2, {}).value.value<QDBusObjectPath>().path();
+        const QString e1 = invoke(bus, db, "GetEntObjAt", 1, {QVariant(0)}).value.value<QDBusObjectPath>().path();
+        const QString e2 = invoke(bus, db, "GetEntObjAt", 1, {QVariant(1)}).value.value<QDBusObjectPath>().path();
+        const QString none = invoke(bus, db, "GetEntObjAt", 1, {QVariant(2)}).value.value<QDBusObjectPath>().path();
+        say(QStringLiteral("entities"), e1 + QLatin1Char(' ') + e2);
+        say(QStringLiteral("past-the-end"), none);
+        const Result c = invoke(bus, app, "CalCirc2TR", 1,
+                                {QVariant::fromValue(QList<double>{10, 0}), QVariant::fromValue(QDBusObjectPath(e1)),
+                                 QVariant::fromValue(QList<double>{0, 10}), QVariant::fromValue(QDBusObjectPath(e2)),
+                                 QVariant(5.0), QVariant::fromValue(QList<double>{0, 0})});
+        say(QStringLiteral("tangent"), c.ok ? QString::number(c.value.toInt()) : c.error);
+        if (c.args.size() == 6)
+            say(QStringLiteral("centre"), doubles(c.args[5]));
+        for (const QString& path : {e1, e2, db, doc, app})
+            if (!path.isEmpty() && path != QLatin1String("/"))
+                release(bus, path);
+        return 0;
+    }
     if (mode == QLatin1String("vector")) {
         const QString v = create(bus, "TvaneLt.Vector");
         if (v.isEmpty())

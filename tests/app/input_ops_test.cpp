@@ -21,6 +21,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/core/line.h"
+#include "db/geom/mvar.h"
 #include "db/text/atext.h"
 #include "platform/msgbox.h"
 #include "ui/frame/menu_manager.h"
@@ -543,6 +544,12 @@ int inkOf(QWidget* w) {
 // Every control the option bars of the menus' commands show has something to show: a text, a
 // picture or a list; an edit box may be empty.
 TEST_F(InputTest, OptionBarsShowNoBlankControls) {
+    // The point-mode commands among them leave their mode behind for the later tests of the
+    // process: the mode it had comes back at the end.
+    struct KeepPointMode {
+        int saved = _CKMVar::sm_iPmode;
+        ~KeepPointMode() { _CKMVar::sm_iPmode = saved; }
+    } keepPointMode;
     std::vector<UINT> ids;
     const std::function<void(QMenu*)> walk = [&](QMenu* menu) {
         for (QAction* a : menu->actions()) {
