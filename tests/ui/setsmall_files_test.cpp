@@ -301,6 +301,31 @@ const SmallFileCase kCases[] = {
          EXPECT_EQ(value(QStringLiteral("ZilPList.ini"), u"FormList", QStringLiteral("Forms")).value(),
                    QStringLiteral("0,図面用"));
      }},
+    {"parts-list forms: names and titles holding commas and quotes come back whole", "ZilPList.ini",
+     u"[旧]\r\nNumCols=2\r\nValueProp=a,b\r\nTitleName=\"x,y\r\n",
+     [] {
+         CkProfilePListForm form;
+         // A quote that a list written before opened and never closed is text.
+         form.m_pszFormName = u"旧";
+         QStringList props, titles;
+         int cols = 0;
+         ASSERT_EQ(form.ReadEntryList(props, titles, cols), 1);
+         EXPECT_EQ(titles, (QStringList{QStringLiteral("\"x"), QStringLiteral("y")}));
+         form.m_pszFormName = u"新";
+         const QStringList names{QStringLiteral("材質, 規格"), QStringLiteral("\"品名\""), QString(), QStringLiteral("数量")};
+         const QStringList heads{QStringLiteral("a,b,c"), QStringLiteral("say \"hi\""), QStringLiteral(","), QStringLiteral("n")};
+         cols = 4;
+         ASSERT_EQ(form.WriteEntryList(names, heads, cols), 1);
+         // Pieces without a comma or an opening quote are written as before.
+         EXPECT_EQ(value(QStringLiteral("ZilPList.ini"), u"新", QStringLiteral("TitleName")).value(),
+                   QStringLiteral("\"a,b,c\",say \"hi\",\",\",n"));
+         props.clear();
+         titles.clear();
+         ASSERT_EQ(form.ReadEntryList(props, titles, cols), 1);
+         EXPECT_EQ(cols, 4);
+         EXPECT_EQ(props, names);
+         EXPECT_EQ(titles, heads);
+     }},
     {"value lists: round trip and the empty list", nullptr, nullptr,
      [] {
          CkProfileValList list;

@@ -349,15 +349,73 @@ int CkProfilePListForm::WriteSectionList(const QStringList& names) {
     return WriteStringList(u"FormList", u"Forms", names, 0) ? 1 : 0;
 }
 
+namespace {
+
+// A form's names and titles are a comma list. A piece holding a comma or starting with a
+// double quote is written in double quotes with its quotes doubled; pieces without them are
+// written as they are, so lists written before read the same.
+QString joinFormPieces(const QStringList& items) {
+    QStringList out;
+    out.reserve(items.size());
+    for (const QString& item : items) {
+        if (!item.contains(QLatin1Char(',')) && !item.startsWith(QLatin1Char('"'))) {
+            out << item;
+            continue;
+        }
+        QString quoted = item;
+        quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+        out << QLatin1Char('"') + quoted + QLatin1Char('"');
+    }
+    return out.join(QLatin1Char(','));
+}
+
+// The pieces of such a list. A quote that opens a piece but is never closed is read as text.
+void appendFormPieces(const QString& text, QStringList& items) {
+    QStringList pieces;
+    qsizetype at = 0;
+    while (at <= text.size()) {
+        if (at < text.size() && text[at] == QLatin1Char('"')) {
+            QString piece;
+            qsizetype i = at + 1;
+            bool closed = false;
+            while (i < text.size()) {
+                if (text[i] == QLatin1Char('"')) {
+                    if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+                        piece += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    closed = i + 1 == text.size() || text[i + 1] == QLatin1Char(',');
+                    break;
+                }
+                piece += text[i++];
+            }
+            if (closed) {
+                pieces << piece;
+                at = i + 2;
+                continue;
+            }
+        }
+        qsizetype comma = text.indexOf(QLatin1Char(','), at);
+        if (comma < 0) comma = text.size();
+        pieces << text.mid(at, comma - at);
+        at = comma + 1;
+    }
+    if (pieces.size() > 1 && pieces.last().isEmpty()) pieces.removeLast();
+    items += pieces;
+}
+
+} // namespace
+
 int CkProfilePListForm::ReadKeyList(QStringView key, QStringList& items) {
     const QString text = ReadText(formSection(), key);
     if (text.isEmpty()) return 0;
-    tvui::appendCommaPieces(text, items);
+    appendFormPieces(text, items);
     return 1;
 }
 
 int CkProfilePListForm::WriteKeyList(QStringView key, const QStringList& items) {
-    return WriteText({}, key, items.join(QLatin1Char(','))) ? 1 : 0;
+    return WriteText({}, key, joinFormPieces(items)) ? 1 : 0;
 }
 
 int CkProfilePListForm::ReadEntryList(QStringList& properties, QStringList& titles, int& columns) {
