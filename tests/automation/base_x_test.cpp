@@ -1,6 +1,8 @@
 // The database facade: default attributes in both colour numberings, entity access, the undo
 // chaining of added entities, clean failure without a database, and the defaults members.
 
+#include "variant_args.h"
+
 #include "automation/base_x.h"
 #include "automation/int_ar_x.h"
 #include "tests/automation/facade_probe.h"
@@ -67,10 +69,10 @@ struct Facade {
     CTvBaseX* x;
 };
 
-PVariant S(int v) { return PVariant::fromShort(int16_t(v)); }
-PVariant L(int v) { return PVariant::fromLong(v); }
-PVariant D(double v) { return PVariant::fromDouble(v); }
-PVariant T(const QString& v) { return PVariant::fromString(v); }
+using dxtest::D;
+using dxtest::L;
+using dxtest::S;
+using dxtest::T;
 
 // Counts the frame commands that reach the main frame (sent or posted) while it lives.
 struct FrameSpy {

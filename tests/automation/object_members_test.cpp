@@ -2,6 +2,8 @@
 // objects (validity, colours, points, property items, dialogs), outlines and Vector, called by
 // name as a client calls them.
 
+#include "variant_args.h"
+
 #include "automation/ent_attr_x.h"
 #include "automation/entity_x.h"
 #include "automation/int_ar_x.h"
@@ -67,10 +69,10 @@ void put(plat::PDispatch* obj, const char* name, int16_t v) {
         << name;
 }
 
-PVariant S(int v) { return PVariant::fromShort(int16_t(v)); }
-PVariant L(int v) { return PVariant::fromLong(v); }
-PVariant D(double v) { return PVariant::fromDouble(v); }
-PVariant T(const char16_t* s) { return PVariant::fromString(QString::fromUtf16(s)); }
+using dxtest::D;
+using dxtest::L;
+using dxtest::S;
+using dxtest::T;
 
 CZlLine* memberLine(double x0, double y0, double x1, double y1) {
     auto* l = new CZlLine();
