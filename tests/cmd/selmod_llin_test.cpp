@@ -136,3 +136,46 @@ TEST_F(LlinTest, StyleDialogCancelAndMultiLineSwitch) {
     EXPECT_EQ(t1->m_byMLA, 1);
     EXPECT_EQ(t2->m_byMLA, 1);
 }
+
+// A double click on the text of the one selected balloon opens the in-place edit with its
+// text; the typed text goes in at the next click as one undo step, cut to 254 characters; an
+// emptied edit changes nothing.
+TEST_F(LlinTest, InPlaceTextOfABalloon) {
+    CZlEnt* b = addKind(23, 0, QStringLiteral("12"));
+    tagDVT2D box[4];
+    ASSERT_TRUE(b->ckVGetClipTextBox(nullptr, box));
+    const tagDVT2D at{(box[0].x + box[2].x) / 2, (box[0].y + box[2].y) / 2};
+    const tagDVT2D away = toDrawing(QPoint(8, 8));
+    const struct {
+        QString typed, stored;
+    } cases[] = {{QStringLiteral("上下"), QStringLiteral("上下")},
+                 {QString(300, QLatin1Char('y')), QString(254, QLatin1Char('y'))},
+                 {QString(), QString(254, QLatin1Char('y'))}};
+    for (const auto& c : cases) {
+        auto* op = dynamic_cast<CKOpSelExLlin*>(clickSelect(at));
+        ASSERT_NE(op, nullptr) << (current() ? current()->ckClassName() : "none");
+        doubleClickAt(at);
+        spin(20);
+        ASSERT_TRUE(op->ckIsTextEditShown(view));
+        QString shown;
+        op->ckGetTextEditText(shown, view);
+        EXPECT_EQ(shown, *b->cvGetStr());
+        op->ckShowTextEdit(nullptr, view);
+        QWidget* edit = QApplication::focusWidget();
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, c.typed, Qt::NoModifier);
+        spin(0);
+        if (c.typed.size() == 2) keepWindowPng("selmod_llin_inplace.png");
+        const int steps = undoSteps();
+        clickAt(away);
+        spin(20);
+        EXPECT_FALSE(op->ckIsTextEditShown(view));
+        EXPECT_EQ(*b->cvGetStr(), c.stored) << c.typed.size();
+        EXPECT_EQ(undoSteps(), steps + (c.typed.isEmpty() ? 0 : 1)) << c.typed.size();
+        resetSelection();
+    }
+    undoEdit();
+    EXPECT_EQ(*b->cvGetStr(), QStringLiteral("上下"));
+}

@@ -200,6 +200,29 @@ void CKOpSelExLlin::OnBarText() {
     ckRefreshPropSheet(1, 1);
 }
 
+BOOL CKOpSelExLlin::ckOnLButtonDblClk(UINT flags, int x, int y, CZilView* view) {
+    CZlEntGrp* g = ckThisEntGrp();
+    CZlEnt* e = (!m_bNodeEdit && view && g && g->ckGetSelCn() == 1) ? llnFirst(g) : nullptr;
+    CKDReg2D box;
+    tagDVT2D corners[4];
+    if (e && e->cvGetStr() && m_pBase && m_pBase->ckGetTxtBoxReg2D(e, &box) && e->ckVGetClipTextBox(nullptr, corners)) {
+        const tagDVT2D p = ckScreenToDrawing(x, y, view);
+        const double grow = pixelTolerance(4.0);
+        if (p.x >= box.vmin.x - grow && p.x <= box.vmax.x + grow && p.y >= box.vmin.y - grow &&
+            p.y <= box.vmax.y + grow && ckActiveTextEdit(corners, *e->cvGetStr(), view, 0, -1.0))
+            return 1;
+    }
+    return CKOpSelect::ckOnLButtonDblClk(flags, x, y, view);
+}
+
+void CKOpSelExLlin::ckApplyEditText(const QString& text) {
+    if (text.isEmpty() || !firstText()) return;
+    const QString cut = text.left(kLlnTextMax);
+    muStackTxt(cut, 1);
+    strings().ckSetEditStr(cut);
+    if (ckApplySelAttr(0)) ckRefreshPropSheet(1, 1);
+}
+
 void CKOpSelExLlin::OnBarStyle() {
     _CZlFont* font = ckGetSelFont(1);
     _CZlPointrerAttr* attr = ckGetSelPtrAttr(1);

@@ -67,7 +67,15 @@ public:
     BOOL ckCanNodeEdit();
     void ckSetNodeEdit(BOOL on);
 
+    // A double click on the text box of the one selected leader text, balloon or marker opens
+    // the view's in-place edit with its text; elsewhere the selection's.
+    BOOL ckOnLButtonDblClk(UINT flags, int x, int y, CZilView* view) override;
+
     int m_nMultiLine = 0;
+
+protected:
+    // The typed text (cut to 254) to every selected string as one step, and into the history.
+    void ckApplyEditText(const QString& text) override;
 
 private:
     CKSelStrCache& strings();

@@ -89,6 +89,11 @@ public:
     // then back to the default command.
     void ckOnEditUndo() override;
     int ckGetCellStep() const { return m_bCellStep; }
+    // The current cell's four corners while the cell step outlines it (one table selected).
+    BOOL ckGetCurCellBox(tagDVT2D box[4]);
+    // The selection's overlay, then the current cell outlined in the highlight colour.
+    void ckOnDrawOpe(CKDC& dc) override;
+    BOOL ckGetOpeReg2D(CKDReg2D& region) override;
 
     // The style dialog over a work copy without text.
     void OnBarStyle();
