@@ -27,6 +27,7 @@
 #include "ui/kit/kit_wnd.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -121,13 +122,18 @@ CZlPlist* CKOpSelPlst::ckGetSelPlist(BOOL force, int) {
     return p;
 }
 
-BOOL CKOpSelPlst::ckApplyEdit(int) {
+BOOL CKOpSelPlst::ckApplyEdit(int) { return applyEdit(nullptr); }
+
+BOOL CKOpSelPlst::applyEdit(const CKDReg2D* only) {
     CZlEntGrp* g = ckThisEntGrp();
     if (!g || g->ckGetSelCn() < 1 || !m_pDoc) return FALSE;
     cache().ckGetPlstAttr(0);
     CKDReg2D region;
     region.kPreReg();
-    ckGetSelReg2D(&region, 1);
+    if (only)
+        region = *only;
+    else
+        ckGetSelReg2D(&region, 1);
     BOOL ok = FALSE;
     {
         CKRedoKeeper keep(m_pBase ? m_pBase->thisCmdTree() : nullptr);
@@ -138,7 +144,7 @@ BOOL CKOpSelPlst::ckApplyEdit(int) {
     ckSetModifiedFlag(1);
     CKDReg2D after;
     after.kPreReg();
-    if (ckGetSelReg2D(&after, 1)) region.kExpand(after);
+    if (!only && ckGetSelReg2D(&after, 1)) region.kExpand(after);
     if (region.kIsValid()) m_pDoc->UpdateAllViews(nullptr, 1, &region);
     ckRefreshPropSheet(1, 1);
     return TRUE;
@@ -343,6 +349,18 @@ BOOL CKOpSelPlst::ckSetCellText(const QString& text) {
     cell.replace(kPlsRowEnd, QString(kPlsBreak));
     if (s >= int(p->m_wRows) || m_nCurCol >= int(p->m_wCols) || !p->ckSetCellText(m_nCurCol, s, &cell)) return FALSE;
     g_mapPlist.m_byText |= 0x01;
+    // One table: only its row around the cell is repainted (a cell's text stays in its row).
+    CZlEntGrp* g = ckThisEntGrp();
+    const CZlPlist* drawn = firstPlist();
+    tagDVT2D box[4];
+    if (g && g->ckGetSelCn() == 1 && drawn && m_pBase && drawn->ckGetCellBox(box, -1, m_nCurRow, m_pBase)) {
+        CKDReg2D row;
+        CKDReg2D::kGetPolyReg2D(4, box, &row);
+        const double h = std::max(std::hypot(box[1].x - box[2].x, box[1].y - box[2].y),
+                                  std::hypot(box[0].x - box[3].x, box[0].y - box[3].y));
+        row.kExpand(h);
+        return applyEdit(&row);
+    }
     return ckApplyEdit(0);
 }
 

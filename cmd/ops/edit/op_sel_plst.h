@@ -118,6 +118,8 @@ private:
     static Cells cellsOf(const CZlPlist& p);
     static void setCells(CZlPlist& p, const Cells& cells);
     CKSelPlstCache& cache();
+    // The apply; only, when given, is the region repainted instead of the selection's.
+    BOOL applyEdit(const CKDReg2D* only);
     std::unique_ptr<CKSelPlstCache> m_cache;
     CZlEntGrp* m_pCacheGroup = nullptr;
 };
