@@ -5,7 +5,9 @@
 #include "selmod_support.h"
 
 #include "cmd/ops/edit/op_sel_llin.h"
+#include "db/draw/kui.h"
 #include "db/text/baln.h"
+#include "db/text/llin.h"
 #include "db/text/ltext.h"
 #include "tests/db/leader_kinds_support.h"
 #include "ui/dialogs/sty_mark_dialog.h"
@@ -178,4 +180,57 @@ TEST_F(LlinTest, InPlaceTextOfABalloon) {
     }
     undoEdit();
     EXPECT_EQ(*b->cvGetStr(), QStringLiteral("上下"));
+}
+
+// Node-edit mode of one leader line: another entity added to the selection keeps the member
+// and is shown in the operation colour; with the deselect option a click on the leader line
+// leaves it selected (and unflagged); with nothing selected a back step leaves the mode.
+TEST_F(LlinTest, NodeEditKeepsTheLeaderLineAndShowsTheOthers) {
+    const tagDVT2D pts[] = {{0, 0}, {10, 5}, {20, 5}};
+    auto* leader = new CZlLlin(_CZlEntAttr(), 3, pts, 2.5, 3);
+    const int li = add(leader);
+    leader->ckCalReg2D(nullptr, group());
+    const int other = add(new CZlLine(_CZlEntAttr(), {0, -20}, {20, -20}));
+    group()->ckGetEntAt(other)->ckCalReg2D(nullptr, group());
+    setScale(8.0);
+    resetSelection();
+    group()->ckIncSel(li);
+    doc->OnChxSelOperate();
+    spin(20);
+    auto* op = dynamic_cast<CKOpSelExLlin*>(current());
+    ASSERT_NE(op, nullptr) << (current() ? current()->ckClassName() : "none");
+    ASSERT_TRUE(op->ckCanNodeEdit());
+    op->ckSetCmdValue(103, 0, 0);
+    ASSERT_TRUE(op->ckIsNodeEditMode());
+    // The other line joins the selection: the member and its mode stay.
+    clickAt({10, -20});
+    spin(20);
+    ASSERT_EQ(current(), op);
+    ASSERT_TRUE(op->ckIsNodeEditMode());
+    ASSERT_EQ(group()->ckGetSelCn(), 2);
+    spin(20);
+    const QImage shown = view->grab().toImage();
+    const QColor ope = QColor::fromRgb(GetRValue(CKUi::sm_rgbOpe), GetGValue(CKUi::sm_rgbOpe), GetBValue(CKUi::sm_rgbOpe));
+    int opeOnLine = 0;
+    for (double x = 2.0; x <= 18.0; x += 1.0) {
+        const QPoint at = toView({x, -20});
+        for (int dy = -1; dy <= 1; ++dy) opeOnLine += shown.pixelColor(at.x(), at.y() + dy) == ope ? 1 : 0;
+    }
+    EXPECT_GE(opeOnLine, 12) << "the other selected line is drawn in the operation colour";
+    CKDReg2D overlay;
+    ASSERT_TRUE(op->ckGetOpeReg2D(overlay));
+    EXPECT_LE(overlay.vmin.y, -20.0);
+    keepWindowPng("selmod_llin_nodeedit.png");
+    // The deselect option: a click on the leader line leaves it selected.
+    const BOOL remove = doc->m_bSelRemove;
+    doc->m_bSelRemove = 1;
+    clickAt({4, 2});
+    spin(20);
+    EXPECT_TRUE(leader->ckIsSelected()) << "the leader line cannot be deselected while its nodes are edited";
+    EXPECT_EQ(leader->m_wFlag & 0x20, 0) << "the pick exclusion ends with the click";
+    doc->m_bSelRemove = remove;
+    // Nothing selected: the back step leaves node editing.
+    group()->ckExSelectAll(0, 0, 0, 0);
+    op->ckBackStep(1);
+    EXPECT_FALSE(op->ckIsNodeEditMode());
 }
