@@ -182,8 +182,9 @@ public:
         tagDVT2D ref;
         _CZlFont font;
     };
-    // The cell texts that the display switches show (titles with bit 0, values with bit 1).
-    std::vector<CellText> coGetCellTexts(CZlBase* db, int titles, int values) const;
+    // The cell texts that the display switches show (titles with bit 0, values with bit 1);
+    // with within, only those of the rows whose band (widened by a row) meets it.
+    std::vector<CellText> coGetCellTexts(CZlBase* db, int titles, int values, const CKDReg2D* within = nullptr) const;
 
     // ---- decomposition (db/special/plist_decompose.cpp) ----
     // The cell texts as one-line texts appended to the database's current group; 1.

@@ -169,7 +169,8 @@ int CZlPlist::ckPreCellStrAttr(CZlBase* db, int lenPlus1, const char16_t* text, 
     return code;
 }
 
-std::vector<CZlPlist::CellText> CZlPlist::coGetCellTexts(CZlBase* db, int titles, int values) const {
+std::vector<CZlPlist::CellText> CZlPlist::coGetCellTexts(CZlBase* db, int titles, int values,
+                                                         const CKDReg2D* within) const {
     std::vector<CellText> out;
     if (!db || m_str.isEmpty() || (!titles && !values)) return out;
     const double s = s_ckDrawScale(db);
@@ -183,10 +184,29 @@ std::vector<CZlPlist::CellText> CZlPlist::coGetCellTexts(CZlBase* db, int titles
     if (s != 1.0)
         for (_CZlFont& f : scaled)
             f.ckScaleFont(s);
+    // Whether a row's band, widened by a row height, meets within (asked once per row).
+    const double width = s * xs.back(), margin = s * std::max(m_dPitch, m_dTitleH);
+    int testedRow = -1;
+    bool rowShown = true;
+    const auto meets = [&](int row) {
+        if (!within) return true;
+        if (row == testedRow) return rowShown;
+        testedRow = row;
+        const double d0 = row == 0 ? 0.0 : s * ((row - 1) * m_dPitch + m_dTitleH);
+        const double d1 = d0 + s * (row == 0 ? m_dTitleH : m_dPitch);
+        const tagDVT2D a = plistAlong(start, rowVt, d0), b = plistAlong(start, rowVt, d1);
+        const tagDVT2D band[4] = {a, b, plistAlong(b, u, width), plistAlong(a, u, width)};
+        CKDReg2D r;
+        CKDReg2D::kGetPolyReg2D(4, band, &r);
+        r.kExpand(margin);
+        rowShown = r.kIsOverlap(*within) != 0;
+        return rowShown;
+    };
     s_ckWalkCells(QStringView(m_str), [&](int row, int col, QStringView cell) {
         if (row == 0 && !titles) return true;
         if (row > 0 && !values) return false;
         if (row >= m_wRows || col >= ckGetColCn()) return true;
+        if (!meets(row)) return true;
         CellText t{row, col, cell.toString(), {0.0, 0.0}, scaled[row == 0 ? 0 : 1]};
         const std::u16string buf(reinterpret_cast<const char16_t*>(cell.utf16()), size_t(cell.size()));
         tagDVT2D off{0.0, 0.0};
@@ -206,7 +226,9 @@ int CZlPlist::ckDrawStr(CKDC* dc) {
     const int values = (m_byDisp & DISP_VALUE) && IsDrawStrVal(dc);
     if (!titles && !values) return 0;
     CZlBase* db = plistDcBase(dc);
-    for (const CellText& t : coGetCellTexts(db, titles, values)) {
+    // On the screen only the rows near the update rectangle are measured and drawn.
+    const bool screen = !dc->ckIsExported() && dc->m_regUpdate.kIsValid();
+    for (const CellText& t : coGetCellTexts(db, titles, values, screen ? &dc->m_regUpdate : nullptr)) {
         const int set = t.row == 0 ? ckDrawAttrA(dc, db, 2) : ckSetPenColorLType(dc, db, m_byValPen, m_mcVal, m_byLType);
         if (!set) continue;
         const std::u16string buf = t.text.toStdU16String();

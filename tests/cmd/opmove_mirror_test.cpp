@@ -273,6 +273,14 @@ TEST_F(FitTest, TargetInASecondDrawing) {
     EXPECT_EQ(mirPrompt(b), QStringLiteral("目的点１点目を指定して下さい"));
     clickAt({5, 5});
     EXPECT_TRUE(a->m_bSuspended) << "the source waits while B takes the target";
+    // The point queries: the reference axis from A's command, the target point from B's.
+    tagDVT2D axis[2] = {{-1, -1}, {-1, -1}}, target{-1, -1};
+    b->ckInputPointAt(9, axis);
+    expectMirPoint(axis[0], {0, 0}, "reference start");
+    expectMirPoint(axis[1], {10, 0}, "reference end");
+    b->ckInputPointAt(10, &target);
+    expectMirPoint(target, {5, 5}, "target point");
+    EXPECT_EQ(b->ckGetPoint(), 3) << "a query places nothing";
     clickAt({5, 15});
     EXPECT_FALSE(a->m_bSuspended);
     ASSERT_EQ(docB->thisEntGrp()->ckGetEntCn(), 2);

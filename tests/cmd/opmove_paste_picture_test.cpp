@@ -145,6 +145,7 @@ TEST_F(PastePictureTest, UnreadablePicturesPasteNothing) {
         EXPECT_EQ(undoSteps(), steps);
         ASSERT_EQ(boxes().size(), shown + 1);
         EXPECT_EQ(boxes().back().messageId, 3052u);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the paste's wait cursor has ended";
     }
 }
 

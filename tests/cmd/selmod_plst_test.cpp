@@ -5,6 +5,7 @@
 #include "selmod_support.h"
 
 #include "cmd/ops/edit/op_sel_plst.h"
+#include "db/draw/kui.h"
 #include "db/special/plist.h"
 #include "cmd/pages/prop_sheet.h"
 #include "cmd/pages/sheet_frame.h"
@@ -377,4 +378,81 @@ TEST_F(PlstTest, CellBarHeightWidthAndButtons) {
     EXPECT_FALSE(ui.m_bEnabled) << "the row above is the title";
     op->OnCmdMsg(14, CN_COMMAND, nullptr);
     EXPECT_EQ(p->m_wCols, 3);
+}
+
+// The cell step outlines the current cell in the highlight colour and the bar shows the cell's
+// alignment as the one pressed alignment button; a value measured into the height field (the
+// measuring item 114 beside it puts it there and notifies the bar) sets the row height.
+TEST_F(PlstTest, CurrentCellOutlineAlignmentStateAndMeasuredHeight) {
+    CZlPlist* p = addTable(3, 3, false);
+    setScale(6.0);
+    const auto centre = [&](int col, int row) {
+        tagDVT2D box[4];
+        EXPECT_TRUE(p->ckGetCellBox(box, col, row, base()));
+        return tagDVT2D{(box[0].x + box[2].x) / 2, (box[0].y + box[2].y) / 2};
+    };
+    const QColor hilight = QColor::fromRgb(GetRValue(CKUi::sm_rgbExs[1]), GetGValue(CKUi::sm_rgbExs[1]),
+                                           GetBValue(CKUi::sm_rgbExs[1]));
+    const auto hilightPixels = [&] {
+        spin(20);
+        const QImage image = view->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == hilight ? 1 : 0;
+        return n;
+    };
+    auto* op = dynamic_cast<CKOpSelPlst*>(clickSelect(centre(1, 1)));
+    ASSERT_NE(op, nullptr);
+    const int before = hilightPixels();
+    // Rows: title, then parts rows; the table's cells are 11 mm wide and 8 mm high on paper.
+    const struct {
+        int col, row, button;
+    } cells[] = {{1, 1, 53}, {0, 0, 51}, {2, 2, 54}, {2, 0, 53}};
+    for (const auto& c : cells) {
+        clickAt(centre(c.col, c.row));
+        spin(20);
+        ASSERT_EQ(op->m_nCurCol, c.col);
+        ASSERT_EQ(op->m_nCurRow, c.row);
+        tagDVT2D box[4];
+        ASSERT_TRUE(op->ckGetCurCellBox(box));
+        const QPoint a = toView(box[0]), b = toView(box[2]);
+        const int perimeter = 2 * (std::abs(b.x() - a.x()) + std::abs(b.y() - a.y()));
+        EXPECT_GT(hilightPixels() - before, perimeter / 2) << c.col << "," << c.row;
+        CKDReg2D region;
+        ASSERT_TRUE(op->ckGetOpeReg2D(region));
+        EXPECT_LE(region.vmin.x, std::min(box[0].x, box[2].x));
+        EXPECT_GE(region.vmax.y, std::max(box[0].y, box[2].y));
+        showBar();
+        for (int id = 51; id <= 54; ++id) {
+            QWidget* w = barCtrl(id);
+            ASSERT_NE(w, nullptr) << id;
+            EXPECT_EQ(tvui::SendMessage(w, BM_GETCHECK, 0, 0), id == c.button ? 1 : 0) << id << " at " << c.col;
+        }
+    }
+    keepWindowPng("selmod_plst_outline.png");
+    // The alignment button of the bar changes the column and the pressed button follows.
+    QTest::mouseClick(barCtrl(52), Qt::LeftButton);
+    spin(20);
+    EXPECT_EQ(p->ckGetCol(2)->m_byTitleAlign, 1);
+    showBar();
+    EXPECT_EQ(tvui::SendMessage(barCtrl(52), BM_GETCHECK, 0, 0), 1);
+    EXPECT_EQ(tvui::SendMessage(barCtrl(53), BM_GETCHECK, 0, 0), 0);
+    // A measured value arrives in the height field: the title row takes it.
+    QWidget* height = barCtrl(171);
+    ASSERT_TRUE(height && height->parentWidget());
+    ckbar::setText(height, QStringLiteral("12.5"));
+    tvui::SendMessage(height->parentWidget(), WM_COMMAND, WPARAM(MAKELONG(WORD(171), WORD(1))), LPARAM(height));
+    spin(20);
+    EXPECT_DOUBLE_EQ(p->m_dTitleH, 12.5);
+    EXPECT_DOUBLE_EQ(p->m_dPitch, 8.0);
+    // Leaving the cell step removes the outline.
+    tagDVT2D last[4];
+    ASSERT_TRUE(op->ckGetCurCellBox(last));
+    const int outlined = hilightPixels();
+    const int perimeter = 2 * (std::abs(toView(last[2]).x() - toView(last[0]).x()) +
+                               std::abs(toView(last[2]).y() - toView(last[0]).y()));
+    clickAt(centre(2, 0), Qt::RightButton);
+    spin(20);
+    EXPECT_FALSE(op->ckGetCurCellBox(last));
+    EXPECT_GT(outlined - hilightPixels(), perimeter / 2);
 }

@@ -17,7 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <random>
+#include <set>
+#include <utility>
 
 using plisttest::cols;
 using plisttest::Owned;
@@ -196,6 +200,56 @@ TEST_F(PlistDraw, CellTextsBySwitches) {
     EXPECT_FALSE(recs().empty());
     t->m_str.clear();
     EXPECT_EQ(t->ckDrawStr(&kdc), 0);
+}
+
+// The cell texts asked for within a window (the screen's update rectangle) are those of the
+// full list whose rows come near it: every cell whose reference point lies in the window is
+// kept, nothing else appears, at sizes from 1e-3 to 1e7, turned, with the title either end,
+// and for a point-sized window and one far away.
+TEST_F(PlistDraw, CellTextsWithinAWindowKeepEveryCellInside) {
+    std::mt19937 rng(2024);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (double k : {1e-3, 1.0, 1e3, 1e7}) {
+        int culled = 0;
+        for (int trial = 0; trial < 12; ++trial) {
+            SCOPED_TRACE(testing::Message() << "size " << k << " trial " << trial);
+            QStringList lines;
+            for (int r = 0; r < 30; ++r)
+                lines << QStringLiteral("t%1a\tt%1b\tt%1c").arg(r);
+            Owned t(table(30, cols({12.0 * k, 30.0 * k, 16.0 * k}), lines.join(QStringLiteral("\r\n")),
+                          {k * (unit(rng) - 0.5) * 100.0, k * (unit(rng) - 0.5) * 100.0}));
+            t->m_dTitleH *= k;
+            t->m_dPitch *= k;
+            t->m_fontTitle.ckScaleFont(k);
+            t->m_fontValue.ckScaleFont(k);
+            const double a = trial % 3 == 0 ? 0.0 : unit(rng) * 6.283185307179586;
+            t->m_fontTitle.m_vtDir = t->m_fontValue.m_vtDir = {std::cos(a), std::sin(a)};
+            t->m_byTitleBottom = BYTE(trial % 2);
+            const std::vector<CZlPlist::CellText> all = t->coGetCellTexts(&base, 1, 1);
+            ASSERT_EQ(all.size(), 90u);
+            CKDReg2D box;
+            box.kPreReg();
+            for (const CZlPlist::CellText& c : all) box.kExpand(c.ref);
+            const double side = trial == 11 ? 0.0 : std::pow(10.0, unit(rng) * 3.0 - 2.0) * (box.dx() + box.dy());
+            const tagDVT2D mid{box.vmin.x + unit(rng) * box.dx(), box.vmin.y + unit(rng) * box.dy()};
+            CKDReg2D window(mid.x - side / 2, mid.y - side / 2, mid.x + side / 2, mid.y + side / 2);
+            std::set<std::pair<int, int>> kept;
+            for (const CZlPlist::CellText& c : t->coGetCellTexts(&base, 1, 1, &window)) kept.insert({c.row, c.col});
+            std::set<std::pair<int, int>> every;
+            for (const CZlPlist::CellText& c : all) {
+                every.insert({c.row, c.col});
+                const bool inside = c.ref.x >= window.vmin.x && c.ref.x <= window.vmax.x && c.ref.y >= window.vmin.y &&
+                                    c.ref.y <= window.vmax.y;
+                if (inside) EXPECT_TRUE(kept.count({c.row, c.col})) << c.row << "," << c.col;
+            }
+            for (const auto& rc : kept) EXPECT_TRUE(every.count(rc));
+            culled += kept.size() < all.size() ? 1 : 0;
+            const double far = 10.0 * (box.dx() + box.dy());
+            CKDReg2D away(box.vmax.x + far, box.vmax.y + far, box.vmax.x + 2 * far, box.vmax.y + 2 * far);
+            EXPECT_TRUE(t->coGetCellTexts(&base, 1, 1, &away).empty());
+        }
+        EXPECT_GT(culled, 3) << "small windows leave rows out at size " << k;
+    }
 }
 
 // The drawn 3 x 4 table with the title at the bottom, a wide shrunk cell and alignment 3,

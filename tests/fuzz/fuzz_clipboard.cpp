@@ -1,9 +1,13 @@
 // Fuzz target of the clipboard block reader: the block is pasted into a drawing holding two
 // lines, one of them selected. Whatever the block holds, the drawing's own entities stay, exactly
 // the added entities are selected and none of them is masked; what was pasted is copied again
-// as a block, which pastes whole into a new drawing.
+// as a block, which pastes whole into a new drawing. The same bytes are then read as the paste
+// reads a clipboard picture in each of its formats: a picture that reads stays within the
+// caps and becomes a static embedded item whose record reads back byte for byte.
 
+#include "cmd/ops/core/op_doc.h"
 #include "db/core/base.h"
+#include "db/core/cntr_item.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/core/line.h"
@@ -38,6 +42,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const plat::CException&) {
         // Memory files raise nothing, and a pasted selection can be copied again: a finding.
         TVFUZZ_CHECK(false);
+    }
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    for (const char* format : {"png", "bmp", "jpeg", "gif"}) {
+        const QImage picture = zlclip::readPicture(bytes, format);
+        if (picture.isNull()) continue;
+        TVFUZZ_CHECK(picture.width() <= 16384 && picture.height() <= 16384 &&
+                     qint64(picture.width()) * picture.height() <= (qint64(1) << 26));
+        CZilCntrItem item;
+        TVFUZZ_CHECK(item.ckCreateStaticFromPicture(picture, CSize(1000, 1000)) == 1);
+        try {
+            plat::CMemFile out;
+            {
+                plat::CArchive ar(&out, plat::CArchive::store);
+                item.SerializeToOLE1(ar);
+                ar.Close();
+            }
+            out.SeekToBegin();
+            CZilCntrItem back;
+            plat::CArchive ar(&out, plat::CArchive::load);
+            back.SerializeToOLE1(ar);
+            TVFUZZ_CHECK(back.ckGetStream() == item.ckGetStream());
+        } catch (const plat::CException&) {
+            TVFUZZ_CHECK(false);
+        }
     }
     return 0;
 }

@@ -97,33 +97,39 @@ bool pastePictureSizeOk(const QSize& size) {
            size.height() <= kPasteMaxSide && qint64(size.width()) * size.height() <= kPasteMaxPixels;
 }
 
-// The clipboard's picture, read from its encoded bytes through Qt's image readers with the
-// size checked before anything is decoded; null when none is offered or it cannot be read.
+// The clipboard's picture in the first encoded form it offers; null when none is offered or
+// it cannot be read.
 QImage clipboardPicture() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data) return {};
     for (const auto& f : kPastePictureFormats) {
         const QString mime = QString::fromLatin1(f[0]);
-        if (!data->hasFormat(mime)) continue;
-        const QByteArray bytes = data->data(mime);
-        if (bytes.isEmpty() || bytes.size() > kPasteMaxBytes) return {};
-        QBuffer buffer;
-        buffer.setData(bytes);
-        if (!buffer.open(QIODevice::ReadOnly)) return {};
-        QImageReader reader(&buffer, f[1]);
-        reader.setDecideFormatFromContent(false);
-        if (!pastePictureSizeOk(reader.size())) return {};
-        QImage picture;
-        if (!reader.read(&picture) || !pastePictureSizeOk(picture.size())) return {};
-        return picture;
+        if (data->hasFormat(mime)) return zlclip::readPicture(data->data(mime), f[1]);
     }
     return {};
 }
+
+// The wait cursor while a paste reads and places.
+struct PasteWaitCursor {
+    PasteWaitCursor() {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            on = true;
+        }
+    }
+    ~PasteWaitCursor() {
+        if (on) QGuiApplication::restoreOverrideCursor();
+    }
+    PasteWaitCursor(const PasteWaitCursor&) = delete;
+    PasteWaitCursor& operator=(const PasteWaitCursor&) = delete;
+    bool on = false;
+};
 
 // A static embedded object of the clipboard's picture, at the centre of the view, sized from
 // the picture's resolution (96 dots per inch when it gives none) and selected; whether one
 // was added.
 bool pastePicture(CZilDoc* doc, CZlBase* base, CZilView* view) {
+    const PasteWaitCursor wait;
     const QImage picture = clipboardPicture();
     if (picture.isNull()) return false;
     const double perMmX = picture.dotsPerMeterX() > 0 ? picture.dotsPerMeterX() / 1000.0 : 96.0 / 25.4;
@@ -154,6 +160,19 @@ bool pastePicture(CZilDoc* doc, CZlBase* base, CZilView* view) {
 }
 
 } // namespace
+
+QImage zlclip::readPicture(const QByteArray& bytes, const char* format) {
+    if (bytes.isEmpty() || bytes.size() > kPasteMaxBytes) return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return {};
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(false);
+    if (!pastePictureSizeOk(reader.size())) return {};
+    QImage picture;
+    if (!reader.read(&picture) || !pastePictureSizeOk(picture.size())) return {};
+    return picture;
+}
 
 int CKOpPaste::ckOnStep() {
     CZlBase* base = m_pDoc ? m_pDoc->ckGetDBase() : nullptr;

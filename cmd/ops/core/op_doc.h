@@ -8,6 +8,7 @@
 #include "cmd/ops/core/operate.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 class CZlBase;
@@ -29,6 +30,10 @@ bool hasBlock();
 // Whether the clipboard offers a picture in an encoded form the paste reads (PNG, BMP, JPEG,
 // GIF).
 bool hasPicture();
+// The picture of encoded clipboard bytes in the Qt image format given ("png", "bmp", "jpeg",
+// "gif"), the byte count and the picture's size checked before anything is decoded; null
+// when the bytes are too many, the picture too large or it cannot be read.
+QImage readPicture(const QByteArray& bytes, const char* format);
 } // namespace zlclip
 
 class CKOpPaste : public CKOperate {

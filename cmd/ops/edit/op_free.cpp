@@ -63,6 +63,25 @@ BOOL CKOpFree::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cm
 
 CKOpFree* CKOpFree::ckSourceFree() { return dynamic_cast<CKOpFree*>(ckGetSourceMove()); }
 
+void CKOpFree::ckInputPointAt(int kind, const tagDVT2D* point) {
+    // The framework's signature carries the caller's record for these queries.
+    auto* out = const_cast<tagDVT2D*>(point);
+    if (kind == 9) {
+        CKOpMove* src = ckGetSourceMove();
+        const tagDVT2D* from = src && src->m_pvtPoint ? src->m_pvtPoint : m_pvtPoint;
+        if (out && from) {
+            out[0] = from[0];
+            out[1] = from[1];
+        }
+        return;
+    }
+    if ((kind == 10 || kind == 11) && out && m_pvtPoint) {
+        out[0] = pt(3);
+        return CKOpMove::ckInputPointAt(kind, nullptr);
+    }
+    CKOpMove::ckInputPointAt(kind, point);
+}
+
 UINT CKOpFree::ckGetCmdNameID() {
     if (ckIsSymbolMode()) return 10065;
     return m_bCopy ? 10085 : 10086;

@@ -35,6 +35,10 @@ public:
     int ckBackStepMoveSrc(int n) override;
     BOOL ckGetDragTrans(CKTrans& tr) override;
     int ckGetDragFlags() override { return ckIsSymbolMode() ? 2 : 0; }
+    // Point queries into the caller's record: kind 9 the reference axis (points 0 and 1, from
+    // the source drawing's command), kinds 10 and 11 the second target point (point 3); all
+    // but 9 then go on to the framework.
+    void ckInputPointAt(int kind, const tagDVT2D* point) override;
 
     // The turn of the fit in radians: the fixed angle, else the angle between the reference
     // axis and point 2 -> target.

@@ -9,6 +9,9 @@
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/core/int_array.h"
+#include "db/draw/gdi.h"
+#include "db/draw/kdc.h"
+#include "db/draw/kui.h"
 #include "db/edit/undo/cmd_toggle.h"
 #include "db/edit/undo/cmd_tree.h"
 #include "db/text/ltext.h"
@@ -200,6 +203,29 @@ void CKOpSelExLlin::OnBarText() {
     ckRefreshPropSheet(1, 1);
 }
 
+BOOL CKOpSelExLlin::ckOnLButtonDblClk(UINT flags, int x, int y, CZilView* view) {
+    CZlEntGrp* g = ckThisEntGrp();
+    CZlEnt* e = (!m_bNodeEdit && view && g && g->ckGetSelCn() == 1) ? llnFirst(g) : nullptr;
+    CKDReg2D box;
+    tagDVT2D corners[4];
+    if (e && e->cvGetStr() && m_pBase && m_pBase->ckGetTxtBoxReg2D(e, &box) && e->ckVGetClipTextBox(nullptr, corners)) {
+        const tagDVT2D p = ckScreenToDrawing(x, y, view);
+        const double grow = pixelTolerance(4.0);
+        if (p.x >= box.vmin.x - grow && p.x <= box.vmax.x + grow && p.y >= box.vmin.y - grow &&
+            p.y <= box.vmax.y + grow && ckActiveTextEdit(corners, *e->cvGetStr(), view, 0, -1.0))
+            return 1;
+    }
+    return CKOpSelect::ckOnLButtonDblClk(flags, x, y, view);
+}
+
+void CKOpSelExLlin::ckApplyEditText(const QString& text) {
+    if (text.isEmpty() || !firstText()) return;
+    const QString cut = text.left(kLlnTextMax);
+    muStackTxt(cut, 1);
+    strings().ckSetEditStr(cut);
+    if (ckApplySelAttr(0)) ckRefreshPropSheet(1, 1);
+}
+
 void CKOpSelExLlin::OnBarStyle() {
     _CZlFont* font = ckGetSelFont(1);
     _CZlPointrerAttr* attr = ckGetSelPtrAttr(1);
@@ -267,6 +293,105 @@ void CKOpSelExLlin::ckSetNodeEdit(BOOL on) {
         m_bNodeEdit = 0;
     }
     ckRefreshPropSheet(1, 0);
+}
+
+// ---- node-edit mode ----
+
+namespace {
+
+// Entity flag: left out of picking for the moment.
+constexpr WORD kLlnNoPick = 0x0020;
+
+// Sets the pick exclusion on e for its lifetime, as it was before afterwards.
+struct LlnNoPick {
+    explicit LlnNoPick(CZlEnt* entity) : e(entity) {
+        if (!e) return;
+        had = (e->m_wFlag & kLlnNoPick) != 0;
+        e->m_wFlag |= kLlnNoPick;
+    }
+    ~LlnNoPick() {
+        if (e && !had) e->m_wFlag &= WORD(~kLlnNoPick);
+    }
+    LlnNoPick(const LlnNoPick&) = delete;
+    LlnNoPick& operator=(const LlnNoPick&) = delete;
+    CZlEnt* e;
+    bool had = false;
+};
+
+} // namespace
+
+CZlEnt* CKOpSelExLlin::ckKeptLeader(UINT flags) {
+    // The deselect option of the bar, or Ctrl held for this click.
+    if (!m_bNodeEdit || !(ckIsRemoveMode() || (flags & SELF_CTRL))) return nullptr;
+    CZlEnt* e = llnFirst(ckThisEntGrp());
+    return e && e->ckType() == 21 ? e : nullptr;
+}
+
+void CKOpSelExLlin::ckOnDrawOpe(CKDC& dc) {
+    CKOpSelect::ckOnDrawOpe(dc);
+    CZlEntGrp* g = ckThisEntGrp();
+    if (!m_bNodeEdit || !g) return;
+    CPen* pen = CKDC::sm_ckUI.m_pcPenOpe.get();
+    for (int i = 1; i < g->ckGetSelCn(); ++i) {
+        CZlEnt* e = g->ckGetEntAt(int(g->theSelCnAr().GetAt(i)));
+        if (!e) continue;
+        // Drawn as an unselected figure in the operation colour.
+        const WORD flags = e->m_wFlag;
+        e->m_wFlag &= WORD(~_CZlEntAttr::SELECTED);
+        e->ckDrawOp(&dc, R2_COPYPEN, pen);
+        e->m_wFlag = flags;
+    }
+}
+
+BOOL CKOpSelExLlin::ckGetOpeReg2D(CKDReg2D& region) {
+    BOOL any = CKOpSelect::ckGetOpeReg2D(region);
+    CZlEntGrp* g = ckThisEntGrp();
+    if (!m_bNodeEdit || !g) return any;
+    for (int i = 1; i < g->ckGetSelCn(); ++i) {
+        CZlEnt* e = g->ckGetEntAt(int(g->theSelCnAr().GetAt(i)));
+        CKDReg2D r;
+        r.kPreReg();
+        if (!e || !e->ckGetReg2D(&r)) continue;
+        if (!any) region.kPreReg();
+        region.kExpand(r);
+        any = TRUE;
+    }
+    return any;
+}
+
+void CKOpSelExLlin::ckOnSelChanged() {
+    CZlEntGrp* g = ckThisEntGrp();
+    if (m_bNodeEdit && g && g->ckGetSelCn() > 1) {
+        ckHideSelWindows();
+        ckRedrawOpe(0);
+        return;
+    }
+    CKOpSelect::ckOnSelChanged();
+}
+
+int CKOpSelExLlin::ckBackStep(int n) {
+    CZlEntGrp* g = ckThisEntGrp();
+    if (m_bNodeEdit && (!g || g->ckGetSelCn() == 0)) ckSetNodeEdit(0);
+    return CKOpSelect::ckBackStep(n);
+}
+
+BOOL CKOpSelExLlin::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
+    const LlnNoPick keep(ckKeptLeader(flags));
+    return CKOpSelect::ckOnLButtonDown(flags, x, y, view);
+}
+
+BOOL CKOpSelExLlin::ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) {
+    const LlnNoPick keep(ckKeptLeader(flags));
+    return CKOpSelect::ckOnLButtonUp(flags, x, y, view);
+}
+
+void CKOpSelExLlin::ckClearNaviState() {
+    CKOpSelect::ckClearNaviState();
+    CZlEntGrp* g = ckThisEntGrp();
+    CZlEnt* kept = ckKeptLeader(0);
+    const int at = m_navi.m_iSnapEnt[0];
+    if (kept && g && (m_navi.m_uNaviEnt & 0x100) && at >= 0 && at < g->ckGetEntCn() && g->ckGetEntAt(at) == kept)
+        m_navi.m_uNaviEnt = 0;
 }
 
 const CKRBarItemDef* CKOpSelExLlin::ckGetRBarDef() {

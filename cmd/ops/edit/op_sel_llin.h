@@ -67,7 +67,30 @@ public:
     BOOL ckCanNodeEdit();
     void ckSetNodeEdit(BOOL on);
 
+    // ---- node-edit mode ----
+    // The selection's overlay, and every selected entity but the leader line in the operation
+    // colour; the region covers them.
+    void ckOnDrawOpe(CKDC& dc) override;
+    BOOL ckGetOpeReg2D(CKDReg2D& region) override;
+    // More than one selected entity: only the selection windows hide (the member stays).
+    void ckOnSelChanged() override;
+    // With nothing selected the back step leaves the mode first.
+    int ckBackStep(int n) override;
+    // With the deselect option on, the leader line is left out of the press's picks (flag
+    // 0x20 for the press and the release) and under the pointer it is not highlighted.
+    BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
+    BOOL ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) override;
+    void ckClearNaviState() override;
+
+    // A double click on the text box of the one selected leader text, balloon or marker opens
+    // the view's in-place edit with its text; elsewhere the selection's.
+    BOOL ckOnLButtonDblClk(UINT flags, int x, int y, CZilView* view) override;
+
     int m_nMultiLine = 0;
+
+protected:
+    // The typed text (cut to 254) to every selected string as one step, and into the history.
+    void ckApplyEditText(const QString& text) override;
 
 private:
     CKSelStrCache& strings();
@@ -78,4 +101,7 @@ private:
     std::unique_ptr<CKSelStyleCache> m_style;
     CZlEntGrp* m_pCacheGroup = nullptr;
     BOOL m_bNodeEdit = 0;
+    // The leader line of node-edit mode while the deselect option is on (or Ctrl is in the
+    // click's flags); null otherwise.
+    CZlEnt* ckKeptLeader(UINT flags);
 };

@@ -14,6 +14,9 @@
 #include "db/core/entity.h"
 #include "db/core/str_field.h"
 #include "db/core/str_util.h"
+#include "db/draw/gdi.h"
+#include "db/draw/kdc.h"
+#include "db/draw/kui.h"
 #include "db/edit/undo/cmd_tree.h"
 #include "db/geom/polygon.h"
 #include "db/special/plist.h"
@@ -24,6 +27,7 @@
 #include "ui/kit/kit_wnd.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -42,9 +46,11 @@ const CKRBarItemDef kPlsCellBar[] = {{kPlsStyleBtn, 40, 0, 0, rbText(u"詳細...
                                      {RBC_SEPARATOR, 8, 0, 0, {}, nullptr},
                                      {RBC_LABEL, 0, 0, 0, rbText(u"高さ:"), nullptr},
                                      {171, 44, 8, 0, {}, nullptr},
+                                     {114, 0, 0, 0, {}, nullptr},
                                      {RBC_SEPARATOR, 4, 0, 0, {}, nullptr},
                                      {RBC_LABEL, 0, 0, 0, rbText(u"幅:"), nullptr},
                                      {172, 44, 8, 0, {}, nullptr},
+                                     {115, 0, 0, 0, {}, nullptr},
                                      {RBC_SEPARATOR, 8, 0, 0, {}, nullptr},
                                      {51, 0, 0, 9050, {}, u"文字を左寄せ"},
                                      {52, 0, 0, 9052, {}, u"文字を中央配置"},
@@ -116,13 +122,18 @@ CZlPlist* CKOpSelPlst::ckGetSelPlist(BOOL force, int) {
     return p;
 }
 
-BOOL CKOpSelPlst::ckApplyEdit(int) {
+BOOL CKOpSelPlst::ckApplyEdit(int) { return applyEdit(nullptr); }
+
+BOOL CKOpSelPlst::applyEdit(const CKDReg2D* only) {
     CZlEntGrp* g = ckThisEntGrp();
     if (!g || g->ckGetSelCn() < 1 || !m_pDoc) return FALSE;
     cache().ckGetPlstAttr(0);
     CKDReg2D region;
     region.kPreReg();
-    ckGetSelReg2D(&region, 1);
+    if (only)
+        region = *only;
+    else
+        ckGetSelReg2D(&region, 1);
     BOOL ok = FALSE;
     {
         CKRedoKeeper keep(m_pBase ? m_pBase->thisCmdTree() : nullptr);
@@ -133,7 +144,7 @@ BOOL CKOpSelPlst::ckApplyEdit(int) {
     ckSetModifiedFlag(1);
     CKDReg2D after;
     after.kPreReg();
-    if (ckGetSelReg2D(&after, 1)) region.kExpand(after);
+    if (!only && ckGetSelReg2D(&after, 1)) region.kExpand(after);
     if (region.kIsValid()) m_pDoc->UpdateAllViews(nullptr, 1, &region);
     ckRefreshPropSheet(1, 1);
     return TRUE;
@@ -338,6 +349,18 @@ BOOL CKOpSelPlst::ckSetCellText(const QString& text) {
     cell.replace(kPlsRowEnd, QString(kPlsBreak));
     if (s >= int(p->m_wRows) || m_nCurCol >= int(p->m_wCols) || !p->ckSetCellText(m_nCurCol, s, &cell)) return FALSE;
     g_mapPlist.m_byText |= 0x01;
+    // One table: only its row around the cell is repainted (a cell's text stays in its row).
+    CZlEntGrp* g = ckThisEntGrp();
+    const CZlPlist* drawn = firstPlist();
+    tagDVT2D box[4];
+    if (g && g->ckGetSelCn() == 1 && drawn && m_pBase && drawn->ckGetCellBox(box, -1, m_nCurRow, m_pBase)) {
+        CKDReg2D row;
+        CKDReg2D::kGetPolyReg2D(4, box, &row);
+        const double h = std::max(std::hypot(box[1].x - box[2].x, box[1].y - box[2].y),
+                                  std::hypot(box[0].x - box[3].x, box[0].y - box[3].y));
+        row.kExpand(h);
+        return applyEdit(&row);
+    }
     return ckApplyEdit(0);
 }
 
@@ -421,6 +444,7 @@ BOOL CKOpSelPlst::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
     if (ckIsCellEditing()) {
         // Another cell or beside the table: the edit goes into its cell, no cell stays current.
         if (hit && col == m_nEditCol && row == m_nEditRow) return 1;
+        ckRedrawOpe(0);
         ckEndCellEdit();
         m_nCurCol = m_nCurRow = -1;
         m_bPressTaken = 1;
@@ -430,6 +454,8 @@ BOOL CKOpSelPlst::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
     }
     if (!hit) return CKOpSelect::ckOnLButtonDown(flags, x, y, view);
     m_bPressTaken = 1;
+    // The old outline goes before the current cell changes.
+    ckRedrawOpe(0);
     if (m_bCellStep && col == m_nCurCol && row == m_nCurRow) {
         ckStartCellEdit();
     } else {
@@ -442,6 +468,29 @@ BOOL CKOpSelPlst::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
     return 1;
 }
 
+BOOL CKOpSelPlst::ckGetCurCellBox(tagDVT2D box[4]) {
+    CZlEntGrp* g = ckThisEntGrp();
+    const CZlPlist* p = firstPlist();
+    if (!m_bCellStep || !g || g->ckGetSelCn() != 1 || !p || !m_pBase || m_nCurCol < 0 || m_nCurRow < 0) return FALSE;
+    if (m_nCurCol >= int(p->m_wCols) || m_nCurRow >= int(p->m_wRows)) return FALSE;
+    return p->ckGetCellBox(box, m_nCurCol, m_nCurRow, m_pBase) ? TRUE : FALSE;
+}
+
+void CKOpSelPlst::ckOnDrawOpe(CKDC& dc) {
+    CKOpSelect::ckOnDrawOpe(dc);
+    tagDVT2D box[4];
+    if (ckGetCurCellBox(box)) dc.kDrawOpBox(box, R2_COPYPEN, CKDC::sm_ckUI.m_pcPenEx.get());
+}
+
+BOOL CKOpSelPlst::ckGetOpeReg2D(CKDReg2D& region) {
+    const BOOL base = CKOpSelect::ckGetOpeReg2D(region);
+    tagDVT2D box[4];
+    if (!ckGetCurCellBox(box)) return base;
+    if (!base) region.kPreReg();
+    for (const tagDVT2D& c : box) region.kExpand(c);
+    return TRUE;
+}
+
 BOOL CKOpSelPlst::ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) {
     if (m_bPressTaken) {
         m_bPressTaken = 0;
@@ -452,6 +501,7 @@ BOOL CKOpSelPlst::ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) {
 
 int CKOpSelPlst::ckBackStep(int n) {
     if (!m_bCellStep) return CKOpSelect::ckBackStep(n);
+    ckRedrawOpe(0);
     ckEndCellEdit();
     m_bCellStep = 0;
     if (m_nCurCol >= 0 || m_nCurRow >= 0) {
@@ -464,6 +514,7 @@ int CKOpSelPlst::ckBackStep(int n) {
 }
 
 void CKOpSelPlst::ckOnEditUndo() {
+    ckRedrawOpe(0);
     ckEndCellEdit();
     m_bApplied = 0;
     m_bCellStep = 0;
@@ -570,6 +621,12 @@ void CKOpSelPlst::ckDoRBarExchange(CKRBarExchange* ex) {
     double width = col ? col->m_dWidth : 0.0;
     if (ex->ckFindCtrl(171)) ckDDXLength(ex, 171, height, RBX_WRITEONLY | RBX_ROUNDLEN);
     if (ex->ckFindCtrl(172)) ckDDXLength(ex, 172, width, RBX_WRITEONLY | RBX_ROUNDLEN);
+    // Exactly one alignment button on: the current column's for the current row.
+    const int align = col ? (s == 0 ? col->m_byTitleAlign : col->m_byValueAlign) : -1;
+    for (int k = 0; k < 4; ++k) {
+        BOOL on = align == k ? 1 : 0;
+        if (ex->ckFindCtrl(51 + k)) ckDDXCheck(ex, 51 + k, on, RBX_WRITEONLY);
+    }
 }
 
 void CKOpSelPlst::ckBuildMsgMap(CKOpMsgMap& map) {
@@ -578,14 +635,17 @@ void CKOpSelPlst::ckBuildMsgMap(CKOpMsgMap& map) {
         map.On(UINT(id), CN_COMMAND, [this, a](UINT) { ckDoAction(a); });
         map.OnUpdate(UINT(id), [this, a](CCmdUI* ui) { ckUpdateCmdUI(a, ui); });
     }
-    map.On(171, 5, [this](UINT) {
-        double v = 0.0;
-        if (ckExLength(this, 1, 171, v)) ckSetRowHeight(v);
-    });
-    map.On(172, 5, [this](UINT) {
-        double v = 0.0;
-        if (ckExLength(this, 1, 172, v)) ckSetColWidth(v);
-    });
+    // Enter in a field (5) and a measured value put into it (1).
+    for (const UINT code : {5u, 1u}) {
+        map.On(171, int(code), [this](UINT) {
+            double v = 0.0;
+            if (ckExLength(this, 1, 171, v)) ckSetRowHeight(v);
+        });
+        map.On(172, int(code), [this](UINT) {
+            double v = 0.0;
+            if (ckExLength(this, 1, 172, v)) ckSetColWidth(v);
+        });
+    }
     map.On(kPlsStyleBtn, CN_COMMAND, [this](UINT) { OnBarStyle(); })
         .On(17, CN_COMMAND, [this](UINT) { ckDoAction(OUTPUT); })
         .On(16, CN_COMMAND, [this](UINT) { ckClearAll(); });

@@ -89,6 +89,11 @@ public:
     // then back to the default command.
     void ckOnEditUndo() override;
     int ckGetCellStep() const { return m_bCellStep; }
+    // The current cell's four corners while the cell step outlines it (one table selected).
+    BOOL ckGetCurCellBox(tagDVT2D box[4]);
+    // The selection's overlay, then the current cell outlined in the highlight colour.
+    void ckOnDrawOpe(CKDC& dc) override;
+    BOOL ckGetOpeReg2D(CKDReg2D& region) override;
 
     // The style dialog over a work copy without text.
     void OnBarStyle();
@@ -113,6 +118,8 @@ private:
     static Cells cellsOf(const CZlPlist& p);
     static void setCells(CZlPlist& p, const Cells& cells);
     CKSelPlstCache& cache();
+    // The apply; only, when given, is the region repainted instead of the selection's.
+    BOOL applyEdit(const CKDReg2D* only);
     std::unique_ptr<CKSelPlstCache> m_cache;
     CZlEntGrp* m_pCacheGroup = nullptr;
 };
