@@ -7,6 +7,7 @@
 #include "db/core/line.h"
 #include "db/geom/mvar.h"
 #include "tests/db/file_native_support.h"
+#include "tests/support/dwgconv.h"
 #include "tests/support/test_env.h"
 #include "ui/frame/symbol_manager.h"
 #include "ui/kit/kit_wnd.h"
@@ -282,6 +283,15 @@ TEST_F(SymbolThumbsTest, ForeignDrawingsRenderedAndCachedDamagedOnesKeepTheirIco
         write(QStringLiteral("kept.sfc.Files/mine.txt"), "mine");
         cases.push_back({"sheet.sfc", false});
         cases.push_back({"kept.sfc", false});
+    }
+    // Sample DWG files, converted on the pass's worker thread: one the converter reads, one it
+    // refuses.
+    const QString dwgs = tvtest::corpusDir() + QStringLiteral("/dwg/");
+    if (QFileInfo(dwgs + QStringLiteral("acad2025_r2018_assorted.dwg")).isFile() && tvtest::dwgConverterReady()) {
+        ASSERT_TRUE(QFile::copy(dwgs + QStringLiteral("acad2025_r2018_assorted.dwg"), path("sample.dwg")));
+        ASSERT_TRUE(QFile::copy(dwgs + QStringLiteral("acad2018_r2004_libredwg_example.dwg"), path("refused.dwg")));
+        cases.push_back({"sample.dwg", true});
+        cases.push_back({"refused.dwg", false});
     }
     const QString sxfPath = CZlBase::sm_csSXF_Path;
     const int convertMode = CZlBase::sm_bConvertMode;
