@@ -1,10 +1,13 @@
 // Tile pictures of the symbol list: renderings cached as JPEG files beside the drawings,
 // stored previews on medium tiles, icons, the refresh pass after a drawing changed, passes
-// ended by newer ones, and no pass while the main window is hidden.
+// ended by newer ones, no pass while the main window is hidden, and renderings of DXF/DWG and
+// SXF files (damaged or huge ones keep their icon).
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/line.h"
+#include "db/geom/mvar.h"
 #include "tests/db/file_native_support.h"
+#include "tests/support/dwgconv.h"
 #include "tests/support/test_env.h"
 #include "ui/frame/symbol_manager.h"
 #include "ui/kit/kit_wnd.h"
@@ -220,6 +223,128 @@ TEST_F(SymbolThumbsTest, NewPassEndsTheOldAndHiddenWindowWaits) {
     EXPECT_EQ(pane->TimerInterval(CkExSymbolManager::TimerThumbStart), 0u);
     ASSERT_TRUE(passEnded());
     EXPECT_TRUE(QFile::exists(path("d_tvg_S.jpg")));
+}
+
+// Counts the dark pixels of a tile: a rendering of lines leaves some on the white paper.
+int inkOf(const QImage& tile) {
+    int ink = 0;
+    for (int y = 0; y < tile.height(); ++y)
+        for (int x = 0; x < tile.width(); ++x) ink += qGray(tile.pixel(x, y)) < 128 ? 1 : 0;
+    return ink;
+}
+
+QByteArray dxfOf(std::initializer_list<const char*> lines) {
+    QByteArray out;
+    for (const char* l : lines) out += QByteArray(l) + "\r\n";
+    return out;
+}
+
+TEST_F(SymbolThumbsTest, ForeignDrawingsRenderedAndCachedDamagedOnesKeepTheirIcon) {
+    tvtest::MessageBoxRecorder boxes;
+    write(QStringLiteral("plan.dxf"),
+          dxfOf({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "0", "ENDSEC", "0", "SECTION", "2",
+                 "ENTITIES", "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "100", "21", "80", "0", "LINE", "8",
+                 "0", "10", "0", "20", "80", "11", "100", "21", "0", "0", "ENDSEC", "0", "EOF"}));
+    write(QStringLiteral("cut.dxf"), dxfOf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "1e999x", "20"}));
+    write(QStringLiteral("noise.sfc"), QByteArray(3000, '\x9c'));
+    write(QStringLiteral("noise.dwg"), QByteArray("AC1018") + QByteArray(2000, '\x01'));
+    {
+        QFile huge(path("huge.dxf"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(qint64(17) << 20)); // past the tile reading's size cap
+    }
+    {
+        // An SXF sheet of the same two lines, through the database's SXF writer.
+        CZlBase db(0);
+        _CZlEntAttr a;
+        a.m_wLayer = 1;
+        db.thisEntGrpRoot()->ckInc(new CZlLine(a, {0, 0}, {100, 80}), 1, 0, nullptr);
+        db.thisEntGrpRoot()->ckInc(new CZlLine(a, {0, 80}, {100, 0}), 1, 0, nullptr);
+        const int apiMode = CZlBase::sm_bSXF_APIMode;
+        CZlBase::sm_bSXF_APIMode = 1;
+        ASSERT_EQ(db.thisEntGrpRoot()->ckWriteSXF(path("plan.sfc")), 1);
+        CZlBase::sm_bSXF_APIMode = apiMode;
+    }
+    struct Case {
+        const char* file;
+        bool rendered;
+    };
+    std::vector<Case> cases{{"plan.dxf", true}, {"plan.sfc", true}, {"cut.dxf", false},
+                            {"noise.sfc", false}, {"noise.dwg", false}, {"huge.dxf", false}};
+    // A sample SXF sheet with composite figures (and a hatch the reader refuses): the figure
+    // folder the reading made goes; a copy beside a figure folder of the user's own is not
+    // read and the folder stays.
+    const QString sample = tvtest::corpusDir() + QStringLiteral("/sxf/D0LS004Z_sxf30_feature.sfc");
+    const bool haveSample = QFileInfo(sample).isFile();
+    if (haveSample) {
+        ASSERT_TRUE(QFile::copy(sample, path("sheet.sfc")));
+        ASSERT_TRUE(QFile::copy(sample, path("kept.sfc")));
+        ASSERT_TRUE(QDir().mkpath(path("kept.sfc.Files")));
+        write(QStringLiteral("kept.sfc.Files/mine.txt"), "mine");
+        cases.push_back({"sheet.sfc", false});
+        cases.push_back({"kept.sfc", false});
+    }
+    // Sample DWG files, converted on the pass's worker thread: one the converter reads, one it
+    // refuses.
+    const QString dwgs = tvtest::corpusDir() + QStringLiteral("/dwg/");
+    if (QFileInfo(dwgs + QStringLiteral("acad2025_r2018_assorted.dwg")).isFile() && tvtest::dwgConverterReady()) {
+        ASSERT_TRUE(QFile::copy(dwgs + QStringLiteral("acad2025_r2018_assorted.dwg"), path("sample.dwg")));
+        ASSERT_TRUE(QFile::copy(dwgs + QStringLiteral("acad2018_r2004_libredwg_example.dwg"), path("refused.dwg")));
+        cases.push_back({"sample.dwg", true});
+        cases.push_back({"refused.dwg", false});
+    }
+    const QString sxfPath = CZlBase::sm_csSXF_Path;
+    const int convertMode = CZlBase::sm_bConvertMode;
+
+    createPane();
+    ASSERT_TRUE(passEnded());
+    CkExSymbolCatalog* cat = pane->GetCatalog();
+    for (const Case& c : cases) {
+        CkExPartsItem it;
+        it.m_strFile = QString::fromLatin1(c.file);
+        ASSERT_GE(cat->AddPart(it), 0) << c.file;
+    }
+    list->FillList(cat, 0);
+    ASSERT_TRUE(passEnded());
+    ASSERT_EQ(list->count(), int(3 + cases.size()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        int row = -1;
+        for (int r = 0; r < list->count(); ++r)
+            if (list->item(r)->text() == QFileInfo(QString::fromLatin1(c.file)).completeBaseName()
+                || list->item(r)->text() == QString::fromLatin1(c.file))
+                row = r;
+        ASSERT_GE(row, 0);
+        // Every tile has a picture: a rendering, or the file type's icon.
+        ASSERT_GT(list->ItemImage(row), 0);
+        QString cache = path(c.file);
+        cache.replace(cache.lastIndexOf(QLatin1Char('.')), 1, QLatin1Char('_'));
+        cache += QStringLiteral("_S.jpg");
+        EXPECT_EQ(QFile::exists(cache), c.rendered);
+        if (c.rendered) {
+            const JpegFacts jpg = readJpeg(cache);
+            EXPECT_EQ(QSize(jpg.width, jpg.height), QSize(64, 50));
+            EXPECT_EQ(jpg.components, 3);
+            EXPECT_TRUE(jpg.quality100);
+            EXPECT_GT(inkOf(list->m_imageList.at(list->ItemImage(row)).toImage()), 10);
+        }
+    }
+    EXPECT_TRUE(boxes.requests().empty()) << boxes.requests().front().text.toStdString();
+    EXPECT_EQ(CZlBase::sm_csSXF_Path, sxfPath);
+    EXPECT_EQ(CZlBase::sm_bConvertMode, convertMode);
+    if (haveSample) {
+        EXPECT_FALSE(QFileInfo::exists(path("sheet.sfc.Files"))) << "the reading's figure folder is cleaned up";
+        EXPECT_TRUE(QFile::exists(path("kept.sfc.Files/mine.txt")));
+    }
+    EXPECT_TRUE(m_frame.grab().save(tvtest::artifactPath(QStringLiteral("symbols_thumbs_foreign.png"))));
+
+    // The next pass takes the cached rendering instead of reading the file again.
+    const QDateTime cached = QFileInfo(path("plan_dxf_S.jpg")).lastModified();
+    ASSERT_TRUE(list->StartThumbnails(false));
+    ASSERT_TRUE(passEnded());
+    list->FillList(cat, 0);
+    ASSERT_TRUE(passEnded());
+    EXPECT_EQ(QFileInfo(path("plan_dxf_S.jpg")).lastModified(), cached);
 }
 
 } // namespace

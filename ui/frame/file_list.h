@@ -90,6 +90,12 @@ public:
     // A rendering of a native drawing of the size, saved as JPEG (quality 100) at cache when
     // given; null when the drawing cannot be read.
     static QImage RenderDrawingThumb(const QString& path, const QString& cache, const QSize& size);
+    // The same for a DXF/DWG or SXF file, read into a new drawing by the database's readers
+    // without a message box; readPath, when given, is a DXF converted from the DWG at path
+    // (DWG files are converted off the UI thread). Null for other kinds, a file that cannot be
+    // read or one too large for a tile.
+    static QImage RenderForeignThumb(const QString& path, const QString& readPath, const QString& cache,
+                                     const QSize& size);
     // A tile with the command's toolbar picture or the file type's icon; null without one.
     QImage MakeIconPicture(const QString& path, int cmdId, const QSize& size) const;
 

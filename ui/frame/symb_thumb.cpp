@@ -7,26 +7,37 @@
 // pass ends the running one cooperatively: the worker checks its pass between items.
 
 #include "db/core/base.h"
+#include "db/core/dummy_doc.h"
 #include "db/core/ent_grp.h"
 #include "db/draw/dib_preview.h"
+#include "db/dxf/params/conv_prms.h"
 #include "db/file/native/file_att.h"
+#include "db/geom/mvar.h"
 #include "image/qn_image.h"
+#include "outside/morrit/dwg_convert.h"
 #include "platform/atomic_file.h"
 #include "platform/file.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "res/zil_res.h"
 #include "ui/frame/ex_toolbar.h"
 #include "ui/frame/file_list.h"
 #include "ui/frame/symbol_manager.h"
 #include "ui/kit/kit_wnd.h"
+#include "ui/settings/conv_settings.h"
+#include "ui/settings/profile_env.h"
+#include "ui/settings/profile_init.h"
 #include "ui/settings/ui_file_ops.h"
 #include "ui/symbols/symbol_catalog.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <atomic>
@@ -36,6 +47,17 @@
 namespace {
 
 constexpr int kThumbImageRole = Qt::UserRole + 1;
+// DXF/DWG and SXF files are read on the UI thread, one per event: larger ones keep their icon.
+constexpr qint64 kForeignThumbMaxBytes = qint64(16) << 20;
+
+bool foreignSizeFits(const QString& path) {
+    const QFileInfo fi(path);
+    return fi.isFile() && fi.size() > 0 && fi.size() <= kForeignThumbMaxBytes;
+}
+
+bool isDwgName(const QString& path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("dwg"), Qt::CaseInsensitive) == 0;
+}
 
 uint64_t fileTimeMs(const QString& path) {
     const QFileInfo fi(path);
@@ -81,6 +103,59 @@ QImage loadCache(const QString& cache, const QSize& size) {
     return img.size() == size ? img : QImage();
 }
 
+// The drawing's entities in a 24-bit picture of the size, saved as JPEG (quality 100) at cache
+// when given; null when nothing can be drawn.
+QImage renderAndCache(CZlBase& db, const QString& cache, const QSize& size) {
+    QImage out;
+    BYTE* header = nullptr;
+    BYTE* bits = nullptr;
+    std::unique_ptr<CZlDIBSection> dibs =
+        db.thisEntGrpRoot()->ckDrawToDIB(size.width(), size.height(), 24, &header, &bits);
+    if (dibs && header) {
+        CqnImgDIB dib;
+        if (dib.CreateDIB(header, bits, 0)) {
+            out = dib.toQImage();
+            plat::CMemFile mem(1 << 16);
+            if (!cache.isEmpty() && dib.SaveJPG(mem, 100)) {
+                plat::AtomicFile file(cache);
+                if (file.open()
+                    && file.write(reinterpret_cast<const char*>(mem.data()), qint64(mem.GetLength()))
+                           == qint64(mem.GetLength()))
+                    file.commit();
+            }
+        }
+    }
+    std::free(header);
+    return out;
+}
+
+// While a tile's file is read, the readers' boxes are answered without showing them: a
+// question gets its "no" (or cancel), a notice its OK.
+int quietAnswer(const plat::MessageBoxRequest& request) {
+    const std::vector<int> buttons = plat::messageBoxButtons(request.type);
+    for (int b : {IDNO, IDCANCEL})
+        if (std::find(buttons.begin(), buttons.end(), b) != buttons.end()) return b;
+    return buttons.empty() ? IDOK : buttons.front();
+}
+
+// The DXF reading options: the user's parameter file, or the reader's defaults (a parameter
+// file that is not there) when that one does not load.
+QString thumbDxfParamPath() {
+    const QString param = Zilui_GetDxfParamPath();
+    CZlDxfConvPrms probe;
+    if (probe.ckLoadParamFile(param)) return param;
+    const QString temp = plat::privateTempDir();
+    return temp.isEmpty() ? param : temp + QStringLiteral("/thumb-defaults-absent.pry");
+}
+
+// Removes the figure folder an SXF reading made: its plain files, then the folder.
+void removeFigureFolder(const QString& folder) {
+    QDir dir(folder);
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        if (!fi.isDir()) QFile::remove(fi.absoluteFilePath()); // a link goes, not what it names
+    QDir().rmdir(folder);
+}
+
 } // namespace
 
 // ---- the worker ----
@@ -102,9 +177,10 @@ struct CkExThumbResult {
     bool replace = false;     // a refresh: the row's current picture is replaced
     uint64_t newTime = 0;     // a refresh: the source's time to store
     QImage picture;           // finished here
-    enum Need { None, Render, Icon } need = None;
+    enum Need { None, Render, Foreign, Icon } need = None;
     bool force = false;       // a rendering that must not use the cache
     QString source, cache;
+    QString converted;        // a DWG's DXF made by the worker, removed by the UI thread
     int cmdId = 0;
 };
 
@@ -133,6 +209,22 @@ CkExThumbResult makeResult(const CkExThumbPass& pass, const CkExThumbTask& t, bo
         return r;
     }
     const int k = _ZilIsSupportedExtent(t.source);
+    if (k == 2 || k == 3) {
+        // DXF/DWG and SXF drawings: a cached rendering, else one made from the file.
+        r.need = CkExThumbResult::Icon;
+        if (t.cache.isEmpty() || !foreignSizeFits(t.source)) return r;
+        if (!force && Zilui_CheckFileWhichNew(t.source, t.cache) <= 0) r.picture = loadCache(t.cache, pass.size);
+        if (!r.picture.isNull()) return r;
+        if (k == 2 && isDwgName(t.source)) {
+            // The DWG converter runs here, off the UI thread, within its own time limit.
+            const QString temp = plat::privateTempDir();
+            const std::optional<QString> dxf = temp.isEmpty() ? std::nullopt : morrit::convertDwg(t.source, temp);
+            if (!dxf) return r;
+            r.converted = *dxf;
+        }
+        r.need = CkExThumbResult::Foreign;
+        return r;
+    }
     if ((k != 0 && k != 1) || pass.previewTile) {
         if (k == 0) {
             r.picture = _kLoadZlPrevBitmap(t.source, 0, pass.size.width(), pass.size.height());
@@ -242,6 +334,9 @@ void CkExFileListCtrl::waitThumbThreads() {
 }
 
 void CkExFileListCtrl::ThumbResult(int passId, const CkExThumbResult& r) {
+    const auto dropConverted = qScopeGuard([&r] {
+        if (!r.converted.isEmpty()) QFile::remove(r.converted);
+    });
     if (!m_pThumbPass || m_pThumbPass->id != passId) return;
     QListWidgetItem* li = item(r.row);
     if (!li || ItemIndex(r.row) != r.index) return;
@@ -251,6 +346,10 @@ void CkExFileListCtrl::ThumbResult(int passId, const CkExThumbResult& r) {
     }
     QImage pic = r.picture;
     if (pic.isNull() && r.need == CkExThumbResult::Render) pic = RenderDrawingThumb(r.source, r.cache, m_sizeIcon);
+    if (pic.isNull() && r.need == CkExThumbResult::Foreign)
+        pic = RenderForeignThumb(r.source, r.converted, r.cache, m_sizeIcon);
+    // A DXF/DWG or SXF file that cannot be read keeps its file type's icon.
+    if (pic.isNull() && r.need == CkExThumbResult::Foreign) pic = MakeIconPicture(r.source, 0, m_sizeIcon);
     if (pic.isNull() && r.need == CkExThumbResult::Icon) pic = MakeIconPicture(r.source, r.cmdId, m_sizeIcon);
     if (pic.isNull()) return;
     const QPixmap pm = QPixmap::fromImage(pic);
@@ -292,27 +391,7 @@ QImage CkExFileListCtrl::RenderDrawingThumb(const QString& path, const QString& 
         } catch (...) {
             ok = 0;
         }
-        if (ok) {
-            BYTE* header = nullptr;
-            BYTE* bits = nullptr;
-            std::unique_ptr<CZlDIBSection> dibs =
-                db.thisEntGrpRoot()->ckDrawToDIB(size.width(), size.height(), 24, &header, &bits);
-            if (dibs && header) {
-                CqnImgDIB dib;
-                if (dib.CreateDIB(header, bits, 0)) {
-                    out = dib.toQImage();
-                    plat::CMemFile mem(1 << 16);
-                    if (!cache.isEmpty() && dib.SaveJPG(mem, 100)) {
-                        plat::AtomicFile file(cache);
-                        if (file.open()
-                            && file.write(reinterpret_cast<const char*>(mem.data()), qint64(mem.GetLength()))
-                                   == qint64(mem.GetLength()))
-                            file.commit();
-                    }
-                }
-            }
-            std::free(header);
-        }
+        if (ok) out = renderAndCache(db, cache, size);
     }
     CZlBase::sm_bConvertMode = savedMode;
     CZlBase::sm_bNeedCvt = savedNeed;
@@ -337,5 +416,67 @@ QImage CkExFileListCtrl::MakeIconPicture(const QString& path, int cmdId, const Q
         p.drawImage(QPoint(4, 4), icon);
     else
         p.drawImage(out.rect(), icon);
+    return out;
+}
+
+QImage CkExFileListCtrl::RenderForeignThumb(const QString& path, const QString& readPath, const QString& cache,
+                                            const QSize& size) {
+    const int kind = _ZilIsSupportedExtent(path);
+    if (kind != 2 && kind != 3) return {};
+    // A DWG is read only through the DXF the worker converted it to.
+    if (kind == 2 && isDwgName(path) && readPath.isEmpty()) return {};
+    const QString source = readPath.isEmpty() ? path : readPath;
+    if (!foreignSizeFits(path) || !foreignSizeFits(source)) return {};
+    const QString full = QFileInfo(path).absoluteFilePath();
+    const QString figureFolder = full + QStringLiteral(".Files");
+    const bool figureFolderWas = QFileInfo::exists(figureFolder);
+
+    // The reading gets settings of its own: the database library's switches are put back,
+    // and its boxes are not shown.
+    const plat::MessageBoxHandler savedBoxes = plat::setMessageBoxHandler(quietAnswer);
+    const int savedMode = CZlBase::sm_bConvertMode, savedNeed = CZlBase::sm_bNeedCvt;
+    const int savedApiMode = CZlBase::sm_bSXF_APIMode;
+    const int savedInterrupt = _CKMVar::sm_bDxfInterrupt.load();
+    CZlBase* const savedBase = CZlBase::sm_pcBase;
+    const QString savedSxfPath = CZlBase::sm_csSXF_Path, savedOrgSxfPath = CZlBase::sm_csOrgSXF_Path;
+    QImage out;
+    {
+        CZilDummyDoc doc(0);
+        CZlBase* base = doc.thisDbBase();
+        CZlEntGrp* grp = doc.thisEntGrpRoot();
+        int ok = 0;
+        if (base && grp) {
+            try {
+                if (kind == 2) {
+                    _CKMVar::sm_bDxfInterrupt = 0;
+                    ok = grp->ckReadDXF(source, thumbDxfParamPath(), 1, 1, 1);
+                } else {
+                    ckLoadEnvInfo(base);
+                    ckLoadInitInfo(base);
+                    CZlBase::sm_bSXF_APIMode = QFileInfo(path).suffix().compare(QLatin1String("sfc"),
+                                                                                 Qt::CaseInsensitive) == 0;
+                    ok = grp->ckReadSXF(full);
+                    base->ckClearSXFCvTab(0);
+                }
+            } catch (...) {
+                ok = 0;
+            }
+            if (ok && grp->ckGetEntCn() > 0) out = renderAndCache(*base, cache, size);
+        }
+        // The figure folder an SXF reading made beside the file goes; one that was there
+        // before belongs to the user and stays.
+        const QString left = CZlBase::sm_csSXF_Path;
+        if (kind == 3 && !figureFolderWas && !left.isEmpty() && left != savedSxfPath && left.contains(full)
+            && QFileInfo(left).isDir())
+            removeFigureFolder(left);
+    }
+    CZlBase::sm_bConvertMode = savedMode;
+    CZlBase::sm_bNeedCvt = savedNeed;
+    CZlBase::sm_bSXF_APIMode = savedApiMode;
+    _CKMVar::sm_bDxfInterrupt = savedInterrupt;
+    CZlBase::sm_pcBase = savedBase;
+    CZlBase::sm_csSXF_Path = savedSxfPath;
+    CZlBase::sm_csOrgSXF_Path = savedOrgSxfPath;
+    plat::setMessageBoxHandler(savedBoxes);
     return out;
 }
