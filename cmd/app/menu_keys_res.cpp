@@ -246,6 +246,12 @@ QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
             if (QAction* a = actions->Action(1908, QStringLiteral("終了/引き出し線(&E)"))) end->addAction(a);
         break;
     }
+    case IDR_OPE_END_CLIP: {
+        QMenu* end = bar->addMenu(QStringLiteral("PopupClipEnd"));
+        if (auto* actions = tvui::CKCmdActions::instance())
+            if (QAction* a = actions->Action(1905, QStringLiteral("終了/クリップ"))) end->addAction(a);
+        break;
+    }
     case IDR_OPE_END_LINEPOP:
     case IDR_OPE_END_SELECT: {
         const bool pop = resourceId == IDR_OPE_END_LINEPOP;

@@ -40,6 +40,8 @@ inline constexpr UINT IDR_OPE_END_SELECT = 409;
 // The mark commands' popup menu and the leader line's end menu (command 1908).
 inline constexpr UINT IDR_OPE_MARK = 458;
 inline constexpr UINT IDR_OPE_END_LLIN = 402;
+// The clip command's end menu (command 1905).
+inline constexpr UINT IDR_OPE_END_CLIP = 401;
 // The drawing placement's popup menu: the file commands.
 inline constexpr UINT IDR_OPE_FILE = 469;
 // The symbol placement commands' popup menu.

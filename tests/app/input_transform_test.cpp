@@ -4,11 +4,17 @@
 #include "input_support.h"
 
 #include "cmd/app/doc.h"
+#include "cmd/app/menu_keys.h"
+#include "cmd/app/menu_keys_res.h"
 #include "cmd/ops/core/operate.h"
 #include "cmd/app/status_bar.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/line.h"
+#include "ui/frame/menu_manager.h"
+#include "ui/kit/ctrl_id.h"
+#include "ui/kit/or_menu.h"
+#include "ui/settings/profile_menu_key.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -16,6 +22,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -95,6 +102,96 @@ TEST_F(InputTest, ClipBarMethodListFollowsTheKind) {
     EXPECT_EQ(firstMethod(), QStringLiteral(u"自動閉ﾙｰﾌﾟ選択"));
     doc->ckGetOperate()->ckSetCmdValue(110, 0, 0);
     EXPECT_EQ(firstMethod(), QStringLiteral(u"自動ﾄﾚｰｽ選択"));
+    escape();
+    spin();
+}
+
+// The clip's end menu 401 and its item 1905. A Ctrl+right-click in the view during the command
+// shows the person's right-click menu with the command's edit menu in it; the end menu, which
+// no part of the program shows on its own, is popped up through the same popup road with the
+// main window as its owner, and choosing its item runs the clip of the picked loop: nothing
+// before a loop is picked, then the line crossing the square is cut.
+TEST_F(InputTest, ClipEndMenuItemRunsTheClip) {
+    CZilDoc* doc = activeDoc();
+    CZilView* v = activeView();
+    ASSERT_TRUE(doc && v);
+    CZlBase* base = doc->ckGetDBase();
+    CZlEntGrp* grp = doc->thisEntGrp();
+    const tagDVT2D ends[][2] = {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 10}, {0, 10}},
+                                {{0, 10}, {0, 0}}, {{-5, 5}, {15, 5}}};
+    base->ckOnCmdBegin(1, 0, nullptr);
+    for (const auto& e : ends) grp->ckInc(new CZlLine(_CZlEntAttr(), e[0], e[1]), 1, 0, nullptr);
+    base->ckOnCmdEnd(1, nullptr);
+    frame()->OnCommand(1401, 0, nullptr);
+    spin();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("menuk.ini"));
+    CkProfileMenuKey* settings = m_app->ckGetMenuKeyProfile();
+    settings->SetMenu(503, QStringLiteral("作図"), RGB(255, 0, 0), {1401, ID_OTHR_SAMEGRP});
+    ASSERT_EQ(settings->Write(file), 1);
+    ASSERT_EQ(frame()->ckGetMenuKeys()->ckGetMenuManager().RestoreMenu(file), 1);
+    if (findItem(1012))
+        ASSERT_TRUE(clickMenu(1012));
+    else
+        frame()->OnCommand(1012, 0, nullptr);
+    spin();
+    CKOperate* op = doc->ckGetOperate();
+    ASSERT_TRUE(op && op->ckGetCmdID() == 1012);
+    op->ckSetCmdValue(111, 0, 0); // a closed loop
+    // The right-click menu carries the command's edit menu.
+    QString title;
+    const plat::PopupMenuHandler previous = plat::setPopupMenuHandler([&](const plat::PopupMenuRequest& r) {
+        if (auto* menu = qobject_cast<QMenu*>(r.menu))
+            for (QAction* a : menu->actions())
+                if (a->menu() && title.isEmpty()) title = a->text();
+        return 0u;
+    });
+    QTest::mouseClick(v, Qt::RightButton, Qt::ControlModifier, QPoint(200, 200));
+    spin();
+    plat::setPopupMenuHandler(previous);
+    EXPECT_EQ(title, QStringLiteral("編集(&G)"));
+    // The end menu and its one item, chosen through the popup road.
+    std::unique_ptr<QMenu> end(ckLoadMenu(op->ckGetEndMenuID(), FALSE));
+    ASSERT_TRUE(end && !end->actions().isEmpty() && end->actions()[0]->menu());
+    EXPECT_EQ(end->actions()[0]->text(), QStringLiteral("PopupClipEnd"));
+    QMenu* items = end->actions()[0]->menu();
+    EXPECT_EQ(tvui::GetDlgCtrlID(items->actions().value(0)), 1905);
+    auto chooseEnd = [&] {
+        std::vector<int> shown;
+        const plat::PopupMenuHandler before = plat::setPopupMenuHandler([&](const plat::PopupMenuRequest& r) {
+            if (auto* menu = qobject_cast<QMenu*>(r.menu))
+                for (QAction* a : menu->actions()) shown.push_back(tvui::GetDlgCtrlID(a));
+            return 1905u;
+        });
+        const QPoint at = v->mapToGlobal(QPoint(200, 200));
+        kTrackPopupMenu(items, QString(), 0, 0, at.x(), at.y(), frame(), nullptr);
+        spin();
+        plat::setPopupMenuHandler(before);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), 1905), shown.end()) << "the end item is shown";
+    };
+    // Lines on y = 5 from x0 to x1, and of those the selected ones.
+    auto linesAt = [&](double x0, double x1, bool selected) {
+        int n = 0;
+        for (int i = 0; i < grp->ckGetEntCn(); ++i) {
+            auto* l = dynamic_cast<CZlLine*>(grp->ckGetEntAt(i));
+            if (!l || std::fabs(l->vs().y - 5) > 1e-9 || std::fabs(l->ve().y - 5) > 1e-9) continue;
+            const double lo = std::min(l->vs().x, l->ve().x), hi = std::max(l->vs().x, l->ve().x);
+            n += std::fabs(lo - x0) < 1e-9 && std::fabs(hi - x1) < 1e-9 && (!selected || l->ckIsSelected());
+        }
+        return n;
+    };
+    chooseEnd();
+    EXPECT_EQ(linesAt(-5, 15, false), 1) << "nothing picked, nothing cut";
+    tagDVT2D at{0, 0};
+    v->kMMtoDC(tagDVT2D{5, 0}, at);
+    clickAt(v, QPoint(int(std::lround(at.x)), int(std::lround(at.y))));
+    spin();
+    ASSERT_TRUE(op->ckIsEnableTermpoint()) << "the square's loop is picked";
+    chooseEnd();
+    EXPECT_EQ(linesAt(-5, 15, false), 0) << "the crossing line is cut";
+    EXPECT_EQ(linesAt(0, 10, true), 1) << "its inside piece is selected";
+    EXPECT_EQ(doc->ckGetOperate(), op) << "the command stays, ready for the next boundary";
+    EXPECT_EQ(op->ckGetPoint(), 0);
     escape();
     spin();
 }

@@ -37,11 +37,11 @@ protected:
         group()->ckExSelectAll(0, 0, 0, 0);
     }
     // The clip command on the closed loop of the square (contour not clipped), in the mode.
-    CKOpClip* clipSquare(int mode) {
+    CKOpClip* clipSquare(int mode, int kindCode = 111) {
         auto* op = run<CKOpClip>(1012);
         if (!op) return nullptr;
         op->m_nMode = mode;
-        op->ckSetCmdValue(111, 0, 0);
+        op->ckSetCmdValue(kindCode, 0, 0);
         clickAt({5, 0});
         EXPECT_TRUE(op->ckIsEnableTermpoint()) << "the loop of the square is picked";
         EXPECT_TRUE(clickBar(189));
@@ -154,6 +154,56 @@ TEST_F(ClipTest, CopyPlacementsComeFromTheBasePoint) {
     clickAt({0, 0}, Qt::RightButton);
     EXPECT_EQ(op->ckGetPoint(), 0);
     EXPECT_TRUE(op->m_pieces.empty());
+}
+
+// The drag drawing of the destination step: with the switch on (the Shift key) the clipped
+// pieces are drawn where the click would place them, the line inside the square included;
+// without it only the frame of their extent follows the pointer. Nothing is placed by moving.
+TEST_F(ClipTest, DragDrawingShowsThePiecesAtThePointer) {
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        CKOpClip* op = clipSquare(mode, 112);
+        ASSERT_NE(op, nullptr);
+        const int count = entityCount();
+        clickAt({0, 0});
+        ASSERT_EQ(op->ckGetPoint(), 2);
+        setScale(8.0, {20, 5});
+        // Of 12 points along the line y = yy from x = 20 to 30, those within a pixel of ink.
+        auto inked = [&](double yy) {
+            view->repaint();
+            const QImage& screen = view->ckGetScreenImage();
+            const QColor bg = screen.pixelColor(toView({20, 18}));
+            int n = 0;
+            for (int k = 2; k < 14; ++k) {
+                const QPoint p = toView({20 + 10.0 * k / 16, yy});
+                bool ink = false;
+                for (int dx = -1; dx <= 1; ++dx)
+                    for (int dy = -1; dy <= 1; ++dy) ink |= screen.pixelColor(p + QPoint(dx, dy)) != bg;
+                n += ink;
+            }
+            return n;
+        };
+        moveTo({20, 0});
+        EXPECT_EQ(inked(5), 0) << "the frame alone";
+        EXPECT_GE(inked(10), 11) << "the frame's top";
+        keyClick(Qt::Key_Shift);
+        ASSERT_TRUE(_CKMVar::sm_bDragDraw);
+        EXPECT_TRUE(op->ckIsDragDraw());
+        moveTo({20, 0});
+        EXPECT_GE(inked(5), 11) << "the inside line at the pointer";
+        EXPECT_GE(inked(10), 11) << "the frame and the top edge, not cancelling each other";
+        if (mode == 1) {
+            EXPECT_TRUE(view->grab().toImage().save(tvtest::artifactPath(QStringLiteral("opclip_drag_draw.png"))));
+        }
+        EXPECT_EQ(entityCount(), count);
+        EXPECT_EQ(linesAt(20, 30, 5), 0) << "nothing placed by moving";
+        clickAt({20, 0});
+        EXPECT_FALSE(_CKMVar::sm_bDragDraw) << "the placement ends the drag drawing";
+        EXPECT_EQ(linesAt(20, 30, 5), 1);
+        keyClick(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(linesAt(20, 30, 5), 0);
+        clickAt({0, 0}, Qt::RightButton);
+    }
 }
 
 // A picked loop follows the square's lines: the path tracks depend on entities until the clip

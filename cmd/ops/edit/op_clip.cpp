@@ -15,6 +15,8 @@
 #include "db/core/int_array.h"
 #include "db/draw/kdc.h"
 #include "db/geom/mvar.h"
+#include "db/geom/trans.h"
+#include "db/geom/trans_packet.h"
 #include "ui/frame/cmd_target.h"
 
 #include <algorithm>
@@ -42,13 +44,39 @@ const CKOpMakerRegistration kRegClip("CKOpClip", [](const std::vector<int>&) -> 
 
 } // namespace
 
-CKOpClip::CKOpClip() { m_regPlaced.kPreReg(); }
+CKOpClip::CKOpClip() : m_pTransPacket(std::make_unique<CKTransPacket>()) { m_regPlaced.kPreReg(); }
 
 CKOpClip::~CKOpClip() { ckDeletePieces(); }
 
 void CKOpClip::ckDeletePieces() {
+    m_pTransPacket->m_pWorkBase.reset();
+    m_pPieceBase.reset();
     for (CZlEnt* e : m_pieces) delete e;
     m_pieces.clear();
+}
+
+BOOL CKOpClip::ckIsDragDraw() { return (kIsDragDraw() && m_nPoint == 2 && m_pvtPoint) ? 1 : 0; }
+
+int CKOpClip::ckUpdateDragPacket() {
+    m_pTransPacket->m_pWorkBase.reset();
+    if (!m_pBase || !m_pvtPoint) return 0;
+    const tagDVT2D from = m_nMode == 1 ? m_pvtPoint[0] : m_pvtPoint[1];
+    CKTrans tr;
+    tr.ckInitAsScale(from, 1.0);
+    tr.ckRenewMov(m_vtInput.x - from.x, m_vtInput.y - from.y);
+    static_cast<CKTrans&>(*m_pTransPacket) = tr;
+    if (m_nMode != 1) return m_pTransPacket->ckUpdateTransDb(m_pBase, m_pBase, nullptr, 0);
+    if (!m_pPieceBase) {
+        m_pPieceBase.reset(m_pBase->_czNewWorkBb());
+        CZlEntGrp* into = m_pPieceBase ? m_pPieceBase->thisEntGrp() : nullptr;
+        if (!into) return 0;
+        for (CZlEnt* piece : m_pieces)
+            if (auto* dup = piece ? dynamic_cast<CZlEnt*>(piece->ckDup(into)) : nullptr) {
+                dup->ckSelOff();
+                into->ckInc(dup, 1, 1, nullptr);
+            }
+    }
+    return m_pTransPacket->ckUpdateTransDb(m_pBase, m_pBase, m_pPieceBase.get(), 0);
 }
 
 CKDReg2D CKOpClip::ckPiecesRegion() const {
@@ -158,8 +186,11 @@ int CKOpClip::ckOnStep() {
     }
     const tagDVT2D dest = m_vtInput;
     m_pvtPoint[2] = dest;
+    const BOOL drag = ckIsDragDraw();
     ckPlace(dest);
     _CKMVar::sm_bDragDraw = 0;
+    // The drag drawing ends with the placement: its picture leaves the overlay.
+    if (drag) ckUpdateOpeDraw(nullptr);
     return CKOperate::ckOnStep();
 }
 
@@ -356,7 +387,8 @@ void CKOpClip::ckOnDrawCapture(CKDC& dc) {
         CKOpExSelK::ckOnDrawCapture(dc);
         return;
     }
-    ckDrawOpe(dc, 0);
+    // With the drag drawing the overlay draws the frame.
+    if (!ckIsDragDraw()) ckDrawOpe(dc, 0);
     CKOperate::ckOnDrawCapture(dc);
 }
 
@@ -370,6 +402,10 @@ void CKOpClip::ckOnDrawOpe(CKDC& dc) {
         e->ckDrawSelAttr(&dc, m_pBase, 1, 0);
         e->czDraw(dc);
     }
+    if (!ckIsDragDraw()) return;
+    // The frame of the placed extent, and inside it what the click would place.
+    ckDrawOpe(dc, 0);
+    if (ckUpdateDragPacket()) m_pTransPacket->czDraw(&dc);
 }
 
 BOOL CKOpClip::ckGetOpeReg2D(CKDReg2D& region) {

@@ -8,8 +8,11 @@
 #include "cmd/ops/core/op_select.h"
 #include "db/geom/reg2d.h"
 
+#include <memory>
 #include <vector>
 
+class CKTransPacket;
+class CZlBase;
 class CZlEnt;
 
 class CKOpClip : public CKOpExSelK {
@@ -35,6 +38,9 @@ public:
     void ckOnEditUndo() override;
     void ckOnEditRedo() override;
     void ckOnMovePoint(UINT flags) override;
+    // The drag drawing of the destination step: with the drag-drawing switch on, the pieces
+    // (mode 1) or the selection (mode 2) are drawn where the click would place them.
+    BOOL ckIsDragDraw() override;
     BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
     void ckOnDrawCapture(CKDC& dc) override;
     void ckOnDrawOpe(CKDC& dc) override;
@@ -80,12 +86,20 @@ public:
     std::vector<CZlEnt*> m_pieces;
     int m_nPlaced = 0;
     CKDReg2D m_regPlaced;
+    // The shared move preview of the destination step, renewed on every pointer move.
+    std::unique_ptr<CKTransPacket> m_pTransPacket;
 
 protected:
     void ckBuildMsgMap(CKOpMsgMap& map) override;
 
 private:
     void ckDeletePieces();
+    // Renews the preview packet for the current point: a move from point 0 (mode 1) or from
+    // point 1 (mode 2) at scale 1. 0 when there is nothing to show.
+    int ckUpdateDragPacket();
+    // The pieces copied into a work database of the drawing, made on first use, for the
+    // preview packet to take them from.
+    std::unique_ptr<CZlBase> m_pPieceBase;
     CKDReg2D ckPiecesRegion() const;
     // Back to the boundary selection.
     void ckResetClip();
