@@ -8,6 +8,7 @@
 #include "db/core/entity.h"
 #include "db/special/block.h"
 #include "db/text/atext.h"
+#include "db/text/dim.h"
 #include "db/text/font.h"
 #include "db/text/font_table.h"
 
@@ -293,6 +294,12 @@ int CZlEntGrp::ckGetTxtBoxReg2D(CZlEnt* ent, CKDReg2D* out) {
     // A text keeps the box of its last region computation.
     if (auto* text = dynamic_cast<CZlAText*>(ent); text && ent->ckType() == 10) {
         CKDReg2D::kGetPolyReg2D(4, text->m_vtBox, out);
+        return 1;
+    }
+    // A dimension's value box needs this group to measure its text.
+    if (auto* dim = dynamic_cast<CZlDim*>(ent)) {
+        dim->ckCalReg2D(nullptr, this);
+        CKDReg2D::kGetPolyReg2D(4, dim->m_textBox, out);
         return 1;
     }
     tagDVT2D corners[4];

@@ -226,6 +226,9 @@ protected:
     BOOL ckOnUpdateBarCtrl(UINT id, CCmdUI* ui);
     // A text typed into the in-place edit, applied by the command that edits texts.
     virtual void ckApplyEditText(const QString& text);
+    // The select command's double click on the selection: the sheet's page it shows, or the
+    // in-place edit over the single selected entity's text.
+    void ckDblClkSheetPage(int x, int y, CZilView* view);
 
     int m_nSelMode = -1;
 };

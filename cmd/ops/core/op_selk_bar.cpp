@@ -6,11 +6,13 @@
 #include "cmd/ops/core/op_select.h"
 
 #include "cmd/app/cmd_ids.h"
+#include "cmd/app/doc.h"
 #include "cmd/ops/bars/op_mu_sel.h"
 #include "cmd/ops/bars/rbar_item_def.h"
 #include "cmd/ops/bars/select_rbar.h"
 #include "cmd/ops/core/op_selk_util.h"
 #include "cmd/ops/core/rbar_exchange.h"
+#include "cmd/pages/prop_pg_style.h"
 #include "cmd/pages/prop_sheet.h"
 #include "cmd/pages/sheet_frame.h"
 #include "db/core/base.h"
@@ -23,6 +25,7 @@
 #include "db/draw/kdc.h"
 #include "db/draw/mcolor.h"
 #include "db/geom/mvar.h"
+#include "db/text/str_attr.h"
 #include "db/select/filter.h"
 #include "ui/dialogs/filter_sheet.h"
 #include "ui/kit/kit_wnd.h"
@@ -655,11 +658,64 @@ void CKOpSelK::ckApplyEditText(const QString& text) { (void)text; }
 
 // ---------------------------------------------------------------- double clicks
 
+namespace {
+
+// The select command's sheet when it has more than minPages pages, else null.
+CKPropSheet* selectSheet(CKOperate& op, CZilDoc* d, int minPages) {
+    if (!d || op.ckGetCmdID() != int(ID_SELECT)) return nullptr;
+    CKSheetFrame* frame = d->ckGetSheetFrame();
+    CKPropSheet* sheet = frame ? frame->ckGetPropSheet() : nullptr;
+    return sheet && sheet->GetPageCount() > minPages ? sheet : nullptr;
+}
+
+// The single selected entity, else null.
+CZlEnt* singleSel(CZlEntGrp* grp) {
+    if (!grp || grp->ckGetSelCn() != 1) return nullptr;
+    return grp->ckGetEntAt(int(grp->theSelCnAr().GetAt(0)));
+}
+
+} // namespace
+
+void CKOpSelK::ckDblClkSheetPage(int x, int y, CZilView* view) {
+    CZilDoc* d = m_pDoc;
+    CKPropSheet* sheet = selectSheet(*this, d, 1);
+    if (!sheet) return;
+    CKSheetFrame* frame = d->ckGetSheetFrame();
+    int page = ckGetDblClkPage();
+    if (page == -1) {
+        CZlEnt* e = singleSel(ckThisEntGrp());
+        CKDReg2D box;
+        box.kPreReg();
+        CZilView* v = view ? view : selk::liveView(*this);
+        if (e && e->ckType() == 46) {
+            page = 1;
+        } else if (e && m_pBase && v && m_pBase->ckGetTxtBoxReg2D(e, &box) &&
+                   box.kIsInSide(ckScreenToDrawing(x, y, v), 0.0)) {
+            if (e->ckIsDimEnt()) {
+                page = 1;
+            } else {
+                const QString* text = e->cvGetStr();
+                const tagDVT2D corners[4] = {
+                    box.vmin, {box.vmax.x, box.vmin.y}, box.vmax, {box.vmin.x, box.vmax.y}};
+                ckActiveTextEdit(corners, text ? *text : QString(), v, 0, -1.0);
+                return;
+            }
+        } else {
+            for (int i = 0; i < sheet->GetPageCount(); ++i)
+                if (dynamic_cast<CKPropPgStyleB*>(sheet->GetPage(i))) {
+                    page = i;
+                    break;
+                }
+        }
+    }
+    if (page < 0) return;
+    frame->ckSetActivePage(page);
+    d->ckChangePropSheet(1, 0);
+}
+
 BOOL CKOpSelK::ckOnLButtonDblClk(UINT flags, int x, int y, CZilView* view) {
     (void)flags;
-    (void)x;
-    (void)y;
-    (void)view;
+    ckDblClkSheetPage(x, y, view);
     CZilDoc* d = m_pDoc;
     CZlEntGrp* grp = ckThisEntGrp();
     if (m_nSelPoint > 1 && d && (d->m_nSelKind == 0 || d->m_nSelKind == 2) && grp) {
@@ -700,7 +756,22 @@ BOOL CKOpSelK::ckOnRButtonDblClk(UINT flags, int x, int y, CZilView* view) {
 }
 
 BOOL CKOpSelK::ckOnTextEdit(const CKDReg2D* region, const QString& text) {
-    (void)region;
-    (void)text;
-    return 0;
+    CZlEntGrp* grp = ckThisEntGrp();
+    CZlEnt* e = selectSheet(*this, m_pDoc, 2) ? singleSel(grp) : nullptr;
+    CKDReg2D box;
+    box.kPreReg();
+    if (!e || e->ckIsDimEnt() || !m_pBase || !m_pBase->ckGetTxtBoxReg2D(e, &box)) return 0;
+    // A trial copy with the typed text gives the box the edit covers.
+    std::unique_ptr<CKObjZil> copy(e->ckDup(grp));
+    auto* trial = dynamic_cast<CZlEnt*>(copy.get());
+    auto* str = dynamic_cast<CZlStrAttr*>(copy.get());
+    if (!trial || !str) return 0;
+    str->m_str = text;
+    CKDReg2D reg;
+    reg.kPreReg();
+    trial->ckCalReg2D(&reg, grp);
+    box.kPreReg();
+    if (!m_pBase->ckGetTxtBoxReg2D(trial, &box) || !box.kIsValid()) return 0;
+    if (auto* out = const_cast<CKDReg2D*>(region)) *out = box;
+    return 1;
 }
