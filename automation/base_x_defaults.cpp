@@ -39,7 +39,7 @@ CZlDef* bxDef(PDispatch& d) {
     return db ? db->thisDef() : nullptr;
 }
 
-// ---- character specifications: height, width, Y increment, X increment, slant ----
+// ---- character sizes: height, width, Y increment, X increment, slant ----
 
 enum class BxSpec { Text, DimText, Pointer, PlistTitle, PlistValue };
 

@@ -484,13 +484,20 @@ PHResult xeGetSplineFlag(PDispatch& self, PArgs, PVariant& r) {
 
 // ---- fonts
 
-PHResult xeGetFontSpec(PDispatch& self, PArgs a, PVariant& r) {
+// The bound entity's font for the font members; null with the member's answer already in r
+// (-1 when the object no longer holds an entity, 0 when the entity has no font).
+_CZlFont* xeFont(PDispatch& self, PVariant& r) {
     CZlEnt* e = xeEnt(self);
-    if (!e)
-        return xeShort(r, -1);
-    const _CZlFont* f = e->ckVGet_CZlFont(0);
+    _CZlFont* f = e ? e->ckVGet_CZlFont(0) : nullptr;
     if (!f)
-        return xeShort(r, 0);
+        xeShort(r, e ? 0 : -1);
+    return f;
+}
+
+PHResult xeGetFontSpec(PDispatch& self, PArgs a, PVariant& r) {
+    const _CZlFont* f = xeFont(self, r);
+    if (!f)
+        return plat::P_S_OK;
     *a[0].pR8 = f->m_dHeight;
     *a[1].pR8 = f->m_dWidth;
     *a[2].pR8 = f->m_dLinePitch;
@@ -501,12 +508,9 @@ PHResult xeGetFontSpec(PDispatch& self, PArgs a, PVariant& r) {
 }
 
 PHResult xeGetFontSpec2(PDispatch& self, PArgs a, PVariant& r) {
-    CZlEnt* e = xeEnt(self);
-    if (!e)
-        return xeShort(r, -1);
-    const _CZlFont* f = e->ckVGet_CZlFont(0);
+    const _CZlFont* f = xeFont(self, r);
     if (!f)
-        return xeShort(r, 0);
+        return plat::P_S_OK;
     double deg = _kGetFontDirAngle(f) * kXeDegPerRad;
     if (deg >= 360.0 || deg < 0.0)
         deg = 0.0;
@@ -517,23 +521,17 @@ PHResult xeGetFontSpec2(PDispatch& self, PArgs a, PVariant& r) {
 }
 
 PHResult xeGetFontName(PDispatch& self, PArgs a, PVariant& r) {
-    CZlEnt* e = xeEnt(self);
-    if (!e)
-        return xeShort(r, -1);
-    const _CZlFont* f = e->ckVGet_CZlFont(0);
+    const _CZlFont* f = xeFont(self, r);
     if (!f)
-        return xeShort(r, 0);
+        return plat::P_S_OK;
     *a[0].pStr = static_cast<CxEntity&>(self).ckGetBase()->theZlFont().ckGetFontName(f->m_iFont);
     return xeShort(r, 1);
 }
 
 PHResult xeSetFontName(PDispatch& self, PArgs a, PVariant& r) {
-    CZlEnt* e = xeEnt(self);
-    if (!e)
-        return xeShort(r, -1);
-    _CZlFont* f = e->ckVGet_CZlFont(0);
+    _CZlFont* f = xeFont(self, r);
     if (!f)
-        return xeShort(r, 0);
+        return plat::P_S_OK;
     auto& obj = static_cast<CxEntity&>(self);
     const int index = obj.ckGetBase()->ckFindFont(a[0].str);
     if (index < 0)
@@ -544,7 +542,7 @@ PHResult xeSetFontName(PDispatch& self, PArgs a, PVariant& r) {
     map.m_by[_CZlFontMap::FONT] = 1;
     f->ckChx_CZlFont(&copy, &map);
     CZlEntGrp* grp = obj.thisEntGrp();
-    e->ckCalReg2D(nullptr, grp);
+    xeEnt(self)->ckCalReg2D(nullptr, grp);
     grp->ckReGetReg2D(nullptr, 0);
     return xeShort(r, 1);
 }

@@ -268,8 +268,8 @@ TEST(AutomationFacade, EveryMemberFailsWithoutADatabase) {
     }
 }
 
-// Character specifications: argument order height, width, Y, X, slant; record order X then Y.
-TEST(AutomationDefaults, CharacterSpecifications) {
+// Character sizes: argument order height, width, Y, X, slant; record order X then Y.
+TEST(AutomationDefaults, CharacterSizes) {
     CZlBase db;
     Facade f(&db);
     struct Family {
