@@ -56,10 +56,11 @@ V vLeft(const V& a) { return {-a.y, a.x}; }
 template <class D>
 using DimPtr = std::unique_ptr<D, CKObjZilDel>;
 
-// A point argument with finite coordinates; false when it is none.
+// A point argument with coordinates within the drawing's range (as the other creators take
+// them); false when it is none.
 bool dimPoint(const PVariant& v, V& out) {
     const double* p = plat::pPointArg(v, 2);
-    if (!p || !std::isfinite(p[0]) || !std::isfinite(p[1])) return false;
+    if (!p || !(std::fabs(p[0]) <= kMaxLen) || !(std::fabs(p[1]) <= kMaxLen)) return false;
     out = {p[0], p[1]};
     return true;
 }
@@ -220,7 +221,7 @@ PHResult dimLinNext(PDispatch& disp, PArgs a, PVariant& r) {
     return retLong(r, dimFinish(x, std::move(d), p, &ex));
 }
 
-// The next dimension of a parallel stack: one level further out than the last level's start,
+// The next dimension of a parallel stack: one level further out than the top of the last one's level,
 // measured from the stack's common base point.
 PHResult bxPutDimnDstdNext(PDispatch& disp, PArgs a, PVariant& r) {
     CTvBaseX& x = self(disp);
@@ -230,7 +231,7 @@ PHResult bxPutDimnDstdNext(PDispatch& disp, PArgs a, PVariant& r) {
     CZlDiml* q = dimLast<CZlDiml>(grp);
     if (!db || !q || q->m_dimAttr.m_byKind != 2 || !dimPoint(a[0], pt)) return dimFail(r);
     const int last = grp->ckGetEntCn() - 1;
-    auto* top = dynamic_cast<CZlDiml*>(grp->ckGetEntAt(grp->ckGetDimJoinTopLay(last, 0, 1)));
+    auto* top = dynamic_cast<CZlDiml*>(grp->ckGetEntAt(grp->ckGetDimJoinTopLay(last, 0, 0)));
     if (!top) return dimFail(r);
     const V* rp = top->m_diml.pts;
     V c;

@@ -16,6 +16,7 @@
 #include "db/draw/kui.h"
 #include "db/draw/painter_dc.h"
 #include "db/geom/mvar.h"
+#include "db/select/pick_state.h"
 #include "db/text/dim.h"
 #include "db/text/dima.h"
 #include "db/text/diml.h"
@@ -122,13 +123,14 @@ TEST(AutomationDimensions, LinearDimensionsFromPoints) {
             const int before = w.count();
             const double nan = std::numeric_limits<double>::quiet_NaN();
             // Vertical measure of a horizontal span, no direction, two equal points, a NaN, a
-            // point argument that is no array.
+            // coordinate out of the drawing's range, a point argument that is no array.
             EXPECT_EQ(w.call(row.name, {w.P(0, 0), w.P(100 * s, 0), w.P(0, 20 * s), w.P(0, 30 * s), S(2)}), -1);
             EXPECT_EQ(w.call(row.name, {w.P(0, 0), w.P(100 * s, 0), w.P(0, 20 * s), w.P(0, 30 * s), S(0)}), -1);
             EXPECT_EQ(w.call(row.name, {w.P(0, 0), w.P(100 * s, 0), w.P(0, 20 * s), w.P(0, 30 * s), S(4)}), -1);
             EXPECT_EQ(w.call(row.name, {w.P(5 * s, 5 * s), w.P(5 * s, 5 * s), w.P(0, 20 * s), w.P(0, 30 * s), S(3)}),
                       -1);
             EXPECT_EQ(w.call(row.name, {w.P(0, 0), w.P(nan, 0), w.P(0, 20 * s), w.P(0, 30 * s), S(1)}), -1);
+            EXPECT_EQ(w.call(row.name, {w.P(0, 0), w.P(100 * s, 0), w.P(0, 2e15), w.P(0, 30 * s), S(1)}), -1);
             EXPECT_EQ(w.call(row.name, {w.P(0, 0), D(1.0), w.P(0, 20 * s), w.P(0, 30 * s), S(1)}), -1);
             // A span just below the smallest measured length.
             EXPECT_EQ(w.call(row.name, {w.P(0, 0), w.P(9e-7, 0), w.P(0, 20 * s), w.P(0, 30 * s), S(1)}), -1);
@@ -271,6 +273,8 @@ TEST(AutomationDimensions, AngleRadialOrdinateAndChamferDimensions) {
             // Nothing near the first point (the pick reaches at least one unit).
             {"putDimnCut", {w.P(-50 * s - 2, -50 * s - 2), w.P(-40 * s - 2, -50 * s - 2)}, 0, 0, 0},
         };
+        // The chamfer's pick leaves the pick tolerance as it found it.
+        _kPreSelect(&w.db, 0.25, nullptr);
         for (const Row& row : rows) {
             SCOPED_TRACE(row.name);
             const int before = w.count();
@@ -290,6 +294,7 @@ TEST(AutomationDimensions, AngleRadialOrdinateAndChamferDimensions) {
             }
             EXPECT_TRUE(std::isfinite(d->m_reg.vmin.x) && std::isfinite(d->m_reg.vmax.y));
         }
+        EXPECT_EQ(_kGetSelectTolr(), 0.25);
     }
 }
 
