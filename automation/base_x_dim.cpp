@@ -121,11 +121,12 @@ DimPtr<D> dimStart(CZlBase* db, int kind, CZlDimExAttr& ex, const double* start 
     return d;
 }
 
-// Value text, figure, addition: the index or -1.
+// Value text (the automatic one, with the marks of the kind when the drawing shows units),
+// figure, addition: the index or -1.
 template <class D>
-long dimFinish(CTvBaseX& x, DimPtr<D> d, V* pts, const CZlDimExAttr* ex) {
+long dimFinish(CTvBaseX& x, DimPtr<D> d, V* pts, const CZlDimExAttr& ex) {
     CZlEntGrp* grp = x.thisEntGrp();
-    if (ex) d->ckOpInDimValueStr(grp, ex, nullptr);
+    d->ckOpInDimValueStr(grp, &ex, nullptr);
     if (!d->ckChxEntPnt(grp, pts, 1, nullptr)) return -1;
     return x.ckCmdPut(d.release());
 }
@@ -185,7 +186,7 @@ PHResult dimLinFirst(PDispatch& disp, PArgs a, PVariant& r) {
     dimLinSpan(db, *d, dimSideNormal(g.line, g.c, g.side));
     if (Kind == 3) p[11] = g.f1;
     dimClearOutTerm(db, *d);
-    return retLong(r, dimFinish(x, std::move(d), p, &ex));
+    return retLong(r, dimFinish(x, std::move(d), p, ex));
 }
 
 // CstdNext (kind of the previous, 1 or 2) and CrunNext (kind 4 after 3 or 4).
@@ -218,7 +219,7 @@ PHResult dimLinNext(PDispatch& disp, PArgs a, PVariant& r) {
         if (kind != 2) p[11] = qp[10];
         dimClearOutTerm(db, *d);
     }
-    return retLong(r, dimFinish(x, std::move(d), p, &ex));
+    return retLong(r, dimFinish(x, std::move(d), p, ex));
 }
 
 // The next dimension of a parallel stack: one level further out than the top of the last one's level,
@@ -249,7 +250,7 @@ PHResult bxPutDimnDstdNext(PDispatch& disp, PArgs a, PVariant& r) {
     p[11] = rp[11];
     dimLinSpan(db, *d, dimSideNormal(rp[2], c, rp[11]));
     dimClearOutTerm(db, *d);
-    return retLong(r, dimFinish(x, std::move(d), p, &ex));
+    return retLong(r, dimFinish(x, std::move(d), p, ex));
 }
 
 // Lays P4 and P8 of a half dimension at its span on the side of n.
@@ -275,7 +276,7 @@ PHResult bxPutDimnDhaf(PDispatch& disp, PArgs a, PVariant& r) {
     p[3] = g.f2;
     p[7] = g.side;
     dimHalfSpan(db, *d, dimSideNormal(g.line, g.c, g.side));
-    return retLong(r, dimFinish(x, std::move(d), p, &ex));
+    return retLong(r, dimFinish(x, std::move(d), p, ex));
 }
 
 PHResult bxPutDimnDhafNext(PDispatch& disp, PArgs a, PVariant& r) {
@@ -299,7 +300,7 @@ PHResult bxPutDimnDhafNext(PDispatch& disp, PArgs a, PVariant& r) {
     p[3] = f;
     p[7] = qp[7];
     dimHalfSpan(db, *d, dimSideNormal(qp[2], c, qp[7]));
-    return retLong(r, dimFinish(x, std::move(d), p, &ex));
+    return retLong(r, dimFinish(x, std::move(d), p, ex));
 }
 
 // ---- chamfer ----
@@ -332,7 +333,7 @@ PHResult bxPutDimnCut(PDispatch& disp, PArgs a, PVariant& r) {
     c.extBase = p1;
     c.pts[3] = c.pts[4] = q2;
     d->m_dimAttr.m_byFlags |= CZlDimAttr::F_DIR;
-    return retLong(r, dimFinish(x, std::move(d), c.pts, &ex));
+    return retLong(r, dimFinish(x, std::move(d), c.pts, ex));
 }
 
 // ---- ordinate ----
@@ -360,7 +361,7 @@ PHResult bxPutDimnOrdd(PDispatch& disp, PArgs a, PVariant& r) {
     p[3] = dimFoot(p2, f, line);
     p[7] = text;
     p[8] = p[3];
-    return retLong(r, dimFinish(x, std::move(dim), p, &ex));
+    return retLong(r, dimFinish(x, std::move(dim), p, ex));
 }
 
 // The next ordinate of a row: split off the last ordinate dimension at p.
@@ -382,7 +383,7 @@ PHResult bxPutDimnOrddNext(PDispatch& disp, PArgs a, PVariant& r) {
     ex.m_byBreakOn = std::fabs(start) >= kTol ? 1 : 0;
     d->ckSetDimBreak(start, ex.m_byBreakOn);
     V* p = d->m_dimo.pts;
-    return retLong(r, dimFinish(x, std::move(d), p, &ex));
+    return retLong(r, dimFinish(x, std::move(d), p, ex));
 }
 
 // ---- angle and arc length ----
@@ -405,7 +406,7 @@ PHResult bxPutDimnAngl(PDispatch& disp, PArgs a, PVariant& r) {
     p[3] = vAdd(c, vMul(u1, t));
     p[4] = vAdd(c, vMul(u2, t));
     p[9] = p[10] = vAdd(c, vMul(dimBisector(u1, u2), t));
-    return retLong(r, dimFinish(x, std::move(d), p, nullptr));
+    return retLong(r, dimFinish(x, std::move(d), p, ex));
 }
 
 PHResult bxPutDimnAnglNext(PDispatch& disp, PArgs a, PVariant& r) {
@@ -429,7 +430,7 @@ PHResult bxPutDimnAnglNext(PDispatch& disp, PArgs a, PVariant& r) {
     p[3] = qp[4];
     p[4] = vAdd(qp[0], vMul(u2, t));
     p[9] = p[10] = vAdd(qp[0], vMul(dimBisector(u1, u2), t));
-    return retLong(r, dimFinish(x, std::move(d), p, nullptr));
+    return retLong(r, dimFinish(x, std::move(d), p, ex));
 }
 
 PHResult bxPutDimnAlen(PDispatch& disp, PArgs a, PVariant& r) {
@@ -452,7 +453,7 @@ PHResult bxPutDimnAlen(PDispatch& disp, PArgs a, PVariant& r) {
     p[2] = e;
     if (!CZlDimk::s_ckDimkBasePoint(placement, p, line)) return dimFail(r);
     p[9] = p[10] = vAdd(c, vMul(dimBisector(u1, u2), t));
-    return retLong(r, dimFinish(x, std::move(d), p, nullptr));
+    return retLong(r, dimFinish(x, std::move(d), p, ex));
 }
 
 // ---- radius and diameter ----
@@ -481,7 +482,7 @@ PHResult bxPutDimnRad(PDispatch& disp, PArgs a, PVariant& r) {
     CZlDimAttr& at = d->m_dimAttr;
     at.ckSetDimA_sw1(0);
     if (at.kmDimA_dir() && radius < vDist(line, c)) at.kmDimA_SetOutsideDir();
-    return retLong(r, dimFinish(x, std::move(d), m.pts, nullptr));
+    return retLong(r, dimFinish(x, std::move(d), m.pts, ex));
 }
 
 PHResult bxPutDimnDiam(PDispatch& disp, PArgs a, PVariant& r) {
@@ -507,7 +508,7 @@ PHResult bxPutDimnDiam(PDispatch& disp, PArgs a, PVariant& r) {
     at.ckSetDimA_sw1(0);
     at.ckSetDimA_sw2(0);
     if (at.kmDimA_dir() && outside) at.kmDimA_SetOutsideDir();
-    return retLong(r, dimFinish(x, std::move(d), m.pts, nullptr));
+    return retLong(r, dimFinish(x, std::move(d), m.pts, ex));
 }
 
 } // namespace

@@ -313,6 +313,30 @@ TEST(AutomationDimensions, OrdinateStartAndUndo) {
     EXPECT_EQ(w.count(), 1);
 }
 
+// With the drawing's units shown, the value texts carry the radius, diameter and chamfer marks
+// as those of the interactive commands do.
+TEST(AutomationDimensions, ValueTextsCarryTheirMarks) {
+    DimDrawing w;
+    w.db.ckGetCZlEnv()->kSetEnvDimUnitDisp(1);
+    w.addLine(10, 0, 20, 10);
+    struct Row {
+        const char* name;
+        std::vector<PVariant> args;
+        QString text;
+    };
+    const Row rows[] = {
+        {"putDimnRad", {w.P(0, 0), w.P(30, 0), D(10)}, QStringLiteral("R10")},
+        {"putDimnDiam", {w.P(0, 0), w.P(30, 0), D(20)}, QString(QChar(0x03C6)) + QStringLiteral("20")},
+        {"putDimnCut", {w.P(15, 5), w.P(25, 0)}, QStringLiteral("C10")},
+        {"putDimnAngl", {w.P(0, 0), w.P(10, 0), w.P(0, 10), w.P(5, 5)}, QStringLiteral("90") + QChar(0x00B0)},
+    };
+    for (const Row& row : rows) {
+        const long i = w.call(row.name, row.args);
+        ASSERT_GE(i, 0) << row.name;
+        EXPECT_EQ(w.dim(i)->ckDimDisplayText(w.grp(), 0), row.text) << row.name;
+    }
+}
+
 // The created dimensions drawn: each kind leaves ink in its own part of the picture.
 TEST(AutomationDimensions, CreatedDimensionsDraw) {
     DimDrawing w;
@@ -331,7 +355,10 @@ TEST(AutomationDimensions, CreatedDimensionsDraw) {
     w.call("putDimnDiam", {w.P(25, -10), w.P(5, -25), D(20)});
     w.addLine(20, -40, 30, -30);
     w.call("putDimnCut", {w.P(25, -35), w.P(40, -38)});
-    ASSERT_EQ(w.count(), 11);
+    w.call("putDimnAlen", {w.P(-8, -8), w.P(6, -8), w.P(-8, 6), w.P(4, 4), S(0)});
+    w.call("putDimnOrdd", {w.P(-10, 20), w.P(0, 22), w.P(-10, 26), w.P(0, 30), D(0), S(1)});
+    w.call("putDimnOrddNext", {w.P(6, 24), D(0)});
+    ASSERT_EQ(w.count(), 14);
 
     CKUi::_ckResetStatics();
     CKDC::sm_ckUI.kInit(0);
@@ -366,4 +393,6 @@ TEST(AutomationDimensions, CreatedDimensionsDraw) {
     EXPECT_GT(inked(10, 20, 45, 50), 20) << "angle";
     EXPECT_GT(inked(25, -12, 48, 2), 20) << "radius";
     EXPECT_GT(inked(10, -42, 45, -28), 20) << "chamfer";
+    EXPECT_GT(inked(-9, -9, 10, 10), 20) << "arc length";
+    EXPECT_GT(inked(-1, 22, 7, 45), 20) << "ordinates";
 }
