@@ -298,19 +298,29 @@ TEST(AutomationDimensions, AngleRadialOrdinateAndChamferDimensions) {
     }
 }
 
-// An ordinate start value shifts the value text; undo takes a created dimension back alone.
+// An ordinate start value is added to the measured value; undo takes a created dimension back
+// alone in undo mode 1.
 TEST(AutomationDimensions, OrdinateStartAndUndo) {
     DimDrawing w;
     w.call("SetUndoMode", {S(1)});
-    ASSERT_EQ(w.call("putDimnOrdd", {w.P(0, 0), w.P(40, 10), w.P(0, -10), w.P(40, -20), D(100), S(1)}), 0);
-    auto* o = dynamic_cast<CZlDimo*>(w.dim(0));
-    ASSERT_TRUE(o);
-    EXPECT_TRUE(o->m_strAttr.m_str.contains(QStringLiteral("140"))) << o->m_strAttr.m_str.toStdString();
-    ASSERT_EQ(w.call("putDimnOrddNext", {w.P(70, 10), D(0)}), 1);
-    EXPECT_TRUE(w.dim(1)->m_strAttr.m_str.contains(QStringLiteral("70"))) << w.dim(1)->m_strAttr.m_str.toStdString();
+    const struct {
+        double start;
+        const char* text;
+        double next;
+        const char* nextText;
+    } rows[] = {{0, "40", 0, "70"}, {100, "140", 5, "75"}, {-30, "10", -80, "-10"}};
+    for (const auto& row : rows) {
+        const int first = w.count();
+        ASSERT_EQ(w.call("putDimnOrdd", {w.P(0, 0), w.P(40, 10), w.P(0, -10), w.P(40, -20), D(row.start), S(1)}),
+                  first);
+        ASSERT_TRUE(dynamic_cast<CZlDimo*>(w.dim(first)));
+        EXPECT_EQ(w.dim(first)->ckDimDisplayText(w.grp(), 0), QString::fromLatin1(row.text)) << row.start;
+        ASSERT_EQ(w.call("putDimnOrddNext", {w.P(70, 10), D(row.next)}), first + 1);
+        EXPECT_EQ(w.dim(first + 1)->ckDimDisplayText(w.grp(), 0), QString::fromLatin1(row.nextText)) << row.next;
+    }
     USHORT type = 0;
     ASSERT_TRUE(w.db.ckOnEditUndo(type));
-    EXPECT_EQ(w.count(), 1);
+    EXPECT_EQ(w.count(), 5);
 }
 
 // With the drawing's units shown, the value texts carry the radius, diameter and chamfer marks
