@@ -7,6 +7,7 @@
 #include "automation/base_x.h"
 #include "automation/ent_attr_x.h"
 #include "automation/int_ar_x.h"
+#include "tests/db/text_diml_support.h"
 #include "tests/db/text_entity_support.h"
 
 #include "db/core/base.h"
@@ -42,7 +43,7 @@ using dxtest::T;
 
 constexpr double kScales[] = {1e-3, 1.0, 1e3, 1e7};
 
-CZlLine* newLine(tagDVT2D a, tagDVT2D b, int layer = 1) {
+CZlLine* plainLine(tagDVT2D a, tagDVT2D b, int layer = 1) {
     auto* l = new CZlLine(_CZlEntAttr(), a, b);
     l->m_wLayer = WORD(layer);
     return l;
@@ -127,8 +128,8 @@ void expectNear(const tagDVT2D& got, const tagDVT2D& want, double s) {
 // document not marked modified.
 TEST(AutomationEdit, IndexListsAreCheckedFirst) {
     Drawing d;
-    d.add(newLine({0, 0}, {10, 0}));
-    d.add(newLine({0, 5}, {10, 5}, 3));
+    d.add(plainLine({0, 0}, {10, 0}));
+    d.add(plainLine({0, 5}, {10, 5}, 3));
     const int n = d.count();
     struct BadList {
         const char* what;
@@ -228,9 +229,9 @@ TEST(AutomationEdit, MovesAndCopiesMapTheGeometry) {
         for (double s : kScales) {
             SCOPED_TRACE(testing::Message() << row.name << " at " << s);
             Drawing d;
-            d.add(newLine({-s, -s}, {-2 * s, 4 * s}));
+            d.add(plainLine({-s, -s}, {-2 * s, 4 * s}));
             const tagDVT2D a{2 * s, 0.5 * s}, b{5 * s, 3 * s};
-            d.add(newLine(a, b));
+            d.add(plainLine(a, b));
             d.select(row.listed ? std::initializer_list<int>{0} : std::initializer_list<int>{1});
             Args args;
             std::vector<PVariant> v = row.args(args, s);
@@ -307,8 +308,8 @@ TEST(AutomationEdit, DegenerateArgumentsAreRefused) {
             SCOPED_TRACE(testing::Message() << row.name << " at " << s);
             Drawing d;
             d.db().ckGetCZlPicInfo()->ckGetLayer(9)->setOnlyShow(1);
-            d.add(newLine({0, 0}, {4 * s, 0}, 4));
-            d.add(newLine({0, 0}, {0, 3 * s}, 4));
+            d.add(plainLine({0, 0}, {4 * s, 0}, 4));
+            d.add(plainLine({0, 0}, {0, 3 * s}, 4));
             if (row.selected) d.select({0, 1});
             const Shot before(d);
             Args a;
@@ -318,13 +319,20 @@ TEST(AutomationEdit, DegenerateArgumentsAreRefused) {
             EXPECT_FALSE(d.doc.IsModified());
         }
     }
+    // A move by scale has no upper bound.
+    Drawing d;
+    d.add(plainLine({0, 0}, {4, 0}));
+    d.select({0});
+    Args a;
+    EXPECT_EQ(d.call("CmdSMoveScale", {a.pt(0, 0), D(1e20)}), 1);
+    EXPECT_NEAR(d.line(0)->ve().x, 4e20, 4e20 * 1e-15);
 }
 
 // Layers: a copy needs layer 2 at least, a move takes layer 1; both need an open layer.
 TEST(AutomationEdit, CopiesAndMovesToLayers) {
     Drawing d;
-    d.add(newLine({0, 0}, {1, 0}, 3));
-    d.add(newLine({0, 1}, {1, 1}, 3));
+    d.add(plainLine({0, 0}, {1, 0}, 3));
+    d.add(plainLine({0, 1}, {1, 1}, 3));
     d.select({0});
     EXPECT_EQ(d.call("CmdSCopyInLayer", {S(1)}), 0);
     EXPECT_EQ(d.call("CmdSMoveInLayer", {S(1)}), 1);
@@ -342,7 +350,7 @@ TEST(AutomationEdit, CopiesAndMovesToLayers) {
 // Deletes: an index equal to the count deletes nothing; an index listed twice counts once.
 TEST(AutomationEdit, Deletes) {
     Drawing d;
-    for (int i = 0; i < 4; ++i) d.add(newLine({0, double(i)}, {1, double(i)}));
+    for (int i = 0; i < 4; ++i) d.add(plainLine({0, double(i)}, {1, double(i)}));
     EXPECT_EQ(d.call("CmdDel", {Args::list({0, 4})}), 0);
     EXPECT_EQ(d.count(), 4);
     EXPECT_EQ(d.call("CmdDel", {Args::list({2, 2})}), 1);
@@ -367,8 +375,8 @@ TEST(AutomationEdit, RepeatedCopiesAreOneUndoStep) {
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode);
         Drawing d;
-        ASSERT_EQ(d.grp().ckCmdInc(newLine({0, 0}, {1, 0}), 1, 0), 1);
-        ASSERT_EQ(d.grp().ckCmdInc(newLine({0, 1}, {1, 1}), 1, 0), 1);
+        ASSERT_EQ(d.grp().ckCmdInc(plainLine({0, 0}, {1, 0}), 1, 0), 1);
+        ASSERT_EQ(d.grp().ckCmdInc(plainLine({0, 1}, {1, 1}), 1, 0), 1);
         d.select({1});
         d.undoMode(mode);
         Args a;
@@ -382,7 +390,7 @@ TEST(AutomationEdit, RepeatedCopiesAreOneUndoStep) {
 
 // A figure under a symbol: 0 a line | 1 symbol | 2, 3 its members | 4 a line.
 void addSymbol(Drawing& d, double s) {
-    d.add(newLine({-9 * s, 0}, {-8 * s, 0}));
+    d.add(plainLine({-9 * s, 0}, {-8 * s, 0}));
     auto* sy = new CZlSymb();
     sy->m_vtIns = {0, 0};
     sy->m_bySymb = 1;
@@ -392,11 +400,11 @@ void addSymbol(Drawing& d, double s) {
     sy->m_border.m_reg = box;
     d.add(sy);
     for (int k = 0; k < 2; ++k) {
-        CZlLine* m = newLine({-s, k * s}, {s, k * s});
+        CZlLine* m = plainLine({-s, k * s}, {s, k * s});
         m->m_bySymb = 1;
         d.add(m);
     }
-    d.add(newLine({8 * s, 0}, {9 * s, 0}));
+    d.add(plainLine({8 * s, 0}, {9 * s, 0}));
 }
 
 // The symbol's index (-1: none).
@@ -469,12 +477,15 @@ TEST(AutomationEdit, SeparatesSymbolsAndBlocks) {
     d.select({1, 2, 3});
     ASSERT_EQ(d.call("CmdSseprSymb", {}), 1);
     ASSERT_EQ(d.count(), 4);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(d.line(i)) << i;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(d.line(i)) << i;
+        EXPECT_EQ(d.line(i)->m_bySymb, 0) << i; // plain entities now
+    }
     EXPECT_TRUE(d.doc.IsModified());
 
     auto* block = new CZlBlock(&d.grp());
-    block->thisGrp()->ckInc(newLine({0, 0}, {2, 2}), 1, 0, nullptr);
-    block->thisGrp()->ckInc(newLine({2, 2}, {4, 0}), 1, 0, nullptr);
+    block->thisGrp()->ckInc(plainLine({0, 0}, {2, 2}), 1, 0, nullptr);
+    block->thisGrp()->ckInc(plainLine({2, 2}, {4, 0}), 1, 0, nullptr);
     const int at = d.add(block);
     d.select({at});
     ASSERT_EQ(d.call("CmdSseprSymb", {}), 1);
@@ -485,9 +496,9 @@ TEST(AutomationEdit, SeparatesSymbolsAndBlocks) {
 // Registering the selection as a symbol makes a symbol block of the kind, always its own undo step.
 TEST(AutomationEdit, DynamicSymbol) {
     Drawing d;
-    ASSERT_EQ(d.grp().ckCmdInc(newLine({0, 0}, {1, 0}), 1, 0), 1);
-    d.add(newLine({0, 1}, {1, 1}));
-    d.add(newLine({0, 2}, {1, 2}));
+    ASSERT_EQ(d.grp().ckCmdInc(plainLine({0, 0}, {1, 0}), 1, 0), 1);
+    d.add(plainLine({0, 1}, {1, 1}));
+    d.add(plainLine({0, 2}, {1, 2}));
     d.undoMode(0);
     Args a;
     d.select({1, 2});
@@ -513,8 +524,8 @@ TEST(AutomationEdit, DynamicSymbol) {
 TEST(AutomationEdit, AttributeChanges) {
     Drawing d;
     d.db().ckGetCZlPicInfo()->ckGetLayer(9)->setOnlyShow(1);
-    d.add(newLine({0, 0}, {1, 0}));
-    d.add(newLine({0, 1}, {1, 1}));
+    d.add(plainLine({0, 0}, {1, 0}));
+    d.add(plainLine({0, 1}, {1, 1}));
     auto attrOn = [](int layer) {
         auto* attr = new CxEntAttr;
         attr->thisAttr().m_wLayer = WORD(layer);
@@ -544,7 +555,7 @@ TEST(AutomationEdit, TextChanges) {
     auto* t = new CZlAText(_CZlEntAttr(), {0, 0}, texttest::strokeFont(2, 2), QStringLiteral("old"));
     t->m_wLayer = 1;
     d.add(t);
-    d.add(newLine({0, 0}, {1, 0}));
+    d.add(plainLine({0, 0}, {1, 0}));
     EXPECT_EQ(d.call("CmdChxStr", {Args::list({0, 1}), T(u"new")}), 0); // the line has no text
     EXPECT_FALSE(d.doc.IsModified());
     EXPECT_EQ(d.call("CmdChxStr", {Args::list({0}), T(u"new")}), 1);
@@ -556,14 +567,39 @@ TEST(AutomationEdit, TextChanges) {
     EXPECT_EQ(d.call("CmdChxDimStr", {Args::list({0}), T(u"")}), 0);
 }
 
+// Dimension texts: every target must be a dimension; the text position moves by mode and point.
+TEST(AutomationEdit, DimensionTexts) {
+    Drawing d;
+    d.add(dimltest::makeDiml(&d.grp(), {0, 0}, {40, 0}, {0, 10}));
+    d.add(plainLine({0, 0}, {1, 0}));
+    d.select({0, 1});
+    EXPECT_EQ(d.call("CmdSChxDimStr", {T(u"55")}), 0);
+    EXPECT_EQ(d.call("CmdChxDimStr", {Args::list({0, 1}), T(u"55")}), 0);
+    EXPECT_FALSE(d.doc.IsModified());
+    auto dim = [&] { return dynamic_cast<CZlDim*>(d.grp().ckGetEntAt(0)); };
+    EXPECT_EQ(d.call("CmdChxDimStr", {Args::list({0}), T(u"55")}), 1);
+    EXPECT_EQ(dim()->m_strAttr.m_str, QStringLiteral("55"));
+    EXPECT_TRUE(d.doc.IsModified());
+    d.select({0});
+    EXPECT_EQ(d.call("CmdSChxDimStr", {T(u"")}), 1); // an empty text is a text
+    d.doc.SetModifiedFlag(0);
+    Args a;
+    EXPECT_EQ(d.call("CmdChxDimTxPosAt", {L(0), S(3), S(1), a.pt(20, 30), S(0)}), 0); // no direction
+    EXPECT_EQ(d.call("CmdChxDimTxPosAt", {L(1), S(3), S(1), a.pt(20, 30), S(1)}), 0); // a line
+    EXPECT_EQ(d.call("CmdChxDimTxPosAt", {L(0), S(3), S(1), a.arr({20}), S(1)}), 0);
+    EXPECT_FALSE(d.doc.IsModified());
+    EXPECT_EQ(d.call("CmdChxDimTxPosAt", {L(0), S(3), S(1), a.pt(20, 30), S(1)}), 1);
+    EXPECT_TRUE(d.doc.IsModified());
+}
+
 // Corners of two lines meeting at the origin, and trims, at several sizes.
 TEST(AutomationEdit, CornersAndTrims) {
     for (double s : kScales) {
         SCOPED_TRACE(s);
         {
             Drawing d;
-            d.add(newLine({s, 0}, {10 * s, 0}));
-            d.add(newLine({0, s}, {0, 10 * s}));
+            d.add(plainLine({s, 0}, {10 * s, 0}));
+            d.add(plainLine({0, s}, {0, 10 * s}));
             Args a;
             EXPECT_EQ(d.call("CmdChamfer1", {D(0), a.pt(0, 0)}), 0);
             // Length 0 closes the corner.
@@ -579,7 +615,7 @@ TEST(AutomationEdit, CornersAndTrims) {
         }
         {
             Drawing d;
-            d.add(newLine({0, 0}, {10 * s, 0}));
+            d.add(plainLine({0, 0}, {10 * s, 0}));
             Args a;
             EXPECT_EQ(d.call("CmdTrimToPntAt", {L(0), a.pt(9 * s, 0), a.pt(6 * s, 3 * s)}), 1);
             expectNear(d.line(0)->ve(), {6 * s, 0}, s);
@@ -596,8 +632,8 @@ TEST(AutomationEdit, CornersAndTrims) {
 // The annotation scale of a list refuses a bad factor before it touches the selection.
 TEST(AutomationEdit, AnnotationScaleLeavesTheSelection) {
     Drawing d;
-    d.add(newLine({0, 0}, {1, 0}));
-    d.add(newLine({0, 1}, {1, 1}));
+    d.add(plainLine({0, 0}, {1, 0}));
+    d.add(plainLine({0, 1}, {1, 1}));
     d.select({0});
     for (double f : {0.0, -1.0, 2e15}) {
         EXPECT_EQ(d.call("CmdChxAntScale", {Args::list({0, 1}), D(f)}), 0) << f;
