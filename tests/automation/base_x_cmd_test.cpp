@@ -447,6 +447,27 @@ TEST(AutomationEdit, SymbolEdits) {
         expectNear(d.line(0)->vs(), {-9 * s, 0}, s);
         EXPECT_TRUE(d.doc.IsModified());
 
+        // A quarter turn about (0, 0) that brings +x onto +y, then the move by (s, s).
+        ASSERT_EQ(d.call("CmdSMoveSymbFloat", {a.pt(0, 0), a.pt(s, 0), a.pt(s, s), a.pt(s, 2 * s)}), 1);
+        expectNear(d.line(2)->vs(), {3 * s, 3 * s}, s);
+        expectNear(d.line(2)->ve(), {3 * s, 5 * s}, s);
+        ASSERT_EQ(d.call("CmdSMoveSymbMagl", {a.pt(0, 0), D(-90)}), 1);
+        expectNear(d.line(2)->vs(), {3 * s, -3 * s}, s);
+        {
+            const int n = d.count();
+            ASSERT_EQ(d.call("CmdSCopySymbMagl", {a.pt(0, 0), a.arr({90, 180}), S(2)}), 1);
+            EXPECT_EQ(d.count(), n + 6);
+            selectSymbol(d);
+            ASSERT_EQ(d.call("CmdSCopySymbFloat", {a.pt(0, 0), a.pt(s, 0), a.pt(50 * s, 0), a.pt(50 * s, s)}),
+                      1);
+            EXPECT_EQ(d.count(), n + 9);
+            for (int i = 0; i < 3; ++i) {
+                selectSymbol(d);
+                ASSERT_EQ(d.call("CmdSDelSymb", {}), 1);
+            }
+            selectSymbol(d);
+        }
+
         ASSERT_EQ(d.call("CmdSChxSymbMode", {S(1)}), 1);
         ASSERT_GE(symbolAt(d), 0);
         EXPECT_EQ(d.grp().ckGetEntAt(symbolAt(d))->m_bySymb, 3);
@@ -614,6 +635,40 @@ TEST(AutomationEdit, CornersAndTrims) {
             expectNear(d.line(1)->vs(), {0, 2 * s}, s);
         }
         {
+            // Fillets: at the joint of two lines, and of two picked lines.
+            Drawing d;
+            d.add(plainLine({0, 0}, {10 * s, 0}));
+            d.add(plainLine({0, 0}, {0, 10 * s}));
+            d.add(plainLine({20 * s, 0}, {30 * s, 0}));
+            d.add(plainLine({20 * s, 0}, {20 * s, 10 * s}));
+            Args a;
+            ASSERT_EQ(d.call("CmdFillet1", {D(s), a.pt(0, 0)}), 1);
+            ASSERT_EQ(d.count(), 5);
+            expectNear(d.line(0)->vs(), {s, 0}, s);
+            expectNear(d.line(1)->vs(), {0, s}, s);
+            ASSERT_EQ(d.call("CmdFillet2", {D(2 * s), a.pt(25 * s, 0), a.pt(20 * s, 5 * s)}), 1);
+            ASSERT_EQ(d.count(), 6);
+            expectNear(d.line(2)->vs(), {22 * s, 0}, s);
+            expectNear(d.line(3)->vs(), {20 * s, 2 * s}, s);
+            EXPECT_TRUE(d.doc.IsModified());
+        }
+        {
+            // A line trimmed at a crossing line, the side kept by the pick.
+            Drawing d;
+            d.add(plainLine({0, 0}, {10 * s, 0}));
+            d.add(plainLine({5 * s, -s}, {5 * s, s}));
+            d.add(plainLine({0, 3 * s}, {10 * s, 3 * s}));
+            d.add(plainLine({2 * s, 2 * s}, {2 * s, 4 * s}));
+            d.add(plainLine({7 * s, 2 * s}, {7 * s, 4 * s}));
+            Args a;
+            EXPECT_EQ(d.call("CmdTrimToEntAtP", {a.pt(9 * s, 0), a.pt(5 * s, 0.5 * s)}), 1);
+            expectNear(d.line(0)->ve(), {5 * s, 0}, s);
+            expectNear(d.line(0)->vs(), {0, 0}, s);
+            EXPECT_EQ(d.call("CmdTrimToEntAtP2", {a.pt(9 * s, 3 * s), a.pt(2 * s, 2.5 * s), a.pt(2 * s, 3 * s)}),
+                      1);
+            expectNear(d.line(2)->ve(), {2 * s, 3 * s}, s);
+        }
+        {
             Drawing d;
             d.add(plainLine({0, 0}, {10 * s, 0}));
             Args a;
@@ -629,18 +684,44 @@ TEST(AutomationEdit, CornersAndTrims) {
     }
 }
 
-// The annotation scale of a list refuses a bad factor before it touches the selection.
-TEST(AutomationEdit, AnnotationScaleLeavesTheSelection) {
-    Drawing d;
-    d.add(plainLine({0, 0}, {1, 0}));
-    d.add(plainLine({0, 1}, {1, 1}));
-    d.select({0});
-    for (double f : {0.0, -1.0, 2e15}) {
-        EXPECT_EQ(d.call("CmdChxAntScale", {Args::list({0, 1}), D(f)}), 0) << f;
+// Annotation scales of texts: the selection form; the list form adds the listed entities to
+// the selection for the edit (entities selected before are scaled too) and deselects them
+// after; a bad factor is refused before the selection is touched. Each is its own undo step.
+TEST(AutomationEdit, AnnotationScales) {
+    for (double s : kScales) {
+        SCOPED_TRACE(s);
+        Drawing d;
+        for (int i = 0; i < 3; ++i) {
+            auto* t = new CZlAText(_CZlEntAttr(), {0, 5.0 * i * s}, texttest::strokeFont(s, s), QStringLiteral("A"));
+            t->m_wLayer = 1;
+            d.add(t);
+        }
+        auto height = [&](int i) { return dynamic_cast<CZlAText*>(d.grp().ckGetEntAt(i))->m_font.m_dHeight; };
+        d.select({0});
+        d.undoMode(0);
+        for (double f : {0.0, -1.0, 2e15, 9e-7}) {
+            EXPECT_EQ(d.call("CmdChxAntScale", {Args::list({1}), D(f)}), 0) << f;
+            EXPECT_EQ(d.call("CmdSChxAntScale", {D(f)}), 0) << f;
+            EXPECT_TRUE(d.grp().ckGetEntAt(0)->ckIsSelected());
+            EXPECT_FALSE(d.grp().ckGetEntAt(1)->ckIsSelected());
+        }
+        EXPECT_FALSE(d.doc.IsModified());
+        EXPECT_EQ(d.call("CmdSChxAntScale", {D(2)}), 1);
+        EXPECT_NEAR(height(0), 2 * s, 1e-12 * s);
+        EXPECT_NEAR(height(1), s, 1e-12 * s);
+        EXPECT_TRUE(d.doc.IsModified());
+        EXPECT_EQ(d.call("CmdChxAntScale", {Args::list({1}), D(3)}), 1);
+        EXPECT_NEAR(height(0), 6 * s, 1e-12 * s);
+        EXPECT_NEAR(height(1), 3 * s, 1e-12 * s);
+        EXPECT_NEAR(height(2), s, 1e-12 * s);
         EXPECT_TRUE(d.grp().ckGetEntAt(0)->ckIsSelected());
         EXPECT_FALSE(d.grp().ckGetEntAt(1)->ckIsSelected());
+        // Undo mode 0, yet one undo takes back only the last scale.
+        USHORT type = 0;
+        ASSERT_TRUE(d.db().ckOnEditUndo(type));
+        EXPECT_NEAR(height(0), 2 * s, 1e-12 * s);
+        EXPECT_NEAR(height(1), s, 1e-12 * s);
     }
-    EXPECT_FALSE(d.doc.IsModified());
 }
 
 } // namespace bxcmd
