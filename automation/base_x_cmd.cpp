@@ -68,8 +68,12 @@ bool bxInRange(double v, double lo, double hi) { return v >= lo && v <= hi; } //
 
 // The turn of an angle in degrees.
 struct BxTurn {
-    explicit BxTurn(double deg) : sin(std::sin(deg * kRadPerDeg)), cos(std::cos(deg * kRadPerDeg)) {}
+    explicit BxTurn(double deg) : BxTurn(deg * kRadPerDeg, 0) {}
+    static BxTurn ofRadians(double rad) { return BxTurn(rad, 0); }
     double sin, cos;
+
+private:
+    BxTurn(double rad, int) : sin(std::sin(rad)), cos(std::cos(rad)) {}
 };
 
 // The index list of a CXIntAr argument: ascending, each index once. False for another object,
@@ -270,7 +274,7 @@ bool bxFloat(BxEdit& e, tagDVT2D& a1, BxTurn& turn, tagDVT2D& move) {
     tagDVT2D a2, b1, b2;
     if (!bxPoint(e.a[0], a1) || !bxPoint(e.a[1], a2) || !bxPoint(e.a[2], b1) || !bxPoint(e.a[3], b2)) return false;
     const double rad = _kGetAngleLine2P(b1, b2) - _kGetAngleLine2P(a1, a2);
-    turn = BxTurn(rad * kDegPerRad);
+    turn = BxTurn::ofRadians(rad);
     move = {b1.x - a1.x, b1.y - a1.y};
     return true;
 }
