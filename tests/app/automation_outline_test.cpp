@@ -1,6 +1,6 @@
 // The loop a user picks for the Document object's loop request, handed to a script by the
 // database facade as an outline: clicked inside a closed shape on the real main window, ended
-// with the option bar's execute button.
+// with the option bar's execute button; the selection's area beside the measuring command's.
 
 #include "start_support.h"
 
@@ -10,12 +10,14 @@
 #include "cmd/app/view.h"
 #include "cmd/ops/bars/rbar_item_def.h"
 #include "cmd/ops/bars/rubber_bar.h"
+#include "cmd/ops/measure/op_cal.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/line.h"
 #include "db/geom/mvar.h"
 #include "tests/support/test_env.h"
 #include "ui/kit/ctrl_id.h"
+#include "ui/kit/kit_wnd.h"
 
 #include <QImage>
 #include <QTest>
@@ -89,6 +91,9 @@ protected:
         keep = call(facade, "GetSubEntGrpFromSelLoop", {PVariant::refShort(&ok)});
         return dynamic_cast<CxSubEntGrp*>(keep.obj.get());
     }
+
+    // The loop-area measuring command.
+    static constexpr UINT kAreaCmd = 1344;
 
     StartApp app;
     CMainFrame* frame = nullptr;
@@ -165,4 +170,46 @@ TEST_F(OutlineHandOverTest, LoopPickedInsideASquareBecomesTheOutline) {
     EXPECT_NEAR(area2, area, 1e-9 * area);
     EXPECT_NEAR(m2[0], m[0], 1e-9 * std::fabs(m[0]));
     EXPECT_EQ(grp->ckGetEntCn(), 4) << "the request adds nothing";
+}
+
+// The selection's area through the facade is the measuring command's: a 10 x 10 square measured
+// by the area command through a click inside it, then its four lines selected by a script.
+TEST_F(OutlineHandOverTest, SelectionAreaEqualsTheMeasuringCommand) {
+    CZlEntGrp* grp = doc->ckGetDBase()->thisEntGrp();
+    const double x0 = 35, y0 = 25, s = 10;
+    const tagDVT2D p[] = {{x0, y0}, {x0 + s, y0}, {x0 + s, y0 + s}, {x0, y0 + s}};
+    for (int i = 0; i < 4; ++i) grp->ckInc(new CZlLine(_CZlEntAttr(), p[i], p[(i + 1) % 4]), 1, 0, nullptr);
+    view->update();
+    spin(20);
+    tvui::SendMessage(frame, WM_COMMAND, kAreaCmd, 0);
+    spin(30);
+    auto* cmd = dynamic_cast<CKOpCalArea*>(doc->ckGetOperate());
+    ASSERT_NE(cmd, nullptr);
+    clickAt({x0 + s / 3, y0 + s / 4});
+    spin(30);
+    ASSERT_NEAR(cmd->m_dArea, s * s, 1e-9 * s * s) << "the command measured the square";
+    const double area = cmd->m_dArea, ix = cmd->m_dMomentX, iy = cmd->m_dMomentY;
+    const tagDVT2D c = cmd->m_vtCentroid;
+    doc->ckCmdToolDefault();
+    spin(20);
+
+    PVariant dbArg = call(doc, "DB", {}, PInvokeKind::Get);
+    PDispatch* facade = dbArg.obj.get();
+    ASSERT_NE(facade, nullptr);
+    PVariant list = call(facade, "NewIndexArray", {}, PInvokeKind::Get);
+    for (int i = 0; i < 4; ++i) call(list.obj.get(), "Add", {PVariant::fromLong(i)});
+    EXPECT_TRUE(call(facade, "SelOnArray", {list, PVariant::fromBool(false)}).b);
+    double got = 0;
+    std::vector<double> gc{0, 0}, gm{0, 0}, lo{0, 0}, hi{0, 0};
+    ASSERT_EQ(call(facade, "CalSLoopArea",
+                   {PVariant::refDouble(&got), PVariant::refArray(&gc), PVariant::refArray(&gm),
+                    PVariant::refArray(&lo), PVariant::refArray(&hi)})
+                  .i2,
+              1);
+    EXPECT_NEAR(got, area, 1e-12 * area);
+    EXPECT_NEAR(gc[0], c.x, 1e-12 * s);
+    EXPECT_NEAR(gc[1], c.y, 1e-12 * s);
+    EXPECT_NEAR(gm[0], ix, 1e-12 * ix);
+    EXPECT_NEAR(gm[1], iy, 1e-12 * iy);
+    EXPECT_NEAR(ix, std::pow(s, 4) / 12, 1e-9 * ix);
 }
