@@ -1,11 +1,13 @@
 // The loop a user picks for the Document object's loop request, handed to a script by the
 // database facade as an outline: clicked inside a closed shape on the real main window, ended
-// with the option bar's execute button; the selection's area beside the measuring command's.
+// with the option bar's execute button; the selection's area beside the measuring command's;
+// property items of the selection marking the drawing modified.
 
 #include "start_support.h"
 
 #include "app/program_doc.h"
 #include "automation/base_x.h"
+#include "automation/prop_ar_x.h"
 #include "automation/sub_ent_grp_x.h"
 #include "cmd/app/view.h"
 #include "cmd/ops/bars/rbar_item_def.h"
@@ -212,4 +214,28 @@ TEST_F(OutlineHandOverTest, SelectionAreaEqualsTheMeasuringCommand) {
     EXPECT_NEAR(gm[0], ix, 1e-12 * ix);
     EXPECT_NEAR(gm[1], iy, 1e-12 * iy);
     EXPECT_NEAR(ix, std::pow(s, 4) / 12, 1e-9 * ix);
+}
+
+// Property items a script gives to or takes from the selection change the drawing: closing it
+// then asks to save.
+TEST_F(OutlineHandOverTest, PropertyItemsOfTheSelectionMarkTheDrawingModified) {
+    CZlEntGrp* grp = doc->ckGetDBase()->thisEntGrp();
+    grp->ckInc(new CZlLine(_CZlEntAttr(), tagDVT2D{0, 0}, tagDVT2D{10, 0}), 1, 0, nullptr);
+    PVariant dbArg = call(doc, "DB", {}, PInvokeKind::Get);
+    PDispatch* facade = dbArg.obj.get();
+    ASSERT_NE(facade, nullptr);
+    auto* props = new CxPropAr;
+    props->thisProp().ckAddItem(u"part", u"A-1");
+    PVariant propArg = PVariant::fromObject(plat::PDispRef::adopt(props));
+    doc->SetModifiedFlag(FALSE);
+    EXPECT_EQ(call(facade, "SSetPropArray", {propArg}).i2, 0) << "nothing selected";
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(call(facade, "SelOnEnt", {PVariant::fromLong(0)}).b);
+    EXPECT_EQ(call(facade, "SSetPropArray", {propArg}).i2, 1);
+    EXPECT_TRUE(doc->IsModified());
+    doc->SetModifiedFlag(FALSE);
+    EXPECT_EQ(call(facade, "SDelPropItem", {PVariant::fromString(QStringLiteral("other"))}).i2, 0);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(call(facade, "SDelPropItem", {PVariant::fromString(QStringLiteral("part"))}).i2, 1);
+    EXPECT_TRUE(doc->IsModified());
 }
