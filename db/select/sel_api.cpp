@@ -332,7 +332,9 @@ int CZlEntGrp::ckSetSFilterPen(BYTE pen) {
 }
 
 int CZlEntGrp::ckSetSFilterProp(const char16_t* name, const char16_t* value) {
-    _CZlFilterProp* p = theFilterSelProp();
+    // Through the drawing's validated list: an item added to a list not yet taken for this
+    // drawing would be dropped when the selections take it.
+    _CZlFilterProp* p = ckGetFilterPropSel();
     return p ? p->ckAddSFilterProp(name, value) : 0;
 }
 

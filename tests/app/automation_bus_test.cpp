@@ -22,6 +22,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include <unistd.h>
 
 using tvtest::StartApp;
@@ -126,6 +128,43 @@ TEST_F(BusTest, SecondProcessDrivesTheApplication) {
     EXPECT_EQ(CDudavUdaBusBridge::instance().ckHandleCount(), 0);
     EXPECT_EQ(duOleLockCount(), 0);
     EXPECT_EQ(app.ckGetDocCn(), 1); // the document stays the program's
+    CDudavUdaBusBridge::instance().ckStop();
+    finish(app);
+}
+
+// A second process selects through an index list the database made, is refused a list that
+// names a position past the end, and reads areas back through its arrays.
+TEST_F(BusTest, SelectionByIndexListAndAreasWrittenBack) {
+    StartApp app;
+    fastClock(app);
+    ASSERT_TRUE(app.InitInstance());
+    const std::vector<CZilDoc*> open = docs(app);
+    ASSERT_FALSE(open.empty());
+    CZlEntGrp* grp = open[0]->thisDbBase()->thisEntGrp();
+    const tagDVT2D sq[] = {{10, 20}, {50, 20}, {50, 60}, {10, 60}};
+    for (int i = 0; i < 4; ++i) grp->ckInc(new CZlLine(_CZlEntAttr(), sq[i], sq[(i + 1) % 4]), 1, 0, nullptr);
+    grp->ckInc(new CZlLine(_CZlEntAttr(), tagDVT2D{0, 0}, tagDVT2D{5, 5}), 1, 0, nullptr);
+    serve();
+    const QMap<QString, QString> got = runClient(QStringLiteral("sel"));
+    EXPECT_EQ(got.value(QStringLiteral("sel-on")), QStringLiteral("1"));
+    EXPECT_EQ(got.value(QStringLiteral("sel-count")), QStringLiteral("4"));
+    EXPECT_EQ(got.value(QStringLiteral("sel-bad")), QStringLiteral("0"));
+    EXPECT_EQ(got.value(QStringLiteral("sel-count-after")), QStringLiteral("4"));
+    EXPECT_EQ(got.value(QStringLiteral("loop-area")), QStringLiteral("1"));
+    EXPECT_EQ(got.value(QStringLiteral("area")), QStringLiteral("1600"));
+    EXPECT_EQ(got.value(QStringLiteral("centroid")), QStringLiteral("30,40"));
+    const QStringList moments = got.value(QStringLiteral("moments")).split(QLatin1Char(','));
+    ASSERT_EQ(moments.size(), 2);
+    EXPECT_NEAR(moments[0].toDouble(), 40.0 * 40 * 40 * 40 / 12, 1e-6);
+    EXPECT_EQ(got.value(QStringLiteral("extent")), QStringLiteral("10,20 50,60"));
+    EXPECT_EQ(got.value(QStringLiteral("outline-area")), QStringLiteral("1"));
+    EXPECT_NEAR(got.value(QStringLiteral("outline-size")).toDouble(), 2 * M_PI, 1e-9);
+    const QStringList c = got.value(QStringLiteral("outline-centroid")).split(QLatin1Char(','));
+    ASSERT_EQ(c.size(), 2);
+    EXPECT_NEAR(c[0].toDouble(), 1.0, 1e-9);
+    EXPECT_NEAR(std::fabs(c[1].toDouble() - 1.0), 8.0 / (3 * M_PI), 1e-9) << "the centroid of half a disc";
+    EXPECT_EQ(grp->ckGetSelCn(), 4);
+    EXPECT_TRUE(spinUntil([] { return CDudavUdaBusBridge::instance().ckHandleCount() == 0; }));
     CDudavUdaBusBridge::instance().ckStop();
     finish(app);
 }

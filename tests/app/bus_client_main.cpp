@@ -7,6 +7,8 @@
 //                                          when a line arrives on its input and prints the answer
 //   tvan_bus_client vector <bus address>   creates "TvaneLt.Vector", writes and reads x and y by
 //                                          name, then releases it as "document" does
+//   tvan_bus_client sel <bus address>      selects through an index list of the active drawing's
+//                                          database and measures the selection and an outline
 // Output lines are "key=value".
 
 #include "app/automation_bus.h"
@@ -195,6 +197,51 @@ int main(int argc, char** argv) {
         if (c.args.size() == 6)
             say(QStringLiteral("centre"), doubles(c.args[5]));
         for (const QString& path : {e1, e2, db, doc, app})
+            if (!path.isEmpty() && path != QLatin1String("/"))
+                release(bus, path);
+        return 0;
+    }
+    if (mode == QLatin1String("sel")) {
+        // An index list made by the database, handed back to select; then the area of the
+        // selection and of an outline, each with its arrays written back.
+        const QString app = create(bus, "TvaneLt.Application");
+        if (app.isEmpty())
+            return 2;
+        const QString doc = invoke(bus, app, "ActiveDocument", 2, {}).value.value<QDBusObjectPath>().path();
+        const QString db = invoke(bus, doc, "DB", 2, {}).value.value<QDBusObjectPath>().path();
+        const QString list = invoke(bus, db, "NewIndexArray", 2, {}).value.value<QDBusObjectPath>().path();
+        for (int i : {3, 0, 2, 1})
+            invoke(bus, list, "Add", 1, {QVariant(i)});
+        const Result on = invoke(bus, db, "SelOnArray", 1, {QVariant::fromValue(QDBusObjectPath(list)), QVariant(false)});
+        say(QStringLiteral("sel-on"), on.ok ? QString::number(on.value.toBool()) : on.error);
+        say(QStringLiteral("sel-count"), QString::number(invoke(bus, db, "GetSelCount", 1, {}).value.toInt()));
+        // A list holding the entity count is refused and the selection stays.
+        const int count = invoke(bus, db, "EntCount", 2, {}).value.toInt();
+        invoke(bus, list, "Add", 1, {QVariant(count)});
+        const Result bad = invoke(bus, db, "SelOnArray", 1, {QVariant::fromValue(QDBusObjectPath(list)), QVariant(true)});
+        say(QStringLiteral("sel-bad"), bad.ok ? QString::number(bad.value.toBool()) : bad.error);
+        say(QStringLiteral("sel-count-after"), QString::number(invoke(bus, db, "GetSelCount", 1, {}).value.toInt()));
+        const QVariant pt = QVariant::fromValue(QList<double>{0, 0});
+        const Result area = invoke(bus, db, "CalSLoopArea", 1, {QVariant(0.0), pt, pt, pt, pt});
+        say(QStringLiteral("loop-area"), area.ok ? QString::number(area.value.toInt()) : area.error);
+        if (area.args.size() == 5) {
+            say(QStringLiteral("area"), QString::number(area.args[0].toDouble(), 'g', 12));
+            say(QStringLiteral("centroid"), doubles(area.args[1]));
+            say(QStringLiteral("moments"), doubles(area.args[2]));
+            say(QStringLiteral("extent"), doubles(area.args[3]) + QLatin1Char(' ') + doubles(area.args[4]));
+        }
+        // An outline of two lines and an arc round half a disc of radius 2 about (1, 1).
+        const QString sub = invoke(bus, db, "NewSubEntGrp", 2, {}).value.value<QDBusObjectPath>().path();
+        auto p = [](double x, double y) { return QVariant::fromValue(QList<double>{x, y}); };
+        invoke(bus, sub, "AddLine", 1, {p(-1, 1), p(3, 1)});
+        invoke(bus, sub, "AddArc", 1, {p(1, 1), p(3, 1), p(-1, 1), QVariant(2.0), QVariant(false)});
+        const Result half = invoke(bus, sub, "CalArea", 1, {QVariant(0.0), pt, pt, pt, pt});
+        say(QStringLiteral("outline-area"), half.ok ? QString::number(half.value.toInt()) : half.error);
+        if (half.args.size() == 5) {
+            say(QStringLiteral("outline-size"), QString::number(half.args[0].toDouble(), 'g', 12));
+            say(QStringLiteral("outline-centroid"), doubles(half.args[1]));
+        }
+        for (const QString& path : {sub, list, db, doc, app})
             if (!path.isEmpty() && path != QLatin1String("/"))
                 release(bus, path);
         return 0;
