@@ -20,6 +20,7 @@
 #include "platform/file.h"
 #include "platform/msgbox.h"
 #include "platform/msgbus.h"
+#include "tests/db/param_support.h"
 #include "ui/frame/frame_msgs.h"
 
 #include <gtest/gtest.h>
@@ -352,6 +353,52 @@ TEST(FacadeFiles, ParametricPlacementOfAPlainFile) {
         USHORT type = 0;
         ASSERT_TRUE(f.db()->ckOnEditUndo(type));
         EXPECT_EQ(f.count(), 1);
+    }
+}
+
+// A parametric drawing takes the parameter file's values before it is placed; a parameter file
+// that cannot be read places nothing.
+TEST(FacadeFiles, ParametricPlacementTakesTheValues) {
+    QTemporaryDir dir;
+    const QString pic = dir.filePath(QStringLiteral("param.tvg"));
+    for (double unit : {1e-3, 1.0, 1e4}) {
+        SCOPED_TRACE(unit);
+        {
+            CZlBase db(1);
+            CZlEntGrp& g = *db.thisEntGrpRoot();
+            auto* l = line({0, 0}, {10 * unit, 0});
+            g.ckInc(l, 1, 0, nullptr);
+            CZlParaml* p = paramtest::makeLength({0, 0}, {10 * unit, 0}, 2 * unit, QStringLiteral("L"), 1);
+            g.ckInc(p, 1, 0, nullptr);
+            CZlPppTbl t;
+            t.ckExInc({WORD(0), WORD(608), p->ckGetID()});
+            l->ckIncParamPnts(t);
+            g.ckReBuildGrpCnAr(1);
+            ASSERT_GT(db.ckGetParamCn(), 0);
+            plat::CFile out;
+            ASSERT_TRUE(out.Open(pic, plat::CFile::modeCreate | plat::CFile::modeWrite));
+            db.ckWrite(&out);
+        }
+        const QString values = dir.filePath(QStringLiteral("values.txt"));
+        {
+            QFile f(values);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray::number(25 * unit, 'g', 17) + "\r\n");
+        }
+        BoxSpy boxes;
+        DocFacade f;
+        Pt at(100 * unit, 0);
+        const PVariant no = PVariant::fromBool(false);
+        EXPECT_EQ(f.call("putParamPic", {T(pic), T(dir.filePath(QStringLiteral("none.txt"))), at.arg(), D(1), D(0), no, no}).i4,
+                  -1);
+        EXPECT_EQ(f.count(), 0);
+        EXPECT_FALSE(f.doc.IsModified());
+        EXPECT_EQ(f.call("putParamPic", {T(pic), T(values), at.arg(), D(1), D(0), no, no}).i4, 0);
+        ASSERT_EQ(f.count(), 1);
+        auto* placedLine = dynamic_cast<CZlLine*>(f.grp()->ckGetEntAt(0));
+        ASSERT_NE(placedLine, nullptr);
+        expectNear(placedLine->vs(), {100 * unit, 0}, unit);
+        expectNear(placedLine->ve(), {125 * unit, 0}, unit);
     }
 }
 
