@@ -37,10 +37,12 @@ using plat::PArgs;
 using plat::PDispatch;
 using plat::PHResult;
 using plat::PKind;
-using plat::PVariant;
 using plat::pMethod;
+using plat::PVariant;
 
-CZlBase* CTvBaseX::cxLoadFile(const QString& path) { return zilLoadDrawingFile(GetZlBase(), path); }
+CZlBase* CTvBaseX::cxLoadFile(const QString& path) {
+    return zilLoadDrawingFile(GetZlBase(), path);
+}
 
 namespace {
 
@@ -87,7 +89,9 @@ std::optional<BxPlace> bxPlace(const QString& path, const PVariant& point, doubl
     return out;
 }
 
-bool bxIsOldV(const QString& path) { return zlnative::ckOldVKind(path) != zlnative::OldVKind::None; }
+bool bxIsOldV(const QString& path) {
+    return zlnative::ckOldVKind(path) != zlnative::OldVKind::None;
+}
 
 // What placing a file needs of its head (old-version files by their own reader): 1 when read.
 struct BxFileHead {
@@ -98,9 +102,10 @@ struct BxFileHead {
 };
 bool bxReadHead(CZlBase* db, const QString& path, BxFileHead& head) {
     head.region.kPreReg();
-    const int ok = bxIsOldV(path)
-                       ? db->ckAppendPreOldV(path, &head.base, &head.paramCn, &head.props, &head.region, 1, nullptr)
-                       : db->ckAppendPre(path, &head.base, &head.paramCn, &head.props, &head.region, 1, nullptr);
+    const int ok =
+        bxIsOldV(path)
+            ? db->ckAppendPreOldV(path, &head.base, &head.paramCn, &head.props, &head.region, 1, nullptr)
+            : db->ckAppendPre(path, &head.base, &head.paramCn, &head.props, &head.region, 1, nullptr);
     return ok == 1;
 }
 
@@ -127,12 +132,11 @@ long bxPutFile(CTvBaseX& x, const QString& path, const BxPlace& at, int option, 
     const WORD layer = WORD(db->ckGetCZlPicInfo()->ckGetDefLayer());
     CKDReg2D region;
     region.kPreReg();
-    const int added =
-        bxIsOldV(path)
-            ? db->ckAppendOldV(path, head.base, at.scale, at.sin, at.cos, dx, dy, 0, 0, symbol ? 1 : 0, option, layer,
-                               symbol ? 1 : 0, &region, 0, 0)
-            : db->ckAppend(path, head.base, at.scale, at.sin, at.cos, dx, dy, 0, 0, symbol ? 1 : 0, option, layer,
-                           symbol ? 1 : 0, &region, 0, 0);
+    const int added = bxIsOldV(path)
+                          ? db->ckAppendOldV(path, head.base, at.scale, at.sin, at.cos, dx, dy, 0, 0,
+                                             symbol ? 1 : 0, option, layer, symbol ? 1 : 0, &region, 0, 0)
+                          : db->ckAppend(path, head.base, at.scale, at.sin, at.cos, dx, dy, 0, 0,
+                                         symbol ? 1 : 0, option, layer, symbol ? 1 : 0, &region, 0, 0);
     db->ckOnCmdEnd(added > 0 ? 1 : 0, nullptr);
     if (added <= 0) return -1;
     if (symbol) {
@@ -200,8 +204,12 @@ PHResult bxPutRef(PDispatch& d, PArgs a, PVariant& r, bool symbol) {
     return retLong(r, count);
 }
 
-PHResult bxPutRefPic(PDispatch& d, PArgs a, PVariant& r) { return bxPutRef(d, a, r, false); }
-PHResult bxPutRefSymb(PDispatch& d, PArgs a, PVariant& r) { return bxPutRef(d, a, r, true); }
+PHResult bxPutRefPic(PDispatch& d, PArgs a, PVariant& r) {
+    return bxPutRef(d, a, r, false);
+}
+PHResult bxPutRefSymb(PDispatch& d, PArgs a, PVariant& r) {
+    return bxPutRef(d, a, r, true);
+}
 
 // The symbol mode a parametric symbol file places with: its leading symbol's, else normal.
 int bxSymbMode(CZlBase& source) {
@@ -240,20 +248,23 @@ PHResult bxPutParam(PDispatch& d, PArgs a, PVariant& r, bool symbol) {
     const double unitLen = db->ckGetCZlEnv()->kGetUnitLenSize();
     const int option = a[5].b ? 1 : 0;
     int added = 0;
-    const int ok =
-        symbol ? grp->ckCmdPutSym(source.get(), nullptr, &source->theZlProp(), bxSymbMode(*source), x.ckChainFlag(),
-                                  &added, base, at->scale, at->sin, at->cos, dx, dy, 0, 0, option, layer, 0, unitLen,
-                                  nullptr, 0)
-               : grp->ckCmdPutPic(source.get(), x.ckChainFlag(), &added, base, at->scale, at->sin, at->cos, dx, dy, 0,
-                                  0, option, layer, 0, unitLen, nullptr, 0);
+    const int ok = symbol ? grp->ckCmdPutSym(source.get(), nullptr, &source->theZlProp(), bxSymbMode(*source),
+                                             x.ckChainFlag(), &added, base, at->scale, at->sin, at->cos, dx,
+                                             dy, 0, 0, option, layer, 0, unitLen, nullptr, 0)
+                          : grp->ckCmdPutPic(source.get(), x.ckChainFlag(), &added, base, at->scale, at->sin,
+                                             at->cos, dx, dy, 0, 0, option, layer, 0, unitLen, nullptr, 0);
     if (symbol) grp->ckSelOffAll();
     if (!ok || added <= 0) return retLong(r, -1);
     x.SetModifiedFlag(1);
     return retLong(r, count);
 }
 
-PHResult bxPutParamPic(PDispatch& d, PArgs a, PVariant& r) { return bxPutParam(d, a, r, false); }
-PHResult bxPutParamSymb(PDispatch& d, PArgs a, PVariant& r) { return bxPutParam(d, a, r, true); }
+PHResult bxPutParamPic(PDispatch& d, PArgs a, PVariant& r) {
+    return bxPutParam(d, a, r, false);
+}
+PHResult bxPutParamSymb(PDispatch& d, PArgs a, PVariant& r) {
+    return bxPutParam(d, a, r, true);
+}
 
 // ---- drawing information ----
 
@@ -261,9 +272,12 @@ enum class BxInfo { Name, Project, Comment };
 
 char16_t* bxInfoField(CZlFileAtt& att, BxInfo which) {
     switch (which) {
-    case BxInfo::Name: return att.m_szName;
-    case BxInfo::Project: return att.m_szProject;
-    case BxInfo::Comment: return att.m_szComment;
+    case BxInfo::Name:
+        return att.m_szName;
+    case BxInfo::Project:
+        return att.m_szProject;
+    case BxInfo::Comment:
+        return att.m_szComment;
     }
     return att.m_szName;
 }

@@ -64,7 +64,8 @@ TEST_F(FacadeFileDocTest, ChangesAskForASaveOnClose) {
     plat::PDispatch* x = own.obj.get();
     const auto call = [&](const char* name, std::vector<PVariant> args) {
         PVariant r;
-        EXPECT_EQ(x->invoke(QString::fromLatin1(name), PInvokeKind::Method, plat::PArgs(args), &r), plat::P_S_OK)
+        EXPECT_EQ(x->invoke(QString::fromLatin1(name), PInvokeKind::Method, plat::PArgs(args), &r),
+                  plat::P_S_OK)
             << name;
         return r;
     };
@@ -76,16 +77,22 @@ TEST_F(FacadeFileDocTest, ChangesAskForASaveOnClose) {
         const char* what;
         std::function<void()> change;
     };
+    const auto placeRef = [&](const char* name) {
+        EXPECT_GE(call(name, {PVariant::fromString(drawing), PVariant::refArray(&point),
+                              PVariant::fromDouble(1), PVariant::fromDouble(0)})
+                      .i4,
+                  0);
+    };
+    const auto props = [&] {
+        EXPECT_EQ(call("SetFilePropArrayEx", {PVariant::fromObject(PDispRef::adopt(new CxPropAr))}).i2, 1);
+    };
     const Row rows[] = {
-        {"putRefPic",
-         [&] { EXPECT_GE(call("putRefPic", {PVariant::fromString(drawing), PVariant::refArray(&point), PVariant::fromDouble(1), PVariant::fromDouble(0)}).i4, 0); }},
-        {"putRefSymb",
-         [&] { EXPECT_GE(call("putRefSymb", {PVariant::fromString(drawing), PVariant::refArray(&point), PVariant::fromDouble(1), PVariant::fromDouble(0)}).i4, 0); }},
+        {"putRefPic", [&] { placeRef("putRefPic"); }},
+        {"putRefSymb", [&] { placeRef("putRefSymb"); }},
         {"SetDrawingName", [&] { call("SetDrawingName", {text}); }},
         {"SetProjectName", [&] { call("SetProjectName", {text}); }},
         {"SetCommentStr", [&] { call("SetCommentStr", {text}); }},
-        {"SetFilePropArrayEx",
-         [&] { EXPECT_EQ(call("SetFilePropArrayEx", {PVariant::fromObject(PDispRef::adopt(new CxPropAr))}).i2, 1); }},
+        {"SetFilePropArrayEx", props},
     };
     m_boxes.setAnswer(IDCANCEL);
     doc->SetModifiedFlag(FALSE);

@@ -51,7 +51,8 @@ struct DocFacade {
     ~DocFacade() { x->Release(); }
     PVariant call(const char* name, std::vector<PVariant> args = {}) {
         PVariant r;
-        EXPECT_EQ(x->invoke(QString::fromLatin1(name), PInvokeKind::Method, plat::PArgs(args), &r), plat::P_S_OK)
+        EXPECT_EQ(x->invoke(QString::fromLatin1(name), PInvokeKind::Method, plat::PArgs(args), &r),
+                  plat::P_S_OK)
             << name;
         return r;
     }
@@ -172,8 +173,9 @@ TEST(FacadeFiles, PicturePlacedAsOneStep) {
         f.grp()->ckCmdInc(line({0, 0}, {1, 1}), 1, 0);
         f.doc.SetModifiedFlag(0);
         Pt at(row.at.x, row.at.y);
-        EXPECT_EQ(f.call("putPic", {T(path), at.arg(), D(row.scale), D(row.degrees), PVariant::fromBool(false)}).i4,
-                  1);
+        EXPECT_EQ(
+            f.call("putPic", {T(path), at.arg(), D(row.scale), D(row.degrees), PVariant::fromBool(false)}).i4,
+            1);
         ASSERT_EQ(f.count(), 3);
         EXPECT_TRUE(f.doc.IsModified());
         auto* l = static_cast<CZlLine*>(f.grp()->ckGetEntAt(1));
@@ -203,14 +205,10 @@ TEST(FacadeFiles, RefusedPlacements) {
         double scale;
     };
     const Row rows[] = {
-        {"scale 0", pic, Point::Good, 0.0},
-        {"scale below 1e-6", pic, Point::Good, 1e-7},
-        {"scale above 1e15", pic, Point::Good, 2e15},
-        {"scale NaN", pic, Point::Good, NAN},
-        {"point a double", pic, Point::Double, 1.0},
-        {"point of one value", pic, Point::OneValue, 1.0},
-        {"empty path", QString(), Point::Good, 1.0},
-        {"missing file", missing, Point::Good, 1.0},
+        {"scale 0", pic, Point::Good, 0.0},           {"scale below 1e-6", pic, Point::Good, 1e-7},
+        {"scale above 1e15", pic, Point::Good, 2e15}, {"scale NaN", pic, Point::Good, NAN},
+        {"point a double", pic, Point::Double, 1.0},  {"point of one value", pic, Point::OneValue, 1.0},
+        {"empty path", QString(), Point::Good, 1.0},  {"missing file", missing, Point::Good, 1.0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -219,19 +217,26 @@ TEST(FacadeFiles, RefusedPlacements) {
         std::vector<double> one{1.0};
         const auto point = [&] {
             switch (row.point) {
-            case Point::Double: return D(3.0);
-            case Point::OneValue: return PVariant::refArray(&one);
-            case Point::Good: break;
+            case Point::Double:
+                return D(3.0);
+            case Point::OneValue:
+                return PVariant::refArray(&one);
+            case Point::Good:
+                break;
             }
             return good.arg();
         };
         const PVariant no = PVariant::fromBool(false);
         EXPECT_EQ(f.call("putPic", {T(row.path), point(), D(row.scale), D(0), no}).i4, -1);
-        EXPECT_EQ(f.call("putSymb", {T(row.path == pic ? sym : row.path), point(), D(row.scale), D(0), S(0), no}).i4,
-                  -1);
+        EXPECT_EQ(
+            f.call("putSymb", {T(row.path == pic ? sym : row.path), point(), D(row.scale), D(0), S(0), no})
+                .i4,
+            -1);
         EXPECT_EQ(f.call("putRefPic", {T(row.path), point(), D(row.scale), D(0)}).i4, -1);
-        EXPECT_EQ(f.call("putRefSymb", {T(row.path == pic ? sym : row.path), point(), D(row.scale), D(0)}).i4, -1);
-        EXPECT_EQ(f.call("putParamPic", {T(row.path), T(missing), point(), D(row.scale), D(0), no, no}).i4, -1);
+        EXPECT_EQ(f.call("putRefSymb", {T(row.path == pic ? sym : row.path), point(), D(row.scale), D(0)}).i4,
+                  -1);
+        EXPECT_EQ(f.call("putParamPic", {T(row.path), T(missing), point(), D(row.scale), D(0), no, no}).i4,
+                  -1);
         EXPECT_EQ(f.count(), 0);
         EXPECT_FALSE(f.doc.IsModified());
     }
@@ -239,7 +244,8 @@ TEST(FacadeFiles, RefusedPlacements) {
     DocFacade f;
     Pt at(0, 0);
     for (int mode : {3, -1, 1000})
-        EXPECT_EQ(f.call("putSymb", {T(sym), at.arg(), D(1), D(0), S(mode), PVariant::fromBool(false)}).i4, -1)
+        EXPECT_EQ(f.call("putSymb", {T(sym), at.arg(), D(1), D(0), S(mode), PVariant::fromBool(false)}).i4,
+                  -1)
             << mode;
     for (const char* name : {"putParamPic", "putParamSymb"})
         EXPECT_EQ(f.call(name, {T(pic), T(QString()), at.arg(), D(1), D(0), PVariant::fromBool(false),
@@ -267,7 +273,8 @@ TEST(FacadeFiles, SymbolBlockNameModeAndItems) {
         f.grp()->ckCmdInc(line({0, 0}, {1, 1}), 1, 0);
         f.grp()->ckSelOnAll();
         Pt at(20, 30);
-        EXPECT_EQ(f.call("putSymb", {T(path), at.arg(), D(2), D(0), S(row.mode), PVariant::fromBool(false)}).i4, 1);
+        EXPECT_EQ(
+            f.call("putSymb", {T(path), at.arg(), D(2), D(0), S(row.mode), PVariant::fromBool(false)}).i4, 1);
         ASSERT_EQ(f.count(), 2);
         CZlBlock* block = CZlBlock::s_ckAsBlock(f.grp()->ckGetEntAt(1));
         ASSERT_NE(block, nullptr);
@@ -315,7 +322,8 @@ TEST(FacadeFiles, ReferencesFrameTheFilesRegion) {
                 // The drawing's region (0,0)-(10,5) times unit, base point (unit, 0).
                 const tagDVT2D corners[] = {{0, 0}, {10 * unit, 0}, {10 * unit, 5 * unit}, {0, 5 * unit}};
                 for (int i = 0; i < 4; ++i)
-                    expectNear(ref->m_vtFrame[i], placed(corners[i], {unit, 0}, {3 * unit, -2 * unit}, 2, 90), unit);
+                    expectNear(ref->m_vtFrame[i], placed(corners[i], {unit, 0}, {3 * unit, -2 * unit}, 2, 90),
+                               unit);
             }
         }
     }
@@ -337,8 +345,8 @@ TEST(FacadeFiles, ParametricPlacementOfAPlainFile) {
         f.doc.SetModifiedFlag(0);
         Pt at(100, 0);
         const bool symbol = QByteArray(member).endsWith("Symb");
-        EXPECT_EQ(f.call(member, {T(symbol ? sym : pic), T(noValues), at.arg(), D(1), D(0), PVariant::fromBool(false),
-                                  PVariant::fromBool(false)})
+        EXPECT_EQ(f.call(member, {T(symbol ? sym : pic), T(noValues), at.arg(), D(1), D(0),
+                                  PVariant::fromBool(false), PVariant::fromBool(false)})
                       .i4,
                   1);
         EXPECT_GT(f.count(), 1);
@@ -389,7 +397,9 @@ TEST(FacadeFiles, ParametricPlacementTakesTheValues) {
         DocFacade f;
         Pt at(100 * unit, 0);
         const PVariant no = PVariant::fromBool(false);
-        EXPECT_EQ(f.call("putParamPic", {T(pic), T(dir.filePath(QStringLiteral("none.txt"))), at.arg(), D(1), D(0), no, no}).i4,
+        EXPECT_EQ(f.call("putParamPic",
+                         {T(pic), T(dir.filePath(QStringLiteral("none.txt"))), at.arg(), D(1), D(0), no, no})
+                      .i4,
                   -1);
         EXPECT_EQ(f.count(), 0);
         EXPECT_FALSE(f.doc.IsModified());
@@ -455,8 +465,9 @@ TEST(FacadeFiles, DrawingInformationTexts) {
                         {QString(25, QChar(0x56F3)), QString(20, QChar(0x56F3))},
                         {QStringLiteral("x"), QStringLiteral("x")},
                         {QString(), QString()}};
-    const char* members[][2] = {
-        {"SetDrawingName", "GetDrawingName"}, {"SetProjectName", "GetProjectName"}, {"SetCommentStr", "GetCommentStr"}};
+    const char* members[][2] = {{"SetDrawingName", "GetDrawingName"},
+                                {"SetProjectName", "GetProjectName"},
+                                {"SetCommentStr", "GetCommentStr"}};
     DocFacade f;
     for (const auto& m : members) {
         for (const Row& row : rows) {
@@ -483,7 +494,8 @@ TEST(FacadeFiles, DatesOfTheDrawing) {
         int32_t created, updated;
         const char *createdText, *updatedText;
     };
-    for (const Row& row : {Row{1130702, 991231, "2013/ 7/ 2", "1999/12/31"}, Row{0, 1241001, "1900/ 0/ 0", "2024/10/ 1"}}) {
+    for (const Row& row :
+         {Row{1130702, 991231, "2013/ 7/ 2", "1999/12/31"}, Row{0, 1241001, "1900/ 0/ 0", "2024/10/ 1"}}) {
         f.db()->theZlFileAtt().m_iCreated = row.created;
         f.db()->theZlFileAtt().m_iUpdated = row.updated;
         EXPECT_EQ(f.call("GetCreateTime").str, QString::fromLatin1(row.createdText));
