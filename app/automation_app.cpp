@@ -313,15 +313,14 @@ PHResult duGetFilePropArray(PDispatch&, PArgs a, PVariant& r) {
 }
 
 PHResult duSetFilePropArray(PDispatch&, PArgs a, PVariant& r) {
-    const PVariant& obj = a[1];
-    if (a[0].str.isEmpty() || !obj.obj || !obj.obj->ckIsKindOf("CxPropAr"))
+    const CxPropAr* list = CxPropAr::s_ckFromArg(a[1]);
+    if (a[0].str.isEmpty() || !list)
         return duOk(r, PVariant::fromShort(0));
     std::string revText;
     int revision = 20;
     if (_kLoadZlFileAtt(a[0].str, nullptr, nullptr, &revText))
         revision = CZlHead::s_ckRevisionStrToNum(revText);
-    const CZlProp& prop = static_cast<CxPropAr*>(obj.obj.get())->thisProp();
-    return duOk(r, PVariant::fromShort(_kSaveZlFileAtt(a[0].str, nullptr, &prop, revision) ? 1 : 0));
+    return duOk(r, PVariant::fromShort(_kSaveZlFileAtt(a[0].str, nullptr, &list->thisProp(), revision) ? 1 : 0));
 }
 
 PHResult duOpenFile(PDispatch&, PArgs a, PVariant& r) {

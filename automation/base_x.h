@@ -40,6 +40,10 @@ public:
     long ckCmdPut(CZlEnt* ent);
     // The chain flag of the database's undo mode (1 when the mode is 0).
     int ckChainFlag() const;
+    // A new database holding the whole drawing file at path, read for the attached database's
+    // document after the main frame named the file to read (a converted copy for foreign and
+    // older files); null when that fails or nothing is attached. The caller owns it.
+    CZlBase* cxLoadFile(const QString& path);
 
     // Tells the main window that the default attributes changed (command 2093): posted, or
     // sent when wait is set (the frame's handler has run when this returns).

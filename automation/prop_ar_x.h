@@ -15,6 +15,10 @@ public:
 
     CZlProp& thisProp() { return m_prop; }
     const CZlProp& thisProp() const { return m_prop; }
+    // The list an argument carries: null unless it is a property-list object.
+    static CxPropAr* s_ckFromArg(const plat::PVariant& v) {
+        return v.obj && v.obj->ckIsKindOf("CxPropAr") ? static_cast<CxPropAr*>(v.obj.get()) : nullptr;
+    }
 
 private:
     CZlProp m_prop;

@@ -21,6 +21,7 @@
 #include "platform/msgbus.h"
 #include "res/zil_res.h"
 #include "ui/files/dxf_progress.h"
+#include "ui/files/load_drawing.h"
 #include "ui/kit/kit_wnd.h"
 #include "ui/kit/win_msg.h"
 #include "ui/settings/conv_settings.h"
@@ -52,12 +53,7 @@ CMainFrame* mainFrame() { return dynamic_cast<CMainFrame*>(tvui::mainWindow()); 
 // The file to read for a path, as the frame's conversion hand-off answers: the path itself
 // when it needs no conversion, a converted native file, or empty after a failure the frame
 // has shown. Without a frame nothing can be converted: the path is read as it is.
-QString fileToReadFor(const QString& path) {
-    if (!plat::hasMainFrameHandler()) return path;
-    zilmsg::GetRefFnameL msg{path, {}};
-    zilmsg::send(msg);
-    return msg.answer;
-}
+QString fileToReadFor(const QString& path) { return zilFileToReadFor(path); }
 
 int needsConversion(const QString& path) {
     return int(zilmsg::send(zilmsg::IsNeedCvt{path}) != 0);
@@ -429,24 +425,4 @@ void CZilDoc::ckSetManageSXFFiles(const QString& folder) {
 
 // ---- automation ----
 
-CZlBase* CZilDoc::cxLoadFile(const QString& path) {
-    CZlBase* base = ckGetDBase();
-    if (!base) return nullptr;
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        _ZilMessageBoxEx(3034, MB_OK | MB_ICONEXCLAMATION, qUtf16Printable(path));
-        return nullptr;
-    }
-    const QString file = fileToReadFor(path);
-    if (file.isEmpty() || !QFileInfo(file).isFile()) return nullptr;
-    CkProfileCustomize custom;
-    CZlBase::_theV40FontFile() = custom.GetV40FontFile();
-    plat::CFile f;
-    if (!f.Open(file, plat::CFile::modeRead | plat::CFile::shareDenyNone)) return nullptr;
-    try {
-        return base->cxLoadFile(&f);
-    } catch (const plat::CException&) {
-        return nullptr;
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
+CZlBase* CZilDoc::cxLoadFile(const QString& path) { return zilLoadDrawingFile(ckGetDBase(), path); }
