@@ -29,6 +29,7 @@
 #include "db/text/ltext.h"
 #include "db/text/marker2.h"
 #include "db/text/text_string.h"
+#include "platform/file.h"
 
 #include <cmath>
 #include <memory>
@@ -249,6 +250,16 @@ PHResult bxPutSpln(PDispatch& d, PArgs a, PVariant& r) {
     return bxPut(d, r, curve);
 }
 
+// Whether the drawing's reader takes the curve back (counts that make spans, knots in order,
+// values in range): a curve it refuses would leave the saved drawing unreadable.
+bool bxCurveReadable(const _CZlNurbs& curve) {
+    plat::CMemFile mem;
+    curve.ckWrite(&mem);
+    mem.SeekToBegin();
+    _CZlNurbs back;
+    return back.ckRead(&mem) != 0;
+}
+
 PHResult bxPutNurbs(PDispatch& d, PArgs a, PVariant& r) {
     CTvBaseX& x = self(d);
     CZlBase* db = x.GetZlBase();
@@ -268,6 +279,7 @@ PHResult bxPutNurbs(PDispatch& d, PArgs a, PVariant& r) {
     curve->ckLoadDef(db, -1);
     curve->ckLoadDefAttr(db, 0xFFFF);
     piece->m_nurbs._ckCopy_Nurbs(curve->m_nurbs);
+    if (!bxCurveReadable(curve->m_nurbs)) return retLong(r, -1);
     return bxPut(d, r, made.release());
 }
 

@@ -34,6 +34,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -94,6 +95,17 @@ PVariant square(Rig& rig, double s, std::vector<int> order = {0, 1, 2, 3}) {
 
 double dist(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+// The arguments of putNurbs for a curve of the degree: knots, control points (x, y pairs) and,
+// when weights are given, tangents at both ends.
+std::vector<PVariant> nurbs(Rig& g, int degree, std::vector<double> knots, std::vector<double> ctrl,
+                            std::vector<double> weights = {}) {
+    const bool rational = !weights.empty();
+    const int nKnots = int(knots.size()), nCtrl = int(ctrl.size() / 2);
+    return {S(0),        S(degree), S(nKnots), g.P(std::move(knots)), S(nCtrl), g.P(std::move(ctrl)),
+            g.P(std::move(weights)), S(0), D(0), rational ? g.P({1, 0}) : D(0), rational ? g.P({1, 0}) : D(0),
+            D(0),        D(0),      D(0)};
+}
+
 // Calls that are refused: the failure value, and nothing added.
 TEST(AutomationCreators, RefusedCallsAddNothing) {
     struct Row {
@@ -134,18 +146,13 @@ TEST(AutomationCreators, RefusedCallsAddNothing) {
          [](Rig& g) { return std::vector<PVariant>{g.P({0, 0}), S(-1), D(5), D(5), T(u"1"), T(u"2")}; }, -1},
         {"putSpln", [](Rig& g) { return std::vector<PVariant>{S(1), g.P({0, 0, 1, 1}), S(0)}; }, -1},
         {"putSpln", [](Rig& g) { return std::vector<PVariant>{S(101), g.P(std::vector<double>(202, 1.0)), S(0)}; }, -1},
-        {"putNurbs",
-         [](Rig& g) {
-             return std::vector<PVariant>{S(0), S(0), S(4), g.P({0, 0, 1, 1}), S(2), g.P({0, 0, 1, 1}), D(0), S(0),
-                                          D(0), D(0), D(0), D(0), D(0), D(0)};
-         },
-         -1},
-        {"putNurbs",
-         [](Rig& g) {
-             return std::vector<PVariant>{S(0), S(1), S(0), g.P({0, 0, 1, 1}), S(2), g.P({0, 0, 1, 1}), D(0), S(0),
-                                          D(0), D(0), D(0), D(0), D(0), D(0)};
-         },
-         -1},
+        {"putNurbs", [](Rig& g) { return nurbs(g, 0, {0, 0, 1, 1}, {0, 0, 1, 1}); }, -1},
+        {"putNurbs", [](Rig& g) { return nurbs(g, 1, {}, {0, 0, 1, 1}); }, -1},
+        // Curves the drawing's reader would refuse: knots that do not fit the control points,
+        // knots that go back, a weight of 0.
+        {"putNurbs", [](Rig& g) { return nurbs(g, 2, {0, 0, 0, 1, 1}, {0, 0, 1, 1, 2, 0}); }, -1},
+        {"putNurbs", [](Rig& g) { return nurbs(g, 1, {0, 1, 0.5, 1}, {0, 0, 1e7, 1e7}); }, -1},
+        {"putNurbs", [](Rig& g) { return nurbs(g, 1, {0, 0, 1, 1}, {0, 0, 1e-3, 1e-3}, {1, 0}); }, -1},
         {"putFill",
          [](Rig& g) { return std::vector<PVariant>{S(0), S(14), g.P({0, 0}), square(g, 10)}; }, -1},
         {"putFill",
@@ -229,24 +236,25 @@ TEST(AutomationCreators, GeometryAtEveryScale) {
         ASSERT_NE(spline, nullptr);
         EXPECT_EQ(spline->ckType(), 58);
 
-        EXPECT_EQ(rig.call("putNurbs", {S(0), S(2), S(6), rig.P({0, 0, 0, 1, 1, 1}), S(3),
-                                        rig.P({0, 0, s, 2 * s, 2 * s, 0}), D(0), S(0), D(0), D(0), D(0), D(0), D(0),
-                                        D(0)}),
-                  8);
-        auto* nurbs = rig.lastAs<CZlNurbs>();
-        ASSERT_NE(nurbs, nullptr);
-        EXPECT_EQ(nurbs->m_nurbs.degree(), 2);
-        EXPECT_EQ(nurbs->m_nurbs.ctrlCount(), 3);
-        EXPECT_FALSE(nurbs->m_nurbs.isRational());
-        EXPECT_EQ(nurbs->m_wLayer, rig.db.ckGetCurLayer());
+        EXPECT_EQ(rig.call("putNurbs", nurbs(rig, 2, {0, 0, 0, 1, 1, 1}, {0, 0, s, 2 * s, 2 * s, 0})), 8);
+        auto* curve = rig.lastAs<CZlNurbs>();
+        ASSERT_NE(curve, nullptr);
+        EXPECT_EQ(curve->m_nurbs.degree(), 2);
+        EXPECT_EQ(curve->m_nurbs.ctrlCount(), 3);
+        EXPECT_FALSE(curve->m_nurbs.isRational());
+        EXPECT_EQ(curve->m_wLayer, rig.db.ckGetCurLayer());
+        // A rational curve takes its weights with the tangents.
+        EXPECT_EQ(rig.call("putNurbs", nurbs(rig, 1, {0, 0, 1, 1}, {0, 0, s, s}, {1, 2})), 9);
+        ASSERT_NE(rig.lastAs<CZlNurbs>(), nullptr);
+        EXPECT_TRUE(rig.lastAs<CZlNurbs>()->m_nurbs.isRational());
 
-        EXPECT_EQ(rig.call("putText", {rig.P({s, 2 * s}), T(u"abc")}), 9);
+        EXPECT_EQ(rig.call("putText", {rig.P({s, 2 * s}), T(u"abc")}), 10);
         ASSERT_NE(rig.lastAs<CZlAText>(), nullptr);
         EXPECT_EQ(rig.lastAs<CZlAText>()->m_vtRef.y, 2 * s);
         EXPECT_EQ(rig.lastAs<CZlAText>()->m_str, QStringLiteral("abc"));
 
-        EXPECT_EQ(rig.call("putPoint", {rig.P({s, s}), S(3)}), 10);
-        EXPECT_EQ(rig.count(), 11);
+        EXPECT_EQ(rig.call("putPoint", {rig.P({s, s}), S(3)}), 11);
+        EXPECT_EQ(rig.count(), 12);
     }
 }
 
@@ -356,11 +364,23 @@ TEST(AutomationCreators, OutlinesFillsPaintsAndOffsets) {
         ASSERT_EQ(rig.call("putPaint", {square(rig, s)}), 2);
         ASSERT_NE(rig.lastAs<CZlPaint>(), nullptr);
         EXPECT_EQ(rig.lastAs<CZlPaint>()->ckGetChainCn(), 1);
-        // Two offset copies of the square, the first one's index answered.
+        // Two offset copies of the square, the first one's index answered: outward with the
+        // flag 0 (the square runs counter-clockwise), inward with 1.
         const PVariant curve = square(rig, s);
         ASSERT_EQ(rig.call("putOffset", {curve, S(0), S(2), rig.P({s / 10, s / 5})}), 3);
-        EXPECT_GT(rig.count(), 4);
+        EXPECT_EQ(rig.count(), 3 + 8);
         EXPECT_EQ(static_cast<CxSubEntGrp*>(curve.obj.get())->thisSubGrp().ckGetCn(), 4);
+        ASSERT_EQ(rig.call("putOffset", {curve, S(1), S(1), rig.P({s / 10})}), 11);
+        EXPECT_EQ(rig.count(), 11 + 4);
+        const auto lowestX = [&](int from, int to) {
+            double x = 1e300;
+            for (int i = from; i < to; ++i)
+                if (auto* l = dynamic_cast<CZlLine*>(rig.db.thisEntGrp()->ckGetEntAt(i)))
+                    x = std::min({x, l->vs().x, l->ve().x});
+            return x;
+        };
+        EXPECT_NEAR(lowestX(3, 11), -s / 5, 1e-9 * s);
+        EXPECT_NEAR(lowestX(11, 15), s / 10, 1e-9 * s);
         EXPECT_TRUE(rig.db.ckIsUndoAble());
     }
 }
