@@ -238,18 +238,6 @@ PHResult bxPutLlin(PDispatch& d, PArgs a, PVariant& r) {
     return bxPut(d, r, llin.release());
 }
 
-PHResult bxPutSpln(PDispatch& d, PArgs a, PVariant& r) {
-    const int n = a[0].i2;
-    std::vector<tagDVT2D> pts;
-    if (n < 2 || n > 100 || !bxPoints(a[1], n, pts)) return retLong(r, -1);
-    BxOwned<CZlSpline> spline = bxMake<CZlSpline>(self(d));
-    if (!spline) return retLong(r, -1);
-    spline->ckSetPoints(n, pts.data(), a[2].i2 == 1);
-    CZlNurbs* curve = CZlNurbs::s_ckMakeNurbs(spline.get());
-    if (!curve) return retLong(r, -1);
-    return bxPut(d, r, curve);
-}
-
 // Whether the drawing's reader takes the curve back (counts that make spans, knots in order,
 // values in range): a curve it refuses would leave the saved drawing unreadable.
 bool bxCurveReadable(const _CZlNurbs& curve) {
@@ -258,6 +246,18 @@ bool bxCurveReadable(const _CZlNurbs& curve) {
     mem.SeekToBegin();
     _CZlNurbs back;
     return back.ckRead(&mem) != 0;
+}
+
+PHResult bxPutSpln(PDispatch& d, PArgs a, PVariant& r) {
+    const int n = a[0].i2;
+    std::vector<tagDVT2D> pts;
+    if (n < 2 || n > 100 || !bxPoints(a[1], n, pts)) return retLong(r, -1);
+    BxOwned<CZlSpline> spline = bxMake<CZlSpline>(self(d));
+    if (!spline) return retLong(r, -1);
+    spline->ckSetPoints(n, pts.data(), a[2].i2 == 1);
+    BxOwned<CZlNurbs> curve(CZlNurbs::s_ckMakeNurbs(spline.get()));
+    if (!curve || !bxCurveReadable(curve->m_nurbs)) return retLong(r, -1);
+    return bxPut(d, r, curve.release());
 }
 
 PHResult bxPutNurbs(PDispatch& d, PArgs a, PVariant& r) {

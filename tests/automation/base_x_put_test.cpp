@@ -146,6 +146,7 @@ TEST(AutomationCreators, RefusedCallsAddNothing) {
          [](Rig& g) { return std::vector<PVariant>{g.P({0, 0}), S(-1), D(5), D(5), T(u"1"), T(u"2")}; }, -1},
         {"putSpln", [](Rig& g) { return std::vector<PVariant>{S(1), g.P({0, 0, 1, 1}), S(0)}; }, -1},
         {"putSpln", [](Rig& g) { return std::vector<PVariant>{S(101), g.P(std::vector<double>(202, 1.0)), S(0)}; }, -1},
+        {"putSpln", [](Rig& g) { return std::vector<PVariant>{S(3), g.P({-1e300, 0, 0, 1e300, 1e300, 0}), S(0)}; }, -1},
         {"putNurbs", [](Rig& g) { return nurbs(g, 0, {0, 0, 1, 1}, {0, 0, 1, 1}); }, -1},
         {"putNurbs", [](Rig& g) { return nurbs(g, 1, {}, {0, 0, 1, 1}); }, -1},
         // Curves the drawing's reader would refuse: knots that do not fit the control points,
