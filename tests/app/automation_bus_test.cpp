@@ -355,3 +355,30 @@ TEST_F(BusTest, EntityObjectsComeBackAsArguments) {
     CDudavUdaBusBridge::instance().ckStop();
     finish(app);
 }
+
+// Lines added over the bus through the document's database facade land in the drawing, which
+// is then modified; a line too short to draw is refused.
+TEST_F(BusTest, PutLineThroughTheDocumentFacade) {
+    StartApp app;
+    fastClock(app);
+    ASSERT_TRUE(app.InitInstance());
+    const std::vector<CZilDoc*> open = docs(app);
+    ASSERT_FALSE(open.empty());
+    CZlEntGrp* grp = open[0]->thisDbBase()->thisEntGrp();
+    ASSERT_EQ(grp->ckGetEntCn(), 0);
+    serve();
+    const QMap<QString, QString> got = runClient(QStringLiteral("putline"));
+    EXPECT_EQ(got.value(QStringLiteral("put-long")), QStringLiteral("0"));
+    EXPECT_EQ(got.value(QStringLiteral("put-short")), QStringLiteral("1"));
+    EXPECT_EQ(got.value(QStringLiteral("put-zero")), QStringLiteral("-1"));
+    EXPECT_EQ(got.value(QStringLiteral("count")), QStringLiteral("2"));
+    ASSERT_EQ(grp->ckGetEntCn(), 2);
+    auto* line = dynamic_cast<CZlLine*>(grp->ckGetEntAt(0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->vs().x, -1e7);
+    EXPECT_EQ(line->ve().y, 5e6);
+    EXPECT_TRUE(open[0]->IsModified());
+    EXPECT_TRUE(spinUntil([] { return CDudavUdaBusBridge::instance().ckHandleCount() == 0; }));
+    CDudavUdaBusBridge::instance().ckStop();
+    finish(app);
+}

@@ -177,6 +177,27 @@ int main(int argc, char** argv) {
         say(QStringLiteral("app"), app);
         return qapp.exec(); // until killed
     }
+    if (mode == QLatin1String("putline")) {
+        // Lines added through the active document's database facade: a long one, a short one
+        // and one too short to add; then the entity count.
+        const QString app = create(bus, "TvaneLt.Application");
+        if (app.isEmpty())
+            return 2;
+        const QString doc = invoke(bus, app, "ActiveDocument", 2, {}).value.value<QDBusObjectPath>().path();
+        const QString db = invoke(bus, doc, "DB", 2, {}).value.value<QDBusObjectPath>().path();
+        const auto put = [&](double x1, double y1, double x2, double y2) {
+            const Result r = invoke(bus, db, "putLine", 1, {QVariant(x1), QVariant(y1), QVariant(x2), QVariant(y2)});
+            return r.ok ? QString::number(r.value.toInt()) : r.error;
+        };
+        say(QStringLiteral("put-long"), put(-1e7, 0, 1e7, 5e6));
+        say(QStringLiteral("put-short"), put(0, 0, 1e-3, 1e-3));
+        say(QStringLiteral("put-zero"), put(1, 1, 1.0000005, 1));
+        say(QStringLiteral("count"), QString::number(invoke(bus, db, "EntCount", 2, {}).value.toInt()));
+        for (const QString& path : {db, doc, app})
+            if (!path.isEmpty() && path != QLatin1String("/"))
+                release(bus, path);
+        return 0;
+    }
     if (mode == QLatin1String("entity")) {
         // Two entity objects of the drawing handed back as the entities of a tangent circle.
         const QString app = create(bus, "TvaneLt.Application");
