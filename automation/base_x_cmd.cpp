@@ -36,34 +36,6 @@ constexpr double kMaxLength = 1e15;
 // Corner edits: the new line or arc takes the first entity's attributes.
 constexpr UINT kCornerFlags = 4;
 
-// A point argument with finite coordinates.
-bool bxPoint(const PVariant& v, tagDVT2D& p) {
-    const double* d = plat::pPointArg(v, 2);
-    if (!d || !std::isfinite(d[0]) || !std::isfinite(d[1])) return false;
-    p = {d[0], d[1]};
-    return true;
-}
-
-// n consecutive points (x, y pairs) or n numbers of an array argument, all finite.
-bool bxPoints(const PVariant& v, int n, std::vector<tagDVT2D>& out) {
-    if (n < 1) return false;
-    const double* d = plat::pPointArg(v, size_t(n) * 2);
-    if (!d) return false;
-    out.resize(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        out[size_t(i)] = {d[2 * i], d[2 * i + 1]};
-        if (!std::isfinite(d[2 * i]) || !std::isfinite(d[2 * i + 1])) return false;
-    }
-    return true;
-}
-bool bxNumbers(const PVariant& v, int n, std::vector<double>& out) {
-    if (n < 1) return false;
-    const double* d = plat::pPointArg(v, size_t(n));
-    if (!d) return false;
-    out.assign(d, d + n);
-    return std::all_of(out.begin(), out.end(), [](double x) { return std::isfinite(x); });
-}
-
 bool bxInRange(double v, double lo, double hi) { return v >= lo && v <= hi; } // false for NaN
 
 // The turn of an angle in degrees.

@@ -52,27 +52,6 @@ using BxOwned = std::unique_ptr<T, CKObjZilDel>;
 bool bxCoordOk(double v) { return v >= -1e15 && v <= 1e15; }
 bool bxSizeOk(double v) { return v >= 1e-6 && v <= 1e15; }
 
-// The first point of a point argument; false when it is none or not finite (a drawing keeps
-// finite coordinates only: its files could not be read back otherwise).
-bool bxPoint(const PVariant& v, tagDVT2D& out) {
-    const double* p = plat::pPointArg(v, 2);
-    if (!p || !std::isfinite(p[0]) || !std::isfinite(p[1])) return false;
-    out = {p[0], p[1]};
-    return true;
-}
-
-// The first n points of a point argument.
-bool bxPoints(const PVariant& v, int n, std::vector<tagDVT2D>& out) {
-    const double* p = n > 0 ? plat::pPointArg(v, size_t(n) * 2) : nullptr;
-    if (!p) return false;
-    out.resize(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(p[2 * i]) || !std::isfinite(p[2 * i + 1])) return false;
-        out[size_t(i)] = {p[2 * i], p[2 * i + 1]};
-    }
-    return true;
-}
-
 // An angle in degrees brought into [0, 360), in radians; false for a value that is no number.
 bool bxAngleIn(double degrees, double& radians) {
     if (!std::isfinite(degrees)) return false;

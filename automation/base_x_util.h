@@ -5,8 +5,13 @@
 #include "db/core/pic_info.h"
 #include "db/draw/kui.h"
 #include "db/draw/mcolor.h"
+#include "db/geom/dvt2d.h"
+#include "platform/pdispatch.h"
 
 #include <QString>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace bx {
 
@@ -46,5 +51,32 @@ inline double bxDlgRound(double v) {
 }
 // An angle stored in radians, read back in degrees.
 inline double bxDegOut(double rad) { return bxDlgRound(rad * kDegPerRad); }
+
+// The first point of a point argument; false when it is none or not finite (a drawing keeps
+// finite coordinates only: its files could not be read back otherwise).
+inline bool bxPoint(const plat::PVariant& v, tagDVT2D& out) {
+    const double* p = plat::pPointArg(v, 2);
+    if (!p || !std::isfinite(p[0]) || !std::isfinite(p[1])) return false;
+    out = {p[0], p[1]};
+    return true;
+}
+// The first n points (x, y pairs) of a point argument, all finite.
+inline bool bxPoints(const plat::PVariant& v, int n, std::vector<tagDVT2D>& out) {
+    const double* p = n > 0 ? plat::pPointArg(v, size_t(n) * 2) : nullptr;
+    if (!p) return false;
+    out.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(p[2 * i]) || !std::isfinite(p[2 * i + 1])) return false;
+        out[size_t(i)] = {p[2 * i], p[2 * i + 1]};
+    }
+    return true;
+}
+// The first n numbers of an array argument, all finite.
+inline bool bxNumbers(const plat::PVariant& v, int n, std::vector<double>& out) {
+    const double* d = n > 0 ? plat::pPointArg(v, size_t(n)) : nullptr;
+    if (!d) return false;
+    out.assign(d, d + n);
+    return std::all_of(out.begin(), out.end(), [](double x) { return std::isfinite(x); });
+}
 
 } // namespace bx
