@@ -51,10 +51,8 @@ private:
 // The index list of a CXIntAr argument: ascending, each index once. False for another object,
 // an empty list or an index outside the group.
 bool bxIndexList(const PVariant& v, const CZlEntGrp& grp, CKIntAr& out) {
-    if (!v.obj || !v.obj->ckIsKindOf("CXIntAr")) return false;
     std::vector<int> indexes;
-    if (!static_cast<const CXIntAr*>(v.obj.get())->ckToIndexList(grp.ckGetEntCn(), indexes)) return false;
-    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    if (!CXIntAr::s_ckIndexListOf(v, grp.ckGetEntCn(), indexes)) return false;
     out.kCopy(int(indexes.size()), indexes.data());
     return true;
 }

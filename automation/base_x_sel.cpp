@@ -96,19 +96,12 @@ PHResult bxSelOffBetween(PDispatch& d, PArgs a, PVariant& r) {
     return retBool(r, g->ckSelOffBetween(int(a[0].i4), int(a[1].i4)) != 0);
 }
 
-// The list of an index-list argument, every value a position of the group; false otherwise
-// (not a list, empty, or a value outside the group).
-bool bxIndexList(const PVariant& v, const CZlEntGrp& g, std::vector<int>& out) {
-    const CXIntAr* list = bxObj<CXIntAr>(v);
-    return list && list->ckToIndexList(g.ckGetEntCn(), out);
-}
-
 // add set: the listed entities join the selection; clear: they replace it.
 PHResult bxSelOnArray(PDispatch& d, PArgs a, PVariant& r) {
     CZlBase* db = bxDb(d);
     CZlEntGrp* g = bxGrp(d);
     std::vector<int> list;
-    if (!db || !g || !bxIndexList(a[0], *g, list)) return retBool(r, false);
+    if (!db || !g || !CXIntAr::s_ckIndexListOf(a[0], g->ckGetEntCn(), list)) return retBool(r, false);
     bxClearMask(*db);
     return retBool(r, g->ckSelOnArray(int(list.size()), list.data(), a[1].b ? 0 : 1) != 0);
 }
@@ -117,7 +110,7 @@ PHResult bxSelOffArray(PDispatch& d, PArgs a, PVariant& r) {
     CZlBase* db = bxDb(d);
     CZlEntGrp* g = bxGrp(d);
     std::vector<int> list;
-    if (!db || !g || !bxIndexList(a[0], *g, list)) return retBool(r, false);
+    if (!db || !g || !CXIntAr::s_ckIndexListOf(a[0], g->ckGetEntCn(), list)) return retBool(r, false);
     bxClearMask(*db);
     return retBool(r, g->ckSelOffArray(int(list.size()), list.data()) != 0);
 }

@@ -130,3 +130,11 @@ bool CXIntAr::ckToIndexList(long entCount, CKIntAr& out) const {
     out.kCopy(int(list.size()), list.data());
     return true;
 }
+
+bool CXIntAr::s_ckIndexListOf(const plat::PVariant& v, long entCount, std::vector<int>& out) {
+    const auto* list = dynamic_cast<const CXIntAr*>(v.obj.get());
+    out.clear();
+    if (!list || !list->ckToIndexList(entCount, out)) return false;
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return true;
+}

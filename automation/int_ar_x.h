@@ -21,6 +21,9 @@ public:
     bool ckToIndexList(long entCount, std::vector<int>& out) const;
     // The same into the database's index list.
     bool ckToIndexList(long entCount, CKIntAr& out) const;
+    // The index list of an argument holding a CXIntAr, each index once; false for any other
+    // argument or a list ckToIndexList refuses.
+    static bool s_ckIndexListOf(const plat::PVariant& v, long entCount, std::vector<int>& out);
 
 private:
     CKUIntArray m_ar;

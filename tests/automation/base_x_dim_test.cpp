@@ -77,12 +77,12 @@ struct DimDrawing {
 };
 
 // Points compared relative to the drawing size.
-void expectNear(const tagDVT2D& got, double ex, double ey, double size, const char* what) {
+void expectDimNear(const tagDVT2D& got, double ex, double ey, double size, const char* what) {
     EXPECT_NEAR(got.x, ex, 1e-9 * size) << what;
     EXPECT_NEAR(got.y, ey, 1e-9 * size) << what;
 }
 
-const double kScales[] = {1e-3, 1.0, 1e3, 1e7};
+const double kDimScales[] = {1e-3, 1.0, 1e3, 1e7};
 
 } // namespace bxdimtest
 
@@ -97,7 +97,7 @@ TEST(AutomationDimensions, LinearDimensionsFromPoints) {
         int kind;
     };
     const Row rows[] = {{"putDimnSstd", 0}, {"putDimnCstd", 1}, {"putDimnDstd", 2}, {"putDimnCrun", 3}};
-    for (double s : kScales) {
+    for (double s : kDimScales) {
         for (const Row& row : rows) {
             SCOPED_TRACE(testing::Message() << row.name << " at " << s);
             DimDrawing w;
@@ -110,13 +110,13 @@ TEST(AutomationDimensions, LinearDimensionsFromPoints) {
                 ASSERT_TRUE(d);
                 EXPECT_EQ(d->m_dimAttr.m_byKind, row.kind);
                 const tagDVT2D* p = d->m_diml.pts;
-                expectNear(p[0], 0, 0, s, "P0");
-                expectNear(p[1], 100 * s, 0, s, "P1");
-                expectNear(p[2], 0, 20 * s, s, "first foot");
-                expectNear(p[3], 100 * s, 20 * s, s, "second foot");
+                expectDimNear(p[0], 0, 0, s, "P0");
+                expectDimNear(p[1], 100 * s, 0, s, "P1");
+                expectDimNear(p[2], 0, 20 * s, s, "first foot");
+                expectDimNear(p[3], 100 * s, 20 * s, s, "second foot");
                 const double line = (side > 20 ? 25 : 15) * s;
-                expectNear(p[4], 0, line, s, "dimension line");
-                expectNear(p[5], 100 * s, line, s, "dimension line");
+                expectDimNear(p[4], 0, line, s, "dimension line");
+                expectDimNear(p[5], 100 * s, line, s, "dimension line");
                 EXPECT_NEAR(d->ckGetDimnAutoValue(0), 100 * s, 1e-9 * s);
                 EXPECT_FALSE(d->m_strAttr.m_str.isEmpty());
             }
@@ -147,7 +147,7 @@ TEST(AutomationDimensions, LinearDimensionsFromPoints) {
 // Next forms continue from the last entity only when it is a dimension of the matching class
 // and kind: any other entity, kind or a point without a new foot ends the series.
 TEST(AutomationDimensions, SeriesFromTheLastEntity) {
-    for (double s : kScales) {
+    for (double s : kDimScales) {
         SCOPED_TRACE(s);
         DimDrawing w;
         w.db.thisDef()->m_dim.m_dVal[0] = 4.0;
@@ -159,8 +159,8 @@ TEST(AutomationDimensions, SeriesFromTheLastEntity) {
             auto* d = dynamic_cast<CZlDiml*>(w.dim(i));
             ASSERT_TRUE(d);
             EXPECT_EQ(d->m_dimAttr.m_byKind, 4);
-            expectNear(d->m_diml.pts[0], 10 * s * k, k == 1 ? 0 : 3 * s, s, "continues from the last point");
-            expectNear(d->m_diml.pts[3], 10 * s * (k + 1), -5 * s, s, "foot on the run's line");
+            expectDimNear(d->m_diml.pts[0], 10 * s * k, k == 1 ? 0 : 3 * s, s, "continues from the last point");
+            expectDimNear(d->m_diml.pts[3], 10 * s * (k + 1), -5 * s, s, "foot on the run's line");
         }
         // The same foot again is no new dimension; a serial Next does not follow a run.
         EXPECT_EQ(w.call("putDimnCrunNext", {w.P(30 * s, 7 * s)}), -1);
@@ -174,7 +174,7 @@ TEST(AutomationDimensions, SeriesFromTheLastEntity) {
         ASSERT_EQ(c, 4);
         auto* cs = dynamic_cast<CZlDiml*>(w.dim(c));
         EXPECT_EQ(cs->m_dimAttr.m_byKind, 1);
-        expectNear(cs->m_diml.pts[2], 10 * s, 20 * s, s, "serial start");
+        expectDimNear(cs->m_diml.pts[2], 10 * s, 20 * s, s, "serial start");
         EXPECT_NEAR(cs->ckGetDimnAutoValue(0), 15 * s, 1e-9 * s);
         EXPECT_EQ(w.call("putDimnCrunNext", {w.P(40 * s, 0)}), -1);
 
@@ -187,7 +187,7 @@ TEST(AutomationDimensions, SeriesFromTheLastEntity) {
             auto* d = dynamic_cast<CZlDiml*>(w.dim(i));
             EXPECT_EQ(d->m_dimAttr.m_byKind, 2);
             EXPECT_EQ(d->m_dimAttr.m_byTierNo, k + 1);
-            expectNear(d->m_diml.pts[0], 0, 0, s, "common first point");
+            expectDimNear(d->m_diml.pts[0], 0, 0, s, "common first point");
             EXPECT_NEAR(d->ckGetDimnAutoValue(0), 10 * s * (k + 1), 1e-9 * s);
             const double offset = std::fabs(d->m_diml.pts[4].y - 50 * s);
             EXPECT_NEAR(offset - lastOffset, 4.0, 1e-9) << "one span further out";
@@ -219,7 +219,7 @@ TEST(AutomationDimensions, SeriesFromTheLastEntity) {
 
 // The other kinds: what each adds, and the arguments each refuses without adding anything.
 TEST(AutomationDimensions, AngleRadialOrdinateAndChamferDimensions) {
-    for (double s : kScales) {
+    for (double s : kDimScales) {
         SCOPED_TRACE(s);
         DimDrawing w;
         // A chamfer line from (10, 0) to (20, 10), times s.

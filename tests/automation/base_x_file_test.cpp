@@ -137,7 +137,7 @@ struct ReadNameFrame {
     plat::BusHandler old;
 };
 
-void expectNear(tagDVT2D got, tagDVT2D want, double scale) {
+void expectPlacedNear(tagDVT2D got, tagDVT2D want, double scale) {
     const double tol = 1e-9 * std::max(1.0, std::hypot(want.x, want.y) + scale);
     EXPECT_NEAR(got.x, want.x, tol);
     EXPECT_NEAR(got.y, want.y, tol);
@@ -179,8 +179,8 @@ TEST(FacadeFiles, PicturePlacedAsOneStep) {
         ASSERT_EQ(f.count(), 3);
         EXPECT_TRUE(f.doc.IsModified());
         auto* l = static_cast<CZlLine*>(f.grp()->ckGetEntAt(1));
-        expectNear(l->vs(), placed({0, 0}, row.base, row.at, row.scale, row.degrees), row.unit);
-        expectNear(l->ve(), placed({10 * row.unit, 0}, row.base, row.at, row.scale, row.degrees), row.unit);
+        expectPlacedNear(l->vs(), placed({0, 0}, row.base, row.at, row.scale, row.degrees), row.unit);
+        expectPlacedNear(l->ve(), placed({10 * row.unit, 0}, row.base, row.at, row.scale, row.degrees), row.unit);
         // One undo takes the whole placement back (with the step before in mode 0).
         USHORT type = 0;
         ASSERT_TRUE(f.db()->ckOnEditUndo(type));
@@ -315,14 +315,14 @@ TEST(FacadeFiles, ReferencesFrameTheFilesRegion) {
             CZlRefEnt* ref = CZlRefEnt::s_ckCast(e);
             ASSERT_NE(ref, nullptr);
             EXPECT_EQ(ref->coGetStoredPath(), row.path);
-            expectNear(ref->m_vtIns, {3 * unit, -2 * unit}, unit);
+            expectPlacedNear(ref->m_vtIns, {3 * unit, -2 * unit}, unit);
             EXPECT_NEAR(ref->m_dAngle, 3.14159265358979323846 / 2, 1e-12);
             EXPECT_EQ(ref->m_dScale, 2.0);
             if (row.type == 29) {
                 // The drawing's region (0,0)-(10,5) times unit, base point (unit, 0).
                 const tagDVT2D corners[] = {{0, 0}, {10 * unit, 0}, {10 * unit, 5 * unit}, {0, 5 * unit}};
                 for (int i = 0; i < 4; ++i)
-                    expectNear(ref->m_vtFrame[i], placed(corners[i], {unit, 0}, {3 * unit, -2 * unit}, 2, 90),
+                    expectPlacedNear(ref->m_vtFrame[i], placed(corners[i], {unit, 0}, {3 * unit, -2 * unit}, 2, 90),
                                unit);
             }
         }
@@ -355,8 +355,8 @@ TEST(FacadeFiles, ParametricPlacementOfAPlainFile) {
             EXPECT_EQ(f.grp()->ckGetSelCn(), 0);
         } else {
             auto* l = static_cast<CZlLine*>(f.grp()->ckGetEntAt(1));
-            expectNear(l->vs(), {100, 0}, 1);
-            expectNear(l->ve(), {110, 0}, 1);
+            expectPlacedNear(l->vs(), {100, 0}, 1);
+            expectPlacedNear(l->ve(), {110, 0}, 1);
         }
         USHORT type = 0;
         ASSERT_TRUE(f.db()->ckOnEditUndo(type));
@@ -407,8 +407,8 @@ TEST(FacadeFiles, ParametricPlacementTakesTheValues) {
         ASSERT_EQ(f.count(), 1);
         auto* placedLine = dynamic_cast<CZlLine*>(f.grp()->ckGetEntAt(0));
         ASSERT_NE(placedLine, nullptr);
-        expectNear(placedLine->vs(), {100 * unit, 0}, unit);
-        expectNear(placedLine->ve(), {125 * unit, 0}, unit);
+        expectPlacedNear(placedLine->vs(), {100 * unit, 0}, unit);
+        expectPlacedNear(placedLine->ve(), {125 * unit, 0}, unit);
     }
 }
 

@@ -82,7 +82,7 @@ struct Rig {
 };
 
 // An outline object: the square (0,0)-(s,s) as four line pieces in the given order.
-PVariant square(Rig& rig, double s, std::vector<int> order = {0, 1, 2, 3}) {
+PVariant squareOutline(Rig& rig, double s, std::vector<int> order = {0, 1, 2, 3}) {
     auto* outline = new CxSubEntGrp;
     const double c[5][2] = {{0, 0}, {s, 0}, {s, s}, {0, s}, {0, 0}};
     for (int i : order) {
@@ -155,17 +155,17 @@ TEST(AutomationCreators, RefusedCallsAddNothing) {
         {"putNurbs", [](Rig& g) { return nurbs(g, 1, {0, 1, 0.5, 1}, {0, 0, 1e7, 1e7}); }, -1},
         {"putNurbs", [](Rig& g) { return nurbs(g, 1, {0, 0, 1, 1}, {0, 0, 1e-3, 1e-3}, {1, 0}); }, -1},
         {"putFill",
-         [](Rig& g) { return std::vector<PVariant>{S(0), S(14), g.P({0, 0}), square(g, 10)}; }, -1},
+         [](Rig& g) { return std::vector<PVariant>{S(0), S(14), g.P({0, 0}), squareOutline(g, 10)}; }, -1},
         {"putFill",
          [](Rig& g) {
              return std::vector<PVariant>{S(0), S(0), g.P({0, 0}),
                                           PVariant::fromObject(PDispRef::adopt(new CXIntAr))};
          },
          -1},
-        {"putPaint", [](Rig& g) { return std::vector<PVariant>{square(g, 10, {0, 2, 1, 3})}; }, -1},
-        {"putPaint", [](Rig& g) { return std::vector<PVariant>{square(g, 10, {0, 1, 2})}; }, -1}, // open
-        {"putOffset", [](Rig& g) { return std::vector<PVariant>{square(g, 10), S(0), S(0), g.P({1})}; }, -1},
-        {"putOffset", [](Rig& g) { return std::vector<PVariant>{square(g, 10), S(0), S(2), g.P({1})}; }, -1},
+        {"putPaint", [](Rig& g) { return std::vector<PVariant>{squareOutline(g, 10, {0, 2, 1, 3})}; }, -1},
+        {"putPaint", [](Rig& g) { return std::vector<PVariant>{squareOutline(g, 10, {0, 1, 2})}; }, -1}, // open
+        {"putOffset", [](Rig& g) { return std::vector<PVariant>{squareOutline(g, 10), S(0), S(0), g.P({1})}; }, -1},
+        {"putOffset", [](Rig& g) { return std::vector<PVariant>{squareOutline(g, 10), S(0), S(2), g.P({1})}; }, -1},
         {"putImage", [](Rig& g) { return std::vector<PVariant>{T(u""), g.P({0, 0}), D(1), D(0)}; }, -1},
         {"putBlock", [](Rig& g) { return std::vector<PVariant>{T(u"B"), g.P({0, 0}), S(0), S(0)}; }, -1},
         {"GetBlockPos", [](Rig& g) { return std::vector<PVariant>{L(1), g.P({0, 0})}; }, 0},
@@ -349,7 +349,7 @@ TEST(AutomationCreators, OutlinesFillsPaintsAndOffsets) {
         SCOPED_TRACE(s);
         Rig rig;
         // Pieces out of order: the fill reorders them, the paint does not.
-        const PVariant shuffled = square(rig, s, {0, 2, 1, 3});
+        const PVariant shuffled = squareOutline(rig, s, {0, 2, 1, 3});
         ASSERT_EQ(rig.call("putFill", {S(0), S(0), rig.P({s / 2, s / 2}), shuffled}), 0);
         auto* fill = rig.lastAs<CZlFill>();
         ASSERT_NE(fill, nullptr);
@@ -359,15 +359,15 @@ TEST(AutomationCreators, OutlinesFillsPaintsAndOffsets) {
         EXPECT_EQ(fill->ckGetPatValueCn(), 2);
         EXPECT_EQ(fill->theBaseVt().x, s / 2);
         EXPECT_EQ(static_cast<CxSubEntGrp*>(shuffled.obj.get())->thisSubGrp().ckGetCn(), 4);
-        ASSERT_EQ(rig.call("putFill", {S(5), S(13), rig.P({0, 0}), square(rig, s)}), 1);
+        ASSERT_EQ(rig.call("putFill", {S(5), S(13), rig.P({0, 0}), squareOutline(rig, s)}), 1);
         EXPECT_EQ(rig.lastAs<CZlFill>()->ckGetFillType(), 14);
         EXPECT_EQ(rig.call("putPaint", {shuffled}), -1);
-        ASSERT_EQ(rig.call("putPaint", {square(rig, s)}), 2);
+        ASSERT_EQ(rig.call("putPaint", {squareOutline(rig, s)}), 2);
         ASSERT_NE(rig.lastAs<CZlPaint>(), nullptr);
         EXPECT_EQ(rig.lastAs<CZlPaint>()->ckGetChainCn(), 1);
         // Two offset copies of the square, the first one's index answered: outward with the
         // flag 0 (the square runs counter-clockwise), inward with 1.
-        const PVariant curve = square(rig, s);
+        const PVariant curve = squareOutline(rig, s);
         ASSERT_EQ(rig.call("putOffset", {curve, S(0), S(2), rig.P({s / 10, s / 5})}), 3);
         EXPECT_EQ(rig.count(), 3 + 8);
         EXPECT_EQ(static_cast<CxSubEntGrp*>(curve.obj.get())->thisSubGrp().ckGetCn(), 4);
@@ -487,14 +487,14 @@ TEST(AutomationCreators, EveryKindIsDrawn) {
          }},
         {0, 100,
          [](Rig& g, double x, double y) {
-             std::vector<PVariant> a{S(0), S(0), g.P({x, y}), square(g, 40)};
+             std::vector<PVariant> a{S(0), S(0), g.P({x, y}), squareOutline(g, 40)};
              const long i = g.call("putFill", a);
              g.last()->ckMove(x + 5, y + 5);
              return i;
          }},
         {50, 100,
          [](Rig& g, double x, double y) {
-             const long i = g.call("putPaint", {square(g, 40)});
+             const long i = g.call("putPaint", {squareOutline(g, 40)});
              g.last()->ckMove(x + 5, y + 5);
              return i;
          }},
