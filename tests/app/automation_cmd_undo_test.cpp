@@ -1,7 +1,7 @@
 // Edit commands of a document's database facade undone through the document's undo command:
 // repeated copies made by one call go back in one undo, in both undo modes.
 
-#include "start_support.h"
+#include "automation_doc_fixture.h"
 
 #include "app/program_doc.h"
 #include "automation/base_x.h"
@@ -16,35 +16,13 @@ namespace bxcmdundotest {
 
 using plat::PInvokeKind;
 using plat::PVariant;
-using tvtest::StartApp;
-using tvtest::StartTest;
+using tvtest::AutomationDocTest;
 
-class CmdUndoTest : public StartTest {
+class CmdUndoTest : public AutomationDocTest {
 protected:
-    void SetUp() override {
-        StartTest::SetUp();
-        fastClock(app);
-        ASSERT_TRUE(app.InitInstance());
-        ASSERT_NE(app.ckGetMainFrame(), nullptr);
-        app.ckGetMainFrame()->show();
-        spin(50);
-        ASSERT_FALSE(docs(app).empty());
-        doc = dynamic_cast<CDudavUdaDoc*>(docs(app)[0]);
-        ASSERT_NE(doc, nullptr);
-    }
-    void TearDown() override {
-        if (app.ckGetMainFrame()) finish(app);
-        StartTest::TearDown();
-    }
     PVariant call(plat::PDispatch* obj, const char* name, std::vector<PVariant> args) {
-        PVariant r;
-        EXPECT_EQ(obj->invoke(QString::fromLatin1(name), PInvokeKind::Method, plat::PArgs(args), &r), plat::P_S_OK)
-            << name;
-        return r;
+        return invokeOn(obj, name, std::move(args));
     }
-
-    StartApp app;
-    CDudavUdaDoc* doc = nullptr;
 };
 
 TEST_F(CmdUndoTest, RepeatedCopiesUndoAsOneStep) {

@@ -1,7 +1,7 @@
 // The Document object: its member table, requests answered through clicks in the view, the
 // work database and its placement, point mode, print layout, origin, block separation and save.
 
-#include "start_support.h"
+#include "automation_doc_fixture.h"
 
 #include "app/program_doc.h"
 #include "automation/base_x.h"
@@ -39,8 +39,7 @@ using plat::PDispatch;
 using plat::PDispRef;
 using plat::PInvokeKind;
 using plat::PVariant;
-using tvtest::StartApp;
-using tvtest::StartTest;
+using tvtest::AutomationDocTest;
 
 namespace {
 
@@ -68,31 +67,18 @@ int countType(CZlEntGrp* grp, int type) {
     return n;
 }
 
-class DocObjectTest : public StartTest {
+class DocObjectTest : public AutomationDocTest {
 protected:
     void SetUp() override {
-        StartTest::SetUp();
-        fastClock(app);
-        ASSERT_TRUE(app.InitInstance());
-        frame = app.ckGetMainFrame();
-        ASSERT_NE(frame, nullptr);
-        frame->show();
-        frame->resize(900, 700);
-        spin(50);
-        ASSERT_FALSE(docs(app).empty());
-        doc = dynamic_cast<CDudavUdaDoc*>(docs(app)[0]);
-        ASSERT_NE(doc, nullptr);
+        AutomationDocTest::SetUp();
+        if (HasFatalFailure()) return;
         view = doc->ckGetFirstView();
         ASSERT_NE(view, nullptr);
         m_pmode = _CKMVar::sm_iPmode;
     }
     void TearDown() override {
         _CKMVar::sm_iPmode = m_pmode;
-        if (frame) {
-            if (app.ckIsValidZilDoc(doc)) doc->ckCmdToolDefault();
-            finish(app);
-        }
-        StartTest::TearDown();
+        AutomationDocTest::TearDown();
     }
     QPoint pixel(tagDVT2D p) const {
         CPoint d;
@@ -118,9 +104,6 @@ protected:
     CZlBase* base() const { return doc->ckGetDBase(); }
     PVariant call(const char* name, std::vector<PVariant> args = {}) { return invokeDoc(doc, name, std::move(args)); }
 
-    StartApp app;
-    CMainFrame* frame = nullptr;
-    CDudavUdaDoc* doc = nullptr;
     CZilView* view = nullptr;
 
 private:

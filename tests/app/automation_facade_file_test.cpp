@@ -1,7 +1,7 @@
 // The drawing changes a script makes through a document's facade by placing file references and
 // setting the drawing information: the document is marked modified, so closing it asks to save.
 
-#include "start_support.h"
+#include "automation_doc_fixture.h"
 
 #include "app/program_doc.h"
 #include "automation/base_x.h"
@@ -22,30 +22,9 @@ namespace bxfiledoctest {
 using plat::PDispRef;
 using plat::PInvokeKind;
 using plat::PVariant;
-using tvtest::StartApp;
-using tvtest::StartTest;
+using tvtest::AutomationDocTest;
 
-class FacadeFileDocTest : public StartTest {
-protected:
-    void SetUp() override {
-        StartTest::SetUp();
-        fastClock(app);
-        ASSERT_TRUE(app.InitInstance());
-        ASSERT_NE(app.ckGetMainFrame(), nullptr);
-        app.ckGetMainFrame()->show();
-        spin(50);
-        ASSERT_FALSE(docs(app).empty());
-        doc = dynamic_cast<CDudavUdaDoc*>(docs(app)[0]);
-        ASSERT_NE(doc, nullptr);
-    }
-    void TearDown() override {
-        if (app.ckGetMainFrame()) finish(app);
-        StartTest::TearDown();
-    }
-
-    StartApp app;
-    CDudavUdaDoc* doc = nullptr;
-};
+class FacadeFileDocTest : public AutomationDocTest {};
 
 TEST_F(FacadeFileDocTest, ChangesAskForASaveOnClose) {
     QTemporaryDir dir;

@@ -1,7 +1,7 @@
 // The database facades a document hands out: a second WorkDB frees the first work database, and
 // after the document is closed every member of both facades fails cleanly.
 
-#include "start_support.h"
+#include "automation_doc_fixture.h"
 
 #include "app/program_doc.h"
 #include "automation/base_x.h"
@@ -19,34 +19,11 @@ namespace bxdoctest {
 using plat::PDispRef;
 using plat::PInvokeKind;
 using plat::PVariant;
-using tvtest::StartApp;
-using tvtest::StartTest;
+using tvtest::AutomationDocTest;
 
-class FacadeDocTest : public StartTest {
+class FacadeDocTest : public AutomationDocTest {
 protected:
-    void SetUp() override {
-        StartTest::SetUp();
-        fastClock(app);
-        ASSERT_TRUE(app.InitInstance());
-        ASSERT_NE(app.ckGetMainFrame(), nullptr);
-        app.ckGetMainFrame()->show();
-        spin(50);
-        ASSERT_FALSE(docs(app).empty());
-        doc = dynamic_cast<CDudavUdaDoc*>(docs(app)[0]);
-        ASSERT_NE(doc, nullptr);
-    }
-    void TearDown() override {
-        if (app.ckGetMainFrame()) finish(app);
-        StartTest::TearDown();
-    }
-    PVariant get(plat::PDispatch* obj, const char* name) {
-        PVariant r;
-        EXPECT_EQ(obj->invoke(QString::fromLatin1(name), PInvokeKind::Get, {}, &r), plat::P_S_OK) << name;
-        return r;
-    }
-
-    StartApp app;
-    CDudavUdaDoc* doc = nullptr;
+    PVariant get(plat::PDispatch* obj, const char* name) { return invokeOn(obj, name, {}, PInvokeKind::Get); }
 };
 
 TEST_F(FacadeDocTest, ClosedDocumentLeavesFacadesThatFailCleanly) {

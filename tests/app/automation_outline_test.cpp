@@ -3,7 +3,7 @@
 // with the option bar's execute button; the selection's area beside the measuring command's;
 // property items of the selection marking the drawing modified.
 
-#include "start_support.h"
+#include "automation_doc_fixture.h"
 
 #include "app/program_doc.h"
 #include "automation/base_x.h"
@@ -30,25 +30,15 @@
 using plat::PDispatch;
 using plat::PInvokeKind;
 using plat::PVariant;
-using tvtest::StartApp;
-using tvtest::StartTest;
+using tvtest::AutomationDocTest;
 
 namespace {
 
-class OutlineHandOverTest : public StartTest {
+class OutlineHandOverTest : public AutomationDocTest {
 protected:
     void SetUp() override {
-        StartTest::SetUp();
-        fastClock(app);
-        ASSERT_TRUE(app.InitInstance());
-        frame = app.ckGetMainFrame();
-        ASSERT_NE(frame, nullptr);
-        frame->show();
-        frame->resize(900, 700);
-        spin(50);
-        ASSERT_FALSE(docs(app).empty());
-        doc = dynamic_cast<CDudavUdaDoc*>(docs(app)[0]);
-        ASSERT_NE(doc, nullptr);
+        AutomationDocTest::SetUp();
+        if (HasFatalFailure()) return;
         view = doc->ckGetFirstView();
         ASSERT_NE(view, nullptr);
         m_alsoInLoop = _CKMVar::sm_bAlsoInLoop;
@@ -56,17 +46,11 @@ protected:
     }
     void TearDown() override {
         _CKMVar::sm_bAlsoInLoop = m_alsoInLoop;
-        if (frame) {
-            if (app.ckIsValidZilDoc(doc)) doc->ckCmdToolDefault();
-            finish(app);
-        }
-        StartTest::TearDown();
+        AutomationDocTest::TearDown();
     }
     PVariant call(PDispatch* obj, const char* name, std::vector<PVariant> args = {},
                   PInvokeKind kind = PInvokeKind::Method) {
-        PVariant r;
-        EXPECT_EQ(obj->invoke(QString::fromLatin1(name), kind, args, &r), plat::P_S_OK) << name;
-        return r;
+        return invokeOn(obj, name, std::move(args), kind);
     }
     void clickAt(tagDVT2D p) {
         CPoint d;
@@ -97,9 +81,6 @@ protected:
     // The loop-area measuring command.
     static constexpr UINT kAreaCmd = 1344;
 
-    StartApp app;
-    CMainFrame* frame = nullptr;
-    CDudavUdaDoc* doc = nullptr;
     CZilView* view = nullptr;
 
 private:

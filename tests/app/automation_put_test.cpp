@@ -2,7 +2,7 @@
 // command: undo mode 0 joins them to the step before, mode 1 keeps each apart, and a block is
 // always a step of its own.
 
-#include "start_support.h"
+#include "automation_doc_fixture.h"
 
 #include "app/program_doc.h"
 #include "automation/base_x.h"
@@ -18,21 +18,13 @@ namespace bxputdoctest {
 
 using plat::PInvokeKind;
 using plat::PVariant;
-using tvtest::StartApp;
-using tvtest::StartTest;
+using tvtest::AutomationDocTest;
 
-class PutDocTest : public StartTest {
+class PutDocTest : public AutomationDocTest {
 protected:
     void SetUp() override {
-        StartTest::SetUp();
-        fastClock(app);
-        ASSERT_TRUE(app.InitInstance());
-        ASSERT_NE(app.ckGetMainFrame(), nullptr);
-        app.ckGetMainFrame()->show();
-        spin(50);
-        ASSERT_FALSE(docs(app).empty());
-        doc = dynamic_cast<CDudavUdaDoc*>(docs(app)[0]);
-        ASSERT_NE(doc, nullptr);
+        AutomationDocTest::SetUp();
+        if (HasFatalFailure()) return;
         PVariant r;
         ASSERT_EQ(doc->invoke(QStringLiteral("DB"), PInvokeKind::Get, {}, &r), plat::P_S_OK);
         db = r.obj;
@@ -40,23 +32,15 @@ protected:
     }
     void TearDown() override {
         db = plat::PDispRef();
-        if (app.ckGetMainFrame()) finish(app);
-        StartTest::TearDown();
+        AutomationDocTest::TearDown();
     }
-    long call(const char* name, std::vector<PVariant> args) {
-        PVariant r;
-        EXPECT_EQ(db->invoke(QString::fromLatin1(name), PInvokeKind::Method, plat::PArgs(args), &r), plat::P_S_OK)
-            << name;
-        return r.i4;
-    }
+    long call(const char* name, std::vector<PVariant> args) { return invokeOn(db.get(), name, std::move(args)).i4; }
     long line(double y, double s) {
         return call("putLine", {PVariant::fromDouble(0), PVariant::fromDouble(y * s), PVariant::fromDouble(s),
                                 PVariant::fromDouble(y * s)});
     }
     int count() { return doc->thisEntGrp()->ckGetEntCn(); }
 
-    StartApp app;
-    CDudavUdaDoc* doc = nullptr;
     plat::PDispRef db;
 };
 
