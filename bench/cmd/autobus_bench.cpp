@@ -3,73 +3,23 @@
 
 #include "app/automation_app.h"
 #include "app/automation_bus.h"
+#include "bench/support/bus_rig.h"
 #include "bench/support/gui_bench_main.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QThread>
 
 #include <chrono>
-#include <limits>
 
 namespace {
 
-struct BusRig {
-    QTemporaryDir dir;
-    QProcess daemon;
-    QString address;
-    QThread server;
-    QObject* context = nullptr;
-    bool ok = false;
-
-    BusRig() {
-        const QString exe = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (exe.isEmpty() || !dir.isValid()) return;
-        daemon.start(exe, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                           QStringLiteral("--address=unix:dir=") + dir.path()});
-        if (!daemon.waitForStarted(5000)) return;
-        for (int i = 0; i < 100 && !daemon.canReadLine(); ++i) daemon.waitForReadyRead(100);
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
-        if (address.isEmpty()) return;
-        server.start();
-        context = new QObject;
-        context->moveToThread(&server);
-        QMetaObject::invokeMethod(
-            context,
-            [this] {
-                CDudavUdaBusBridge& bridge = CDudavUdaBusBridge::instance();
-                ok = bridge.ckStart(address);
-                bridge.ckRegisterClass(QStringLiteral("TvaneLt.Application"),
-                                       [] { return static_cast<plat::PDispatch*>(new CDUdavUdaAppObj); });
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~BusRig() {
-        if (context) {
-            QMetaObject::invokeMethod(context, [] { CDudavUdaBusBridge::instance().ckStop(); },
-                                      Qt::BlockingQueuedConnection);
-            QMetaObject::invokeMethod(context, [this] { delete context; }, Qt::BlockingQueuedConnection);
-        }
-        server.quit();
-        server.wait();
-        daemon.kill();
-        daemon.waitForFinished(5000);
-    }
-};
-
-QDBusMessage busCall(QDBusConnection& bus, const QString& path, const char* iface, const char* member,
-                     const QVariantList& args) {
-    QDBusMessage m = QDBusMessage::createMethodCall(QLatin1String(tvbus::kServiceName), path, QLatin1String(iface),
-                                                    QLatin1String(member));
-    m.setArguments(args);
-    return bus.call(m, QDBus::Block, std::numeric_limits<int>::max());
-}
+using benchbus::BusRig;
+using benchbus::busCall;
 
 void BM_BusDocCount1000(benchmark::State& state) {
-    BusRig rig;
+    BusRig rig([](CDudavUdaBusBridge& bridge) {
+        bridge.ckRegisterClass(QStringLiteral("TvaneLt.Application"),
+                               [] { return static_cast<plat::PDispatch*>(new CDUdavUdaAppObj); });
+    });
     if (!rig.ok) {
         state.SkipWithError("no private session bus (dbus-daemon missing?)");
         return;

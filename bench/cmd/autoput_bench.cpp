@@ -4,6 +4,7 @@
 
 #include "app/automation_bus.h"
 #include "automation/base_x.h"
+#include "bench/support/bus_rig.h"
 #include "bench/support/gui_bench_main.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
@@ -13,17 +14,14 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <chrono>
-#include <limits>
 #include <memory>
 #include <vector>
 
 namespace {
+
+using benchbus::busCall;
 
 constexpr int kInProcess = 100000;
 constexpr int kOverBus = 1000;
@@ -93,61 +91,17 @@ BENCHMARK(BM_CmdIncFloor100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A private session bus whose server thread hands out facades over one drawing.
 struct PutRig {
-    QTemporaryDir dir;
-    QProcess daemon;
-    QString address;
-    QThread server;
-    QObject* context = nullptr;
-    std::unique_ptr<CZlBase> db;
-    bool ok = false;
-
-    PutRig() {
-        const QString exe = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (exe.isEmpty() || !dir.isValid()) return;
-        daemon.start(exe, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                           QStringLiteral("--address=unix:dir=") + dir.path()});
-        if (!daemon.waitForStarted(5000)) return;
-        for (int i = 0; i < 100 && !daemon.canReadLine(); ++i) daemon.waitForReadyRead(100);
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
-        if (address.isEmpty()) return;
-        db = benchDrawing();
-        server.start();
-        context = new QObject;
-        context->moveToThread(&server);
-        QMetaObject::invokeMethod(
-            context,
-            [this] {
-                CDudavUdaBusBridge& bridge = CDudavUdaBusBridge::instance();
-                ok = bridge.ckStart(address);
-                CZlBase* base = db.get();
-                bridge.ckRegisterClass(QStringLiteral("TvaneLt.BenchPut"), [base] {
-                    auto* x = new CTvBaseX;
-                    x->SetZlBase(base);
-                    return static_cast<plat::PDispatch*>(x);
-                });
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~PutRig() {
-        if (context) {
-            QMetaObject::invokeMethod(context, [] { CDudavUdaBusBridge::instance().ckStop(); },
-                                      Qt::BlockingQueuedConnection);
-            QMetaObject::invokeMethod(context, [this] { delete context; }, Qt::BlockingQueuedConnection);
-        }
-        server.quit();
-        server.wait();
-        daemon.kill();
-        daemon.waitForFinished(5000);
-    }
+    std::unique_ptr<CZlBase> db = benchDrawing();
+    benchbus::BusRig bus{[base = db.get()](CDudavUdaBusBridge& bridge) {
+        bridge.ckRegisterClass(QStringLiteral("TvaneLt.BenchPut"), [base] {
+            auto* x = new CTvBaseX;
+            x->SetZlBase(base);
+            return static_cast<plat::PDispatch*>(x);
+        });
+    }};
+    const bool& ok = bus.ok;
+    const QString& address = bus.address;
 };
-
-QDBusMessage putCall(QDBusConnection& bus, const QString& path, const char* iface, const char* member,
-                     const QVariantList& args) {
-    QDBusMessage m = QDBusMessage::createMethodCall(QLatin1String(tvbus::kServiceName), path, QLatin1String(iface),
-                                                    QLatin1String(member));
-    m.setArguments(args);
-    return bus.call(m, QDBus::Block, std::numeric_limits<int>::max());
-}
 
 // 1,000 calls of one member over the bus: putLine, or the count property as the floor.
 void busCalls(benchmark::State& state, bool putLine) {
@@ -158,7 +112,7 @@ void busCalls(benchmark::State& state, bool putLine) {
     }
     const QString name = QStringLiteral("bench-put-client");
     QDBusConnection bus = QDBusConnection::connectToBus(rig.address, name);
-    const QString facade = putCall(bus, QLatin1String(tvbus::kRootPath), tvbus::kServerInterface, "Create",
+    const QString facade = busCall(bus, QLatin1String(tvbus::kRootPath), tvbus::kServerInterface, "Create",
                                    {QStringLiteral("TvaneLt.BenchPut")})
                                .arguments()
                                .value(0)
@@ -166,7 +120,7 @@ void busCalls(benchmark::State& state, bool putLine) {
                                .path();
     const QString member = putLine ? QStringLiteral("putLine") : QStringLiteral("EntCount");
     const int id =
-        putCall(bus, facade, tvbus::kDispatchInterface, "GetIDsOfNames", {member}).arguments().value(0).toInt();
+        busCall(bus, facade, tvbus::kDispatchInterface, "GetIDsOfNames", {member}).arguments().value(0).toInt();
     if (facade.isEmpty() || id <= 0) {
         state.SkipWithError("the facade could not be made");
         return;
@@ -178,7 +132,7 @@ void busCalls(benchmark::State& state, bool putLine) {
         for (int i = 0; i < kOverBus; ++i, ++y) {
             const QVariantList args = putLine ? QVariantList{0.0, double(y), 100.0, double(y)} : QVariantList{};
             const QDBusMessage r =
-                putCall(bus, facade, tvbus::kDispatchInterface, "Invoke", {id, putLine ? 1 : 2, QVariant::fromValue(args)});
+                busCall(bus, facade, tvbus::kDispatchInterface, "Invoke", {id, putLine ? 1 : 2, QVariant::fromValue(args)});
             const int got = r.arguments().value(0).value<QDBusVariant>().variant().toInt();
             if (r.type() != QDBusMessage::ReplyMessage || (putLine && got < 0)) {
                 state.SkipWithError("a call failed");
@@ -188,7 +142,7 @@ void busCalls(benchmark::State& state, bool putLine) {
         ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["ms_per_1000"] = ms / double(state.iterations());
-    putCall(bus, facade, tvbus::kDispatchInterface, "Release", {});
+    busCall(bus, facade, tvbus::kDispatchInterface, "Release", {});
     QDBusConnection::disconnectFromBus(name);
 }
 
