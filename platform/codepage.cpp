@@ -1,5 +1,6 @@
 #include "platform/codepage.h"
 
+#include <atomic>
 #include <iconv.h>
 #include <map>
 #include <memory>
@@ -48,15 +49,23 @@ bool isDbcsTrailByte(uint8_t b, int codePage) {
     }
 }
 
-constexpr uint16_t kNoCode = 0xFFFF; // encode table: the character has no code
+constexpr uint16_t kNoCode = 0xFFFF;  // encode table: the character has no code
+constexpr uint16_t kUnknown = 0xFFFE; // encode table: not asked yet (no code page has this code)
 
-// Both directions of one code page as tables, filled once from iconv one character at a
-// time (the code pages here are stateless), so that conversions are plain lookups and a bad
-// character never costs more than its own replacement.
+// Both directions of one code page as tables filled from iconv one character at a time (the
+// code pages here are stateless), so that conversions are plain lookups and a bad character
+// never costs more than its own replacement. The decoding tables are filled at once; the
+// encoding table a character at a time, when it is first asked for.
 struct CodeTables {
     char16_t single[256];       // single bytes; 0xFFFD when undefined
     std::vector<char16_t> dbcs; // (lead << 8 | trail) -> character; 0 when undefined
-    std::vector<uint16_t> enc;  // BMP unit -> byte (< 0x100) or lead << 8 | trail; kNoCode
+    // BMP unit -> byte (< 0x100) or lead << 8 | trail; kNoCode; kUnknown until asked.
+    std::unique_ptr<std::atomic<uint16_t>[]> enc;
+    iconv_t encoder = reinterpret_cast<iconv_t>(-1);
+    std::mutex encoding;
+    ~CodeTables() {
+        if (encoder != reinterpret_cast<iconv_t>(-1)) iconv_close(encoder);
+    }
 };
 
 // Converts one short sequence with a fresh state; returns the bytes written, or -1.
@@ -82,7 +91,9 @@ std::unique_ptr<CodeTables> buildTables(int codePage) {
     }
     auto t = std::make_unique<CodeTables>();
     t->dbcs.assign(0x10000, 0);
-    t->enc.assign(0x10000, kNoCode);
+    t->enc = std::make_unique<std::atomic<uint16_t>[]>(0x10000);
+    for (uint32_t u = 0; u < 0x10000; ++u)
+        t->enc[u].store(u >= 0xD800 && u < 0xE000 ? kNoCode : kUnknown, std::memory_order_relaxed);
     char16_t unit[4];
     for (int b = 0; b < 256; ++b) {
         t->single[b] = 0xFFFD;
@@ -97,18 +108,8 @@ std::unique_ptr<CodeTables> buildTables(int codePage) {
             t->single[b] = unit[0];
         }
     }
-    for (uint32_t u = 0; u < 0x10000; ++u) {
-        if (u >= 0xD800 && u < 0xE000) continue;
-        const char in[2] = {char(u & 0xFF), char(u >> 8)};
-        char out[8];
-        const int n = convertOne(enc, in, 2, out, sizeof(out));
-        if (n == 1)
-            t->enc[u] = uint8_t(out[0]);
-        else if (n == 2)
-            t->enc[u] = uint16_t(uint8_t(out[0]) << 8 | uint8_t(out[1]));
-    }
     iconv_close(dec);
-    iconv_close(enc);
+    t->encoder = enc;
     if (codePage == CP_SJIS) {
         // Single bytes that iconv leaves undefined but Windows maps (and back).
         const struct {
@@ -117,14 +118,30 @@ std::unique_ptr<CodeTables> buildTables(int codePage) {
         } extra[] = {{0x80, 0x0080}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3}};
         for (const auto& e : extra) {
             t->single[e.byte] = e.unicode;
-            t->enc[e.unicode] = e.byte;
+            t->enc[e.unicode].store(e.byte, std::memory_order_relaxed);
         }
     }
     return t;
 }
 
+// The code of a BMP unit (not a surrogate) in the tables' code page, asked of iconv the first
+// time.
+uint16_t encodeUnit(CodeTables& t, char16_t u) {
+    const uint16_t known = t.enc[u].load(std::memory_order_acquire);
+    if (known != kUnknown) return known;
+    std::lock_guard<std::mutex> lock(t.encoding);
+    uint16_t code = t.enc[u].load(std::memory_order_relaxed);
+    if (code != kUnknown) return code;
+    const char in[2] = {char(u & 0xFF), char(u >> 8)};
+    char out[8];
+    const int n = convertOne(t.encoder, in, 2, out, sizeof(out));
+    code = n == 1 ? uint8_t(out[0]) : n == 2 ? uint16_t(uint8_t(out[0]) << 8 | uint8_t(out[1])) : kNoCode;
+    t.enc[u].store(code, std::memory_order_release);
+    return code;
+}
+
 // The tables of a code page, built on first use; null when iconv does not know it.
-const CodeTables* tables(int codePage) {
+CodeTables* tables(int codePage) {
     static std::mutex mutex;
     static std::map<int, std::unique_ptr<CodeTables>> cache;
     std::lock_guard<std::mutex> lock(mutex);
@@ -157,7 +174,7 @@ bool isDbcsLeadByte(uint8_t b, int codePage) {
 QByteArray fromUnicode(QStringView text, int codePage) {
     QByteArray out;
     if (text.isEmpty()) return out;
-    const CodeTables* t = tables(codePage);
+    CodeTables* t = tables(codePage);
     out.reserve(text.size() * 2);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
@@ -170,7 +187,7 @@ QByteArray fromUnicode(QStringView text, int codePage) {
             ++i;
             continue;
         }
-        const uint16_t code = t ? t->enc[u] : kNoCode;
+        const uint16_t code = t ? encodeUnit(*t, u) : kNoCode;
         if (code == kNoCode) {
             out.append('?');
         } else if (code > 0xFF) {

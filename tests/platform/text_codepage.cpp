@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 using plat::fromUnicode;
@@ -165,6 +166,26 @@ TEST(CodePage932, MixedTextBothWays) {
     const QByteArray sjis = fromUnicode(text);
     EXPECT_EQ(sjis.size(), 4 + 9 + 4 + 1 + 6 + 1 + 2);
     EXPECT_EQ(toUnicode(sjis), text);
+}
+
+// Characters are coded as they are first asked for: threads asking for the same new characters
+// at once all get codes that read back as the text, the same codes as a later call.
+TEST(CodePageOther, ThreadsCodingAtOnceAgree) {
+    if (!plat::isCodePageAvailable(949)) GTEST_SKIP() << "code page 949 is not available";
+    QString text;
+    for (char16_t u = 0xAC00; u < 0xD7A0; u += 3) // Hangul syllables, all in the code page
+        text.append(QChar(u));
+    std::vector<QByteArray> coded(4);
+    std::vector<std::thread> threads;
+    for (auto& c : coded)
+        threads.emplace_back([&text, &c] { c = fromUnicode(text, 949); });
+    for (auto& t : threads)
+        t.join();
+    const QByteArray again = fromUnicode(text, 949);
+    for (const QByteArray& c : coded) {
+        EXPECT_EQ(c, again);
+        EXPECT_EQ(toUnicode(c, 949), text);
+    }
 }
 
 TEST(CodePage932, LeadBytes) {

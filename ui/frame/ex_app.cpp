@@ -99,6 +99,8 @@ BOOL CkExWinApp::SaveState(QStringView section, CkExMDIFrameWnd* frame) {
     const QString path = GetRegSectionPath();
     const QString name = m_strRegSection;
     BOOL result = FALSE;
+    // Every bar's values reach the registry file in one write.
+    plat::RegWriteHold hold;
     plat::RegKey key;
     if (frame && key.create(plat::RegRoot::CurrentUser, path)) {
         // Every bar's buttons (the user popup bars among them), then the user tool bars.
@@ -113,6 +115,8 @@ BOOL CkExWinApp::SaveState(QStringView section, CkExMDIFrameWnd* frame) {
         }
         result = key.setBinary(kFrameState, frame->saveState()) ? TRUE : FALSE;
     }
+    key.close();
+    if (!hold.release()) result = FALSE;
     m_strRegSection = saved;
     return result;
 }

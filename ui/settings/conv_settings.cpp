@@ -75,6 +75,8 @@ void setConvLogClockForTests(std::function<QDateTime()> clock) {
 void Zilui_WriteConvRegDefaults() {
     const QString style = Zilui_GetStylePath();
     const QString param = style + QString::fromUtf16(kDefaultDxfParamFile);
+    // The defaults reach the registry file in one write.
+    plat::RegWriteHold hold;
     writeDefaults(generalKeyPath(), {{QStringLiteral("ConfPath"), tvui::withoutSeparator(style)}});
     writeDefaults(_ZilGetDxfRegPath(),
                   {{QStringLiteral("DefPrmFileName"), param}, {QStringLiteral("UserPrmFilename"), param}});

@@ -179,6 +179,7 @@ int Zilui_Init() {
 
     // 6. The missing path values.
     if (general.isOpen()) {
+        plat::RegWriteHold hold; // the values reach the registry file in one write
         setMissing(general, QStringLiteral("StylePath"), withoutSeparator(s.styleFolder));
         setMissing(general, QStringLiteral("ExecPath"), withoutSeparator(s.programFolder));
         setMissing(general, QStringLiteral("RootPath"), root);
@@ -204,6 +205,7 @@ int Zilui_Init() {
         const QString custom = s.styleFolder + QStringLiteral("ZilCustm.ini");
         const QString section = QStringLiteral("QButton");
         if (plat::iniKeyNames(custom, section).isEmpty()) {
+            plat::IniWriteHold hold(custom); // the buttons reach the file in one write
             for (int n = 1; n <= 8; ++n) {
                 const QuickButton& b = kQuickButtons[n - 1];
                 const QString num = QString::number(n);
