@@ -22,6 +22,8 @@
 #include "ui/kit/ctrl_id.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -84,7 +86,7 @@ protected:
         const int docs = app->ckGetDocCn();
         useWindow(viewA);
         clickAt({1, 1});
-        spin(30);
+        spinUntil([&] { return app->ckGetDocCn() == docs + 1 && op->m_nPoint == CKOpAddPaFile::kStepParamDoc; });
         if (app->ckGetDocCn() != docs + 1 || op->m_nPoint != CKOpAddPaFile::kStepParamDoc) return nullptr;
         return op->m_pChildDoc;
     }
@@ -98,7 +100,14 @@ protected:
         op->m_pWorkBase = std::move(work);
         op->m_dUnit = 1.0;
         child->ckFinishChildDoc();
-        spin(50);
+        // Taken when the command ended (a refused result) or waits for the placing click.
+        spinUntil([&] { return current() != op || op->m_nPoint == CKOpAddPaFile::kStepPlace; });
+        spin(20);
+    }
+    // Spins until the condition holds, at most a few seconds (a loaded machine is slow).
+    template <class F> static void spinUntil(F done) {
+        const QDeadlineTimer d(5000);
+        while (!done() && !d.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     std::vector<UINT> messageIds(size_t first) const {
         std::vector<UINT> out;
