@@ -73,6 +73,14 @@ int _kAnzIsBetweenDigits(const QString& text, int n) {
 
 CKTxt2DblAnz::CKTxt2DblAnz(const QString& text, int flags) : m_srcText(text) {
     m_angleMode = (flags & F_ANGLE) ? 1 : 0;
+    // Room for the numbers of a value text over both passes, so that the arrays grow once.
+    constexpr size_t kTypical = 8;
+    m_numbers.reserve(kTypical);
+    m_tokens.reserve(kTypical);
+    m_startPos.reserve(kTypical);
+    m_endPos.reserve(kTypical);
+    m_tolerance.reserve(kTypical);
+    m_dms.reserve(kTypical);
     ckExecTxtAnz(2);
     m_secondPassFrom = ckGetCount();
     ckExecTxtAnz(flags & F_SPACEGROUP);

@@ -10,7 +10,14 @@ namespace zlnative {
 UINT BytesFile::Read(void* buffer, UINT count) {
     if (m_pos >= m_size) return 0;
     const UINT n = UINT(std::min<uint64_t>(count, m_size - m_pos));
-    std::memcpy(buffer, m_data + m_pos, n);
+    // The fields of a record are a few bytes each: copied without a call.
+    if (n <= 8) {
+        auto* out = static_cast<BYTE*>(buffer);
+        for (UINT i = 0; i < n; ++i)
+            out[i] = m_data[m_pos + i];
+    } else {
+        std::memcpy(buffer, m_data + m_pos, n);
+    }
     m_pos += n;
     return n;
 }
