@@ -11,12 +11,13 @@ UINT BytesFile::Read(void* buffer, UINT count) {
     if (m_pos >= m_size) return 0;
     const UINT n = UINT(std::min<uint64_t>(count, m_size - m_pos));
     // The fields of a record are a few bytes each: copied without a call.
-    if (n <= 8) {
-        auto* out = static_cast<BYTE*>(buffer);
-        for (UINT i = 0; i < n; ++i)
-            out[i] = m_data[m_pos + i];
-    } else {
-        std::memcpy(buffer, m_data + m_pos, n);
+    const BYTE* from = m_data + m_pos;
+    switch (n) {
+    case 1: *static_cast<BYTE*>(buffer) = *from; break;
+    case 2: std::memcpy(buffer, from, 2); break;
+    case 4: std::memcpy(buffer, from, 4); break;
+    case 8: std::memcpy(buffer, from, 8); break;
+    default: std::memcpy(buffer, from, n); break;
     }
     m_pos += n;
     return n;
