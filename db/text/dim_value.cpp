@@ -138,6 +138,8 @@ bool hasNonZeroDigit(const QString& s) {
 
 QString fixed(double v, int n) { return QString::number(v, 'f', std::clamp(n, 0, kMaxDecimals)); }
 
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 // The automatic value (with the break when it is on) formatted for the scale s as a bare
 // number in half-width characters: the unit display is left out for the formatting.
 QString bareAutoNumber(CZlDim& d, CZlEntGrp* grp, double s, int second) {
@@ -568,7 +570,10 @@ int CZlDim::_ckIsSameAutoValueStrAt(CZlEntGrp* grp, const QString& text, int* st
         const QString num = fixed(val, n);
         const QString first = fixed(kiRound(cand[0], n), n);
         bool match = num == first;
-        for (int c = 1; c < 6 && !match; ++c) match = num == fixed(cand[c], n);
+        // A candidate equal to one tried before (bit for bit) formats the same: not again.
+        for (int c = 1; c < 6 && !match; ++c)
+            if (std::find_if(cand + 1, cand + c, [&](double v) { return sameBits(v, cand[c]); }) == cand + c)
+                match = num == fixed(cand[c], n);
         if (!match) continue;
         if (val <= 1e-12 && cand[0] >= 1e-12) continue;
         const bool isFirst = num == first;
