@@ -60,6 +60,18 @@ double _kAnzTextToDouble(const QString& text) {
     return neg ? -v : v;
 }
 
+bool _kAnzIsPlainNumber(const QString& text) {
+    const qsizetype n = text.size();
+    if (n == 0 || !anzIsHalfDigit(text[0]) || !anzIsHalfDigit(text[n - 1])) return false;
+    bool point = false;
+    for (QChar c : text) {
+        if (anzIsHalfDigit(c)) continue;
+        if (c.unicode() != u'.' || point) return false;
+        point = true;
+    }
+    return true;
+}
+
 int _kAnzIsBetweenDigits(const QString& text, int n) {
     const int len = int(text.size());
     if (len == 0 || n < 0 || n >= len) return 0;
