@@ -483,7 +483,8 @@ bool CZlEntGrp::cachedReg(CZlEnt* e, CKDReg2D& r) {
 }
 
 void CZlEntGrp::growGroupReg(CZlEnt* e, const CKDReg2D& r) {
-    if (!ckExIsEnableDispEnt(e, -1)) return;
+    const zlgrp::DispTest* run = zlgrp::DispRun::of(this);
+    if (!(run ? (*run)(e, -1) : ckExIsEnableDispEnt(e, -1))) return;
     m_regAll.kExpand(r);
     if (!e->ckIsCLine()) m_regNoCL.kExpand(r);
 }

@@ -1,6 +1,7 @@
 #include "db/core/ent_grp_db.h"
 
 #include "db/core/base.h"
+#include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/edit/undo/cmd_tree.h"
 #include "db/geom/dvt2d.h"
@@ -55,6 +56,21 @@ DispTest::DispTest(CZlBase* base, bool showBlanked) : m_pBase(base), m_showBlank
     m_layersOn = base->m_iDispOff[1] == 0;
     // Group states: read when an entity of a group is tested first.
     m_groupsRead = base->m_iDispOff[2] != 0;
+}
+
+namespace {
+thread_local DispRun* t_dispRun = nullptr;
+} // namespace
+
+DispRun::DispRun(CZlEntGrp* grp)
+    : m_grp(grp), m_test(grp->thisDbBase(), grp->coIsShowBlanked() != 0), m_outer(t_dispRun) {
+    t_dispRun = this;
+}
+
+DispRun::~DispRun() { t_dispRun = m_outer; }
+
+const DispTest* DispRun::of(const CZlEntGrp* grp) {
+    return t_dispRun && t_dispRun->m_grp == grp ? &t_dispRun->m_test : nullptr;
 }
 
 WORD DispTest::hiddenGroups() const {

@@ -66,6 +66,24 @@ private:
     mutable bool m_groupsRead = true;
     int m_mode = 0;          // the filter mode
 };
+
+// While it lives, the group's additions (CZlEntGrp::ckInc) on this thread use one display test
+// made here instead of one per entity: for a read of many records, during which the display
+// state does not change. Runs nest; a group other than the innermost run's makes its own.
+class DispRun {
+public:
+    explicit DispRun(CZlEntGrp* grp);
+    ~DispRun();
+    DispRun(const DispRun&) = delete;
+    DispRun& operator=(const DispRun&) = delete;
+    // The test of the innermost run when it is grp's; null otherwise.
+    static const DispTest* of(const CZlEntGrp* grp);
+
+private:
+    const CZlEntGrp* m_grp;
+    DispTest m_test;
+    DispRun* m_outer;
+};
 // The nesting scale (1 for a root group).
 double nestScale(CZlBase* base);
 // Print angle (0 when not set) and origin ((0, 0) when not set).

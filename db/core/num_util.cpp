@@ -21,6 +21,14 @@ constexpr int kMaxFixedDecimals = 340;
 
 // x in fixed notation with n decimals (C locale, correctly rounded).
 std::string toFixed(double x, int n) {
+    // Written on the stack first for the decimal counts the callers ask (up to
+    // kMaxFixedDecimals + 4): only the digits are copied out.
+    constexpr std::size_t kStackDecimals = kMaxFixedDecimals + 4;
+    if (n >= 0 && std::size_t(n) <= kStackDecimals) {
+        char buf[400 + kStackDecimals];
+        const auto r = std::to_chars(buf, buf + 400 + std::size_t(n), x, std::chars_format::fixed, n);
+        return std::string(buf, r.ptr);
+    }
     std::string s(400 + std::size_t(n), '\0');
     const auto r = std::to_chars(s.data(), s.data() + s.size(), x, std::chars_format::fixed, n);
     s.resize(std::size_t(r.ptr - s.data()));

@@ -8,6 +8,7 @@
 #include "platform/regular_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -54,11 +55,12 @@ void writeUnits(plat::CFile* f, const char16_t* p, qsizetype n) {
 // Reads up to n characters into dst (no more than the file holds); the number read.
 qsizetype readUnits(plat::CFile* f, char16_t* dst, qsizetype n) {
     const qsizetype avail = qsizetype(std::min<uint64_t>(bytesLeft(f) / 2, uint64_t(n)));
-    std::vector<BYTE> b(size_t(avail) * 2);
-    const UINT got = avail > 0 ? f->Read(b.data(), UINT(b.size())) : 0;
+    // The little-endian units land in place; only a big-endian host turns them round.
+    const UINT got = avail > 0 ? f->Read(dst, UINT(avail) * 2) : 0;
     const qsizetype k = qsizetype(got / 2);
-    for (qsizetype i = 0; i < k; ++i)
-        dst[i] = plat::getLE16(&b[size_t(i) * 2]);
+    if constexpr (std::endian::native == std::endian::big)
+        for (qsizetype i = 0; i < k; ++i)
+            dst[i] = plat::getLE16(reinterpret_cast<const BYTE*>(dst + i));
     return k;
 }
 

@@ -196,13 +196,14 @@ bool _muIsCntlCode(char16_t c) {
 }
 
 int muIsFullWidth(char16_t c) {
+    if (c < 0x80) return 0;
     if ((c >= 0x1100 && c <= 0x115F) || (c >= 0x11FA && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x4DBF) ||
         (c >= 0x4E00 && c <= 0xA4C6) || (c >= 0xAC00 && c <= 0xD7FB) || (c >= 0xF900 && c <= 0xFAFF) ||
         (c >= 0xFE10 && c <= 0xFE6B) || (c >= 0xFF01 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6))
         return 1;
     if (c >= 0xE000 && c <= 0xF8FF) return _muIsCntlCode(c) ? 0 : 1;
     if (c == 0x00B0 || c == 0x03C6 || c == 0x2032 || c == 0x2033 || c == 0x25A1) return 1;
-    if (c < 0x80 || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    if (c >= 0xD800 && c <= 0xDFFF) return 0;
     return sjisDoubleTable()[c] ? 1 : 0;
 }
 

@@ -26,6 +26,8 @@ namespace {
 
 // Chain ends meet within this, per coordinate (shrunk with curves under 1 mm).
 constexpr double kChainTolr = 0.001;
+// Pieces a group stacked piece by piece has room for at once (a dimension's figure).
+constexpr std::size_t kSubGrpFirstRoom = 8;
 // Squared length below this: a piece whose ends coincide (shrunk likewise).
 constexpr double kChainDegenerate2 = 1e-6;
 
@@ -172,6 +174,8 @@ int CZlSubGrp::ckSetEx(USHORT i, CZlSubEnt* p) {
     if (int(i) >= kMaxPieces) return 0; // slot 65,535 would make 65,536 pieces
     if (int(i) >= ckGetCn()) {
         try {
+            // Figures are stacked one piece at a time: room for a few at once.
+            if (m_items.capacity() < kSubGrpFirstRoom) m_items.reserve(kSubGrpFirstRoom);
             m_items.resize(std::size_t(i) + 1, nullptr);
         } catch (const std::bad_alloc&) {
             return 0;

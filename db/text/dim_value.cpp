@@ -138,6 +138,8 @@ bool hasNonZeroDigit(const QString& s) {
 
 QString fixed(double v, int n) { return QString::number(v, 'f', std::clamp(n, 0, kMaxDecimals)); }
 
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 // The automatic value (with the break when it is on) formatted for the scale s as a bare
 // number in half-width characters: the unit display is left out for the formatting.
 QString bareAutoNumber(CZlDim& d, CZlEntGrp* grp, double s, int second) {
@@ -527,31 +529,10 @@ int CZlDim::_ckIsSameAutoValueStrAt(CZlEntGrp* grp, const QString& text, int* st
         return memo.found ? 1 : 0;
     }
     int foundStart = 0, foundEnd = 0;
-    const CKTxt2DblAnz anz(text, (angle ? CKTxt2DblAnz::F_ANGLE : 0) |
-                                     (m_dimAttr.m_byGroupMark == 2 ? CKTxt2DblAnz::F_SPACEGROUP : 0));
-    auto hasAngleSign = [](const QString& t) {
-        return t.contains(QChar(0x00B0)) || t.contains(QChar(0x2032)) || t.contains(QChar(0x2033));
-    };
-    const std::vector<int> entries = valueTextEntries(anz, m_dimAttr.m_byGroupMark);
-    const int secondFrom = anz.ckGetPassFirst(1);
     bool any = false;
-    for (size_t p = 0; p < entries.size(); ++p) {
-        const int i = entries[p];
-        if (anz.ckGetKousa(i)) continue;
-        int k = i;
-        if (angle && !hasAngleSign(anz.ckGetTxtData(i))) {
-            for (size_t q = p + 1; q < entries.size() && (entries[q] < secondFrom) == (i < secondFrom); ++q) {
-                const int j = entries[q];
-                if (std::fabs(anz.ckGetDblData(j) - anz.ckGetDblData(i)) < 1e-6 && hasAngleSign(anz.ckGetTxtData(j))) {
-                    k = j;
-                    p = q;
-                    break;
-                }
-            }
-        }
-        int st = anz.ckGetStPos(k);
-        int ed = anz.ckGetEdPos(k);
-        double val = anz.ckGetDblData(k);
+    // The number of the text from st to ed, read as val: whether it is the automatic value;
+    // true ends the search (the first candidate matched).
+    const auto consider = [&](int st, int ed, double val, bool dms) {
         if (ed + 1 < text.size() && (text[ed + 1].unicode() == kWideOn || text[ed + 1].unicode() == kArcMark)) ++ed;
         if (kind == 21) {
             int len = 0;
@@ -564,20 +545,53 @@ int CZlDim::_ckIsSameAutoValueStrAt(CZlEntGrp* grp, const QString& text, int* st
         }
         int n = digitsAfterPoint(text.mid(st, ed - st + 1));
         n = std::min(std::max(n, int(m_dimAttr.m_byDecimals)), kMaxDecimals);
-        if (angle && (dmsOn(dimBaseOf(grp)) || anz.ckGetDMS(k))) n = std::min(n, 3);
+        if (angle && (dmsOn(dimBaseOf(grp)) || dms)) n = std::min(n, 3);
         const QString num = fixed(val, n);
         const QString first = fixed(kiRound(cand[0], n), n);
         bool match = num == first;
-        for (int c = 1; c < 6 && !match; ++c) match = num == fixed(cand[c], n);
-        if (!match) continue;
-        if (val <= 1e-12 && cand[0] >= 1e-12) continue;
+        // A candidate equal to one tried before (bit for bit) formats the same: not again.
+        for (int c = 1; c < 6 && !match; ++c)
+            if (std::find_if(cand + 1, cand + c, [&](double v) { return sameBits(v, cand[c]); }) == cand + c)
+                match = num == fixed(cand[c], n);
+        if (!match) return false;
+        if (val <= 1e-12 && cand[0] >= 1e-12) return false;
         const bool isFirst = num == first;
         if (!any || isFirst) {
             foundStart = st;
             foundEnd = ed;
         }
         any = true;
-        if (isFirst) break;
+        return isFirst;
+    };
+    if (_kAnzIsPlainNumber(text)) {
+        // The analysis finds this one number over the whole text in each of its passes, and
+        // the second finding answers as the first.
+        consider(0, int(text.size()) - 1, _kAnzTextToDouble(text), false);
+    } else {
+        const CKTxt2DblAnz anz(text, (angle ? CKTxt2DblAnz::F_ANGLE : 0) |
+                                         (m_dimAttr.m_byGroupMark == 2 ? CKTxt2DblAnz::F_SPACEGROUP : 0));
+        auto hasAngleSign = [](const QString& t) {
+            return t.contains(QChar(0x00B0)) || t.contains(QChar(0x2032)) || t.contains(QChar(0x2033));
+        };
+        const std::vector<int> entries = valueTextEntries(anz, m_dimAttr.m_byGroupMark);
+        const int secondFrom = anz.ckGetPassFirst(1);
+        for (size_t p = 0; p < entries.size(); ++p) {
+            const int i = entries[p];
+            if (anz.ckGetKousa(i)) continue;
+            int k = i;
+            if (angle && !hasAngleSign(anz.ckGetTxtData(i))) {
+                for (size_t q = p + 1; q < entries.size() && (entries[q] < secondFrom) == (i < secondFrom); ++q) {
+                    const int j = entries[q];
+                    if (std::fabs(anz.ckGetDblData(j) - anz.ckGetDblData(i)) < 1e-6 &&
+                        hasAngleSign(anz.ckGetTxtData(j))) {
+                        k = j;
+                        p = q;
+                        break;
+                    }
+                }
+            }
+            if (consider(anz.ckGetStPos(k), anz.ckGetEdPos(k), anz.ckGetDblData(k), anz.ckGetDMS(k) != 0)) break;
+        }
     }
     if (any) {
         if (start) *start = foundStart;

@@ -286,6 +286,8 @@ int _CZlFont::ckLimitFont() {
     // The direction is the cosine and sine of the text angle: a unit vector. Scaled first, so
     // that huge components do not overflow.
     const double x = m_vtDir.x, y = m_vtDir.y;
+    // Along an axis the direction is a unit vector as it stands (the test below keeps it).
+    if ((std::fabs(x) == 1.0 && y == 0.0) || (x == 0.0 && std::fabs(y) == 1.0)) return changed;
     const double m = std::max(std::fabs(x), std::fabs(y));
     if (!(m > 0) || std::isinf(m) || std::isnan(x) || std::isnan(y)) {
         // Infinite components keep their signs; no length at all is the angle 0.

@@ -19,8 +19,12 @@ const QString CZlFont::sm_strDefStrokeFile = QStringLiteral("dudavuda.tsf");
 int CZlFont::sm_cnStroke = 0;
 
 bool CZlFont::isDefStrokeName(const QString& name) {
-    return name.compare(sm_strDefStroke, Qt::CaseInsensitive) == 0 ||
-           name.compare(sm_strDefStrokeFile, Qt::CaseInsensitive) == 0;
+    // Names equal without case have the same length (case folds one unit to one): the exact
+    // match and the lengths settle most names before the slower comparison.
+    const auto same = [&name](const QString& known) {
+        return name.size() == known.size() && (name == known || name.compare(known, Qt::CaseInsensitive) == 0);
+    };
+    return same(sm_strDefStroke) || same(sm_strDefStrokeFile);
 }
 
 int CZlFont::find(const QString& name) const {

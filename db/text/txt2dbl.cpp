@@ -60,6 +60,18 @@ double _kAnzTextToDouble(const QString& text) {
     return neg ? -v : v;
 }
 
+bool _kAnzIsPlainNumber(const QString& text) {
+    const qsizetype n = text.size();
+    if (n == 0 || !anzIsHalfDigit(text[0]) || !anzIsHalfDigit(text[n - 1])) return false;
+    bool point = false;
+    for (QChar c : text) {
+        if (anzIsHalfDigit(c)) continue;
+        if (c.unicode() != u'.' || point) return false;
+        point = true;
+    }
+    return true;
+}
+
 int _kAnzIsBetweenDigits(const QString& text, int n) {
     const int len = int(text.size());
     if (len == 0 || n < 0 || n >= len) return 0;
@@ -73,6 +85,14 @@ int _kAnzIsBetweenDigits(const QString& text, int n) {
 
 CKTxt2DblAnz::CKTxt2DblAnz(const QString& text, int flags) : m_srcText(text) {
     m_angleMode = (flags & F_ANGLE) ? 1 : 0;
+    // Room for the numbers of a value text over both passes, so that the arrays grow once.
+    constexpr size_t kTypical = 8;
+    m_numbers.reserve(kTypical);
+    m_tokens.reserve(kTypical);
+    m_startPos.reserve(kTypical);
+    m_endPos.reserve(kTypical);
+    m_tolerance.reserve(kTypical);
+    m_dms.reserve(kTypical);
     ckExecTxtAnz(2);
     m_secondPassFrom = ckGetCount();
     ckExecTxtAnz(flags & F_SPACEGROUP);

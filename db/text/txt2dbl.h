@@ -56,6 +56,11 @@ protected:
 
 // The number a text starts with (half-width form, C locale); 0 when there is none.
 double _kAnzTextToDouble(const QString& text);
+// Whether the text is one plain number: ASCII digits with at most one point, which stands
+// between digits. The analysis finds such a text as one number from its first character to
+// its last in each pass, read as _kAnzTextToDouble reads it, neither tolerance nor
+// degrees-minutes-seconds.
+bool _kAnzIsPlainNumber(const QString& text);
 // 1 when the character at n stands between digits (layout codes passed over; the digit after
 // is looked for from n + 2 on); 0 for an empty text or an index outside it.
 int _kAnzIsBetweenDigits(const QString& text, int n);

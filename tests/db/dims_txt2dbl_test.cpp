@@ -157,4 +157,39 @@ TEST(Txt2DblAnz, GroupedNumberIsOneSecondPassEntryAtEveryScale) {
     }
 }
 
+// What the value-text check takes without the analysis: a plain number is one entry over the
+// whole text in each pass, whatever the flags, read as _kAnzTextToDouble reads it; any other
+// text is not plain.
+TEST(Txt2DblAnz, PlainNumberIsOneWholeEntryPerPassAtEveryScale) {
+    std::mt19937 rng(91);
+    std::vector<QString> plain = {u"0"_qs, u"0.0"_qs, u"000"_qs, u"0.000001"_qs, u"1.0000001"_qs, u"99999999999"_qs};
+    for (double scale : {1e-3, 1.0, 1e3, 1e7}) {
+        std::uniform_real_distribution<double> u(scale, 10.0 * scale);
+        for (int i = 0; i < 40; ++i)
+            for (int digits : {0, 2, 6})
+                plain.push_back(QString::number(u(rng), 'f', digits));
+    }
+    for (const QString& t : plain) {
+        SCOPED_TRACE(t.toStdString());
+        ASSERT_TRUE(_kAnzIsPlainNumber(t));
+        for (int flags : {0, int(CKTxt2DblAnz::F_ANGLE), int(CKTxt2DblAnz::F_SPACEGROUP)}) {
+            const CKTxt2DblAnz a(t, flags);
+            const double v = _kAnzTextToDouble(t);
+            ASSERT_EQ(a.ckGetPassCount(0), 1);
+            ASSERT_EQ(a.ckGetPassCount(1), 1);
+            for (const Entry& e : entries(a)) {
+                EXPECT_EQ(e.value, v);
+                EXPECT_EQ(e.start, 0);
+                EXPECT_EQ(e.end, t.size() - 1);
+                EXPECT_EQ(e.tol, 0);
+                EXPECT_EQ(e.dms, 0);
+            }
+            EXPECT_EQ(a.ckGetTxtData(0), t);
+        }
+    }
+    for (const QString& t : {u""_qs, u"-5"_qs, u"+5"_qs, u"5."_qs, u".5"_qs, u"1.2.3"_qs, u"1,234"_qs, u"1 234"_qs,
+                             u"12.5 mm"_qs, u"R5"_qs, u"5\u00B0"_qs, u"\uFF11\uFF12"_qs, u"1\uE08B"_qs})
+        EXPECT_FALSE(_kAnzIsPlainNumber(t)) << t.toStdString();
+}
+
 } // namespace

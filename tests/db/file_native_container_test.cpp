@@ -10,9 +10,12 @@
 #include "db/core/hole.h"
 #include "db/core/line.h"
 #include "db/core/oval.h"
+#include "db/core/pic_info.h"
 #include "db/core/point.h"
 #include "db/draw/dib_palette.h"
 #include "db/file/native/container.h"
+#include "db/text/atext.h"
+#include "db/text/diml.h"
 #include "tests/db/file_native_support.h"
 #include "tests/db/record_kinds_support.h"
 #include "tests/tools/tvg_sample.h"
@@ -21,6 +24,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -531,6 +535,95 @@ TEST(NativeContainer, LoadFileMakesANewDrawingOfTheSameDocument) {
     }
     plat::CFile in(path, plat::CFile::modeRead);
     EXPECT_EQ(std::unique_ptr<CZlBase>(src.cxLoadFile(&in)), nullptr);
+}
+
+// The annotated drawing: the sample's head and layers, then lines and arcs, texts and linear
+// dimensions (6 : 2 : 2) over layers 1 to 4, every third dimension with a typed value; layer 3
+// is hidden and holds a line far off. It reopens with the same records (the dimension checks
+// of the reader leave the typed switches as they were), the group extents of the read are
+// those worked out again over the shown entities, and it saves again byte for byte.
+TEST(NativeContainer, AnnotatedDrawingRoundTripsWithItsChecksAndExtentsAtEveryScale) {
+    for (double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(testing::Message() << "scale " << s);
+        CZlBase db(1);
+        tvgsample::fill(db, 0);
+        CZlEntGrp* root = db.thisEntGrpRoot();
+        for (int k = 0; k < 12000; ++k) {
+            const double x = (k % 100) * 40.0 * s, y = (k / 100) * 20.0 * s;
+            CZlEnt* e;
+            if (k % 10 < 6) {
+                e = tvgsample::fillerEntity(4 * k + (k % 2), 10.0 * s);
+            } else if (k % 10 < 8) {
+                auto* t = new CZlAText();
+                t->m_vtRef = {x, y};
+                t->m_font.m_vtDir = {1.0, 0.0};
+                t->m_font.m_dHeight = t->m_font.m_dWidth = 2.5 * s;
+                t->m_font.m_dSlant = 1.5707963267948966;
+                t->m_font.m_byPlace = 1;
+                t->m_str = k % 2 ? QStringLiteral("部品 %1").arg(k) : QStringLiteral("Part %1").arg(k);
+                e = t;
+            } else {
+                auto* d = new CZlDiml();
+                d->m_dimAttr.m_byTierNo = 1;
+                // Values that show as 0 read as typed: enough decimals for the smallest scale.
+                d->m_dimAttr.m_byDecimals = 4;
+                d->m_dimAttr.ckSetDimA_sw1(1);
+                d->m_dimAttr.ckSetDimA_sw2(1);
+                d->m_dimAttr.m_byTermStart = d->m_dimAttr.m_byTermEnd = 1;
+                d->m_strAttr.m_font.m_vtDir = {1.0, 0.0};
+                d->m_strAttr.m_font.m_dHeight = d->m_strAttr.m_font.m_dWidth = 3.5 * s;
+                d->m_strAttr.m_font.m_dSlant = 1.5707963267948966;
+                d->m_strAttr.m_font.m_byPlace = 1;
+                _CZlDiml& r = d->m_diml;
+                r.dimDistance = 1.0 * s;
+                r.overshoot = 2.0 * s;
+                r.termLengthStart = r.termLengthEnd = r.leaderTermLength = 3.0 * s;
+                const double len = (10.0 + (k % 7) * 2.5) * s;
+                r.pts[0] = {x, y};
+                r.pts[1] = {x + len, y};
+                r.pts[2] = r.pts[5] = r.pts[11] = {x, y + 5.0 * s};
+                r.pts[3] = {x + len, y + 5.0 * s};
+                d->ckChxEntPnt(root, nullptr, 0, nullptr);
+                if (k % 30 == 8) {
+                    d->m_strAttr.m_str = QStringLiteral("約 %1").arg(k);
+                    d->m_dimAttr.ckSetDimA_textFlag(1);
+                }
+                e = d;
+            }
+            e->m_wLayer = WORD(1 + k % 4);
+            root->ckInc(e, 1, 0, nullptr);
+        }
+        const double off = -1e6 * std::max(s, 1.0);
+        auto* far = new CZlLine();
+        far->vs() = {off, off};
+        far->ve() = {off + s, off};
+        far->m_wLayer = 3;
+        root->ckInc(far, 1, 0, nullptr);
+        db.ckGetCZlPicInfo()->ckSetLayerDisp(2, 0);
+        root->ckReGetReg2D(nullptr, 0);
+
+        const QByteArray first = save(db);
+        EXPECT_GE(chunkSizes(first).size(), 2u);
+        CZlBase back(1);
+        ASSERT_EQ(open(back, first), 1);
+        CZlEntGrp* again = back.thisEntGrpRoot();
+        ASSERT_EQ(again->ckGetEntCn(), root->ckGetEntCn());
+        EXPECT_TRUE(allRecords(back) == allRecords(db));
+        CKDReg2D read, readAll, redone, redoneAll;
+        ASSERT_EQ(again->ckGetReg2D(&read), 1);
+        ASSERT_EQ(again->ckGetReg2DCline(&readAll), 1);
+        EXPECT_GT(read.vmin.x, off / 10); // the hidden line is left out
+        again->ckReGetReg2D(nullptr, 0);
+        ASSERT_EQ(again->ckGetReg2D(&redone), 1);
+        ASSERT_EQ(again->ckGetReg2DCline(&redoneAll), 1);
+        for (const auto& [a, b] : {std::pair{read, redone}, std::pair{readAll, redoneAll}}) {
+            EXPECT_EQ(a.vmin.x, b.vmin.x);
+            EXPECT_EQ(a.vmin.y, b.vmin.y);
+            EXPECT_EQ(a.vmax.x, b.vmax.x);
+            EXPECT_EQ(a.vmax.y, b.vmax.y);
+        }
+        EXPECT_TRUE(save(back) == first);
+    }
 }
 
 } // namespace

@@ -10,7 +10,15 @@ namespace zlnative {
 UINT BytesFile::Read(void* buffer, UINT count) {
     if (m_pos >= m_size) return 0;
     const UINT n = UINT(std::min<uint64_t>(count, m_size - m_pos));
-    std::memcpy(buffer, m_data + m_pos, n);
+    // The fields of a record are a few bytes each: copied without a call.
+    const BYTE* from = m_data + m_pos;
+    switch (n) {
+    case 1: *static_cast<BYTE*>(buffer) = *from; break;
+    case 2: std::memcpy(buffer, from, 2); break;
+    case 4: std::memcpy(buffer, from, 4); break;
+    case 8: std::memcpy(buffer, from, 8); break;
+    default: std::memcpy(buffer, from, n); break;
+    }
     m_pos += n;
     return n;
 }

@@ -5,6 +5,7 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
+#include "db/file/native/bytes_file.h"
 #include "db/file/native/container.h"
 #include "db/file/records/rec_io.h"
 #include "platform/file.h"
@@ -433,7 +434,8 @@ int readCelestChunks(CZlEntGrp& grp, plat::CFile* file, uint64_t end) {
         // The array grows once per chunk by about what the chunk holds.
         const size_t room = std::min<size_t>(left >= 0 ? size_t(left) : SIZE_MAX, raw.size() / kTypicalRecord);
         if (ents.size() + room > ents.capacity()) ents.reserve(std::max(ents.size() + room, ents.capacity() * 3 / 2));
-        plat::CMemFile chunk(raw.data(), UINT(raw.size()), 0);
+        // The records are read where they were unpacked.
+        BytesFile chunk(raw.data(), raw.size());
         if (!grp.ckReadZilRecords(&chunk, CZlHead::kCurRevision, CZlEntGrp::ZIL_CHUNK, left)) return 0;
     }
     ahead.drop();

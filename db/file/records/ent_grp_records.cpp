@@ -4,6 +4,7 @@
 #include "db/core/base.h"
 #include "db/core/def.h"
 #include "db/core/ent_grp.h"
+#include "db/core/ent_grp_db.h"
 #include "db/core/entity.h"
 #include "db/core/nurbs.h"
 #include "db/core/pic_info.h"
@@ -70,8 +71,8 @@ bool skipRecord(BYTE type, bool oleToo) {
 
 // A closed arc stands for its four quadrant points: no arc of a drawing.
 bool isClosedArc(CZlEnt* ent) {
-    tagDVT2D pts[4];
-    return ent->ckType() == kTypeArc && ent->ckGetMiddleVts(pts) == 4;
+    // Only the count is asked for: no points are worked out.
+    return ent->ckType() == kTypeArc && ent->ckGetMiddleVts(nullptr) == 4;
 }
 
 // An old-style spline read from a file becomes the NURBS curve made from it (the spline is
@@ -186,6 +187,7 @@ int readRecord(CZlEntGrp* grp, plat::CFile* file, BYTE type, uint64_t end, int r
 int CZlEntGrp::ckReadZilRecords(plat::CFile* file, int revision, int form, int& left) {
     if (!framedRevision(revision)) return 0;
     CZlDimReadRepair dimRepair(this, revision, form);
+    const zlgrp::DispRun disp(this);
     while (left != 0) {
         BYTE type = 0;
         uint64_t end = 0;
