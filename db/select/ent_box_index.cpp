@@ -461,15 +461,25 @@ bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::
     };
     if (inside) m_within.assign((m_ents.size() + 63) / 64, 0);
     const auto markInside = [&](int32_t i) { m_within[size_t(i) >> 6] |= uint64_t(1) << (i & 63); };
-    // The positions found are marked in a bit set, read out in ascending order at the end.
+    // The positions found are marked in a bit set, read out in ascending order at the end; the
+    // set is all clear between queries, so a query clears only what it marked.
     const size_t words = (m_ents.size() + 63) / 64;
-    m_found.assign(words, 0);
+    if (m_found.size() < words) m_found.resize(words, 0);
+    m_marked.clear();
+    struct Clear {
+        EntBoxIndex& index;
+        ~Clear() {
+            for (const int32_t i : index.m_marked) index.m_found[size_t(i) >> 6] = 0;
+        }
+    } clear{*this};
     size_t found = 0;
     const auto mark = [&](int32_t i) {
         uint64_t& w = m_found[size_t(i) >> 6];
         const uint64_t bit = uint64_t(1) << (i & 63);
-        found += (w & bit) == 0;
+        if (w & bit) return;
         w |= bit;
+        ++found;
+        m_marked.push_back(i);
     };
     for (int32_t i : m_always) mark(i);
     for (int32_t i : m_aside)
@@ -507,9 +517,15 @@ bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::
     }
     if (found > limit) return false;
     out.reserve(found);
-    for (size_t w = 0; w < words; ++w)
-        for (uint64_t bits = m_found[w]; bits != 0; bits &= bits - 1)
-            out.push_back(int(w * 64 + size_t(__builtin_ctzll(bits))));
+    if (found * 16 < words) {
+        // Few: sorted, rather than every word read.
+        out.assign(m_marked.begin(), m_marked.end());
+        std::sort(out.begin(), out.end());
+    } else {
+        for (size_t w = 0; w < words; ++w)
+            for (uint64_t bits = m_found[w]; bits != 0; bits &= bits - 1)
+                out.push_back(int(w * 64 + size_t(__builtin_ctzll(bits))));
+    }
     if (inside)
         for (size_t k = 0; k < words; ++k)
             for (uint64_t bits = m_within[k]; bits != 0; bits &= bits - 1)
