@@ -469,7 +469,8 @@ bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::
     struct Clear {
         EntBoxIndex& index;
         ~Clear() {
-            for (const int32_t i : index.m_marked) index.m_found[size_t(i) >> 6] = 0;
+            for (const int32_t i : index.m_marked)
+                index.m_found[size_t(i) >> 6] = 0;
         }
     } clear{*this};
     size_t found = 0;
