@@ -310,6 +310,8 @@ void drawMarks(QPainter& p, const CursorDef& def, QPoint hot) {
 struct Picture {
     QImage image;
     QPoint hot;
+    // Made once: a cursor of its own pixmap per call is a new cursor for the window system.
+    QCursor cursor;
 };
 
 // Drawn once per id (UI thread only).
@@ -326,6 +328,7 @@ const Picture* picture(UINT id) {
         pic.hot = drawBase(p, def->base);
         drawMarks(p, *def, pic.hot);
     }
+    pic.cursor = QCursor(QPixmap::fromImage(pic.image), pic.hot.x(), pic.hot.y());
     return &cache.emplace(id, std::move(pic)).first->second;
 }
 
@@ -377,6 +380,6 @@ BOOL kLoadCursor(UINT id, QCursor& out) {
         }
     const Picture* pic = picture(id);
     if (!pic) return FALSE;
-    out = QCursor(QPixmap::fromImage(pic->image), pic->hot.x(), pic->hot.y());
+    out = pic->cursor;
     return TRUE;
 }

@@ -629,6 +629,13 @@ void CZilView::ckSetCursor(UINT cursorId) {
     if (!kLoadCursor(cursorId, c)) return;
     m_nCursor = cursorId;
     if (QGuiApplication::mouseButtons() == Qt::NoButton) m_nClassCursor = cursorId;
+    // The same picture again (a pointer move) leaves the window's cursor alone.
+    if (testAttribute(Qt::WA_SetCursor)) {
+        const QCursor now = cursor();
+        if (now.shape() == c.shape() && (c.shape() != Qt::BitmapCursor || (now.hotSpot() == c.hotSpot() &&
+                                                                          now.pixmap().cacheKey() == c.pixmap().cacheKey())))
+            return;
+    }
     setCursor(c);
 }
 

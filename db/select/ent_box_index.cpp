@@ -123,13 +123,85 @@ void EntBoxIndex::setSlot(int i, CZlEnt* e, CZlEntGrp& grp) {
     uint8_t& k = m_kind[size_t(i)];
     if (kind == kAlways) {
         k = kAlways;
+        m_curveKind[size_t(i)] = kNoCurve;
         return;
     }
     m_box[size_t(i)] = b;
+    takeCurve(size_t(i), e);
     if (k != kAside) {
         k = kAside;
         m_aside.push_back(i);
     }
+}
+
+void EntBoxIndex::takeCurve(size_t i, CZlEnt* e) {
+    uint8_t kind = kNoCurve;
+    Curve c{};
+    const std::type_info& t = typeid(*e);
+    if (t == typeid(CZlLine)) {
+        const auto* l = static_cast<const CZlLine*>(e);
+        c = {l->vt[0], l->vt[1]};
+        kind = kSegment;
+    } else if (t == typeid(CZlCirc)) {
+        const auto* k = static_cast<const CZlCirc*>(e);
+        c = {k->vc, {k->r, k->r}};
+        kind = kRing;
+    } else if (t == typeid(CZlArc)) {
+        // An arc is hit near its circle or near an end: the ends' distances from the centre
+        // widen the ring.
+        const auto* k = static_cast<const CZlArc*>(e);
+        const tagDVT2D o = k->vt[0];
+        const double r1 = std::hypot(k->vt[1].x - o.x, k->vt[1].y - o.y);
+        const double r2 = std::hypot(k->vt[2].x - o.x, k->vt[2].y - o.y);
+        c = {o, {std::min({k->r, r1, r2}), std::max({k->r, r1, r2})}};
+        kind = kRing;
+    } else if (t == typeid(CZlPoint)) {
+        c = {static_cast<const CZlPoint*>(e)->vt, {0.0, 0.0}};
+        kind = kRing;
+    }
+    if (!(std::isfinite(c.a.x) && std::isfinite(c.a.y) && std::isfinite(c.b.x) && std::isfinite(c.b.y)))
+        kind = kNoCurve;
+    m_curve[i] = c;
+    m_curveKind[i] = kind;
+}
+
+double EntBoxIndex::curveLow(size_t i, const tagDVT2D& p) const {
+    const uint8_t kind = m_curveKind[i];
+    if (kind == kNoCurve) return -1.0;
+    const Curve& c = m_curve[i];
+    const double wx = p.x - c.a.x, wy = p.y - c.a.y;
+    double d = 0.0;
+    if (kind == kRing) {
+        const double r = std::sqrt(wx * wx + wy * wy);
+        d = r < c.b.x ? c.b.x - r : (r > c.b.y ? r - c.b.y : 0.0);
+    } else {
+        // The nearest point of the segment.
+        const double ux = c.b.x - c.a.x, uy = c.b.y - c.a.y;
+        const double len2 = ux * ux + uy * uy;
+        const double s = len2 > 0.0 ? std::clamp((wx * ux + wy * uy) / len2, 0.0, 1.0) : 0.0;
+        const double dx = wx - s * ux, dy = wy - s * uy;
+        d = std::sqrt(dx * dx + dy * dy);
+    }
+    // Rounding of either distance grows with the coordinates; far more than it is allowed.
+    const double big = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(c.a.x), std::fabs(c.a.y),
+                                 std::fabs(c.b.x), std::fabs(c.b.y)});
+    return std::max(0.0, d * (1.0 - 1e-9) - 1e-12 * (1.0 + big));
+}
+
+bool EntBoxIndex::queryPick(CZlEntGrp& grp, const tagDVT2D& p, double t, double slack, std::vector<int>& out,
+                            std::vector<double>* low) {
+    if (low) low->clear();
+    if (!query(grp, CKDReg2D(p.x, p.y, p.x, p.y), slack, out)) return false;
+    const bool reach = t >= 0.0 && std::isfinite(t);
+    size_t kept = 0;
+    for (const int i : out) {
+        const double d = curveLow(size_t(i), p);
+        if (reach && d > t) continue;
+        out[kept++] = i;
+        if (low) low->push_back(d);
+    }
+    out.resize(kept);
+    return true;
 }
 
 namespace {
@@ -160,8 +232,11 @@ bool EntBoxIndex::remeasure(size_t i, CZlEntGrp& grp) {
     Box b{};
     if (measure(m_ents[i], grp, b) == kAlways) {
         k = kAlways;
+        m_curveKind[i] = kNoCurve;
         return true;
     }
+    // A curve may change within the same box (a line's ends swapped across it).
+    takeCurve(i, m_ents[i]);
     Box& cur = m_box[i];
     if (b.x0 == cur.x0 && b.y0 == cur.y0 && b.x1 == cur.x1 && b.y1 == cur.y1) return false;
     cur = b;
@@ -180,9 +255,13 @@ void EntBoxIndex::rebuild(CZlEntGrp& grp) {
     m_ents.reserve(room);
     m_kind.reserve(room);
     m_box.reserve(room);
+    m_curve.reserve(room);
+    m_curveKind.reserve(room);
     m_ents.assign(ents, ents + n);
     m_kind.assign(size_t(n), kAlways);
     m_box.assign(size_t(n), Box{0, 0, 0, 0});
+    m_curve.assign(size_t(n), Curve{});
+    m_curveKind.assign(size_t(n), kNoCurve);
     m_aside.clear();
     m_order.clear();
     m_leafBox.clear();
@@ -196,6 +275,7 @@ void EntBoxIndex::rebuild(CZlEntGrp& grp) {
             if (measure(ents[i], grp, b) == kAlways) continue;
             m_kind[size_t(i)] = kTree;
             m_box[size_t(i)] = b;
+            takeCurve(size_t(i), ents[i]);
             const double cx = 0.5 * b.x0 + 0.5 * b.x1, cy = 0.5 * b.y0 + 0.5 * b.y1;
             ex0 = std::min(ex0, cx);
             ey0 = std::min(ey0, cy);
@@ -308,6 +388,8 @@ void EntBoxIndex::sync(CZlEntGrp& grp) {
             m_ents.resize(size_t(n), nullptr);
             m_box.resize(size_t(n), Box{0, 0, 0, 0});
             m_kind.resize(size_t(n), kAlways);
+            m_curve.resize(size_t(n), Curve{});
+            m_curveKind.resize(size_t(n), kNoCurve);
             for (size_t i = 0; i < size_t(n); ++i) {
                 if (i < old && ents[i] == m_ents[i]) continue;
                 const uint8_t was = i < old ? m_kind[i] : uint8_t(0xFF);
@@ -379,15 +461,26 @@ bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::
     };
     if (inside) m_within.assign((m_ents.size() + 63) / 64, 0);
     const auto markInside = [&](int32_t i) { m_within[size_t(i) >> 6] |= uint64_t(1) << (i & 63); };
-    // The positions found are marked in a bit set, read out in ascending order at the end.
+    // The positions found are marked in a bit set, read out in ascending order at the end; the
+    // set is all clear between queries, so a query clears only what it marked.
     const size_t words = (m_ents.size() + 63) / 64;
-    m_found.assign(words, 0);
+    if (m_found.size() < words) m_found.resize(words, 0);
+    m_marked.clear();
+    struct Clear {
+        EntBoxIndex& index;
+        ~Clear() {
+            for (const int32_t i : index.m_marked)
+                index.m_found[size_t(i) >> 6] = 0;
+        }
+    } clear{*this};
     size_t found = 0;
     const auto mark = [&](int32_t i) {
         uint64_t& w = m_found[size_t(i) >> 6];
         const uint64_t bit = uint64_t(1) << (i & 63);
-        found += (w & bit) == 0;
+        if (w & bit) return;
         w |= bit;
+        ++found;
+        m_marked.push_back(i);
     };
     for (int32_t i : m_always) mark(i);
     for (int32_t i : m_aside)
@@ -425,9 +518,15 @@ bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::
     }
     if (found > limit) return false;
     out.reserve(found);
-    for (size_t w = 0; w < words; ++w)
-        for (uint64_t bits = m_found[w]; bits != 0; bits &= bits - 1)
-            out.push_back(int(w * 64 + size_t(__builtin_ctzll(bits))));
+    if (found * 16 < words) {
+        // Few: sorted, rather than every word read.
+        out.assign(m_marked.begin(), m_marked.end());
+        std::sort(out.begin(), out.end());
+    } else {
+        for (size_t w = 0; w < words; ++w)
+            for (uint64_t bits = m_found[w]; bits != 0; bits &= bits - 1)
+                out.push_back(int(w * 64 + size_t(__builtin_ctzll(bits))));
+    }
     if (inside)
         for (size_t k = 0; k < words; ++k)
             for (uint64_t bits = m_within[k]; bits != 0; bits &= bits - 1)

@@ -38,6 +38,14 @@ public:
     bool query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::vector<int>& out, double share = 0.25,
                std::vector<int>* inside = nullptr);
 
+    // As query for the point p widened by slack, leaving out besides the lines, circles, arcs
+    // and points whose curve lies farther than t from p by more than rounding (their hit tests
+    // at t fail): the candidates of a pick at p within t. low (when given) receives for each
+    // candidate a distance from p that its hit test's distance is never below, or -1 when
+    // the index does not know its curve.
+    bool queryPick(CZlEntGrp& grp, const tagDVT2D& p, double t, double slack, std::vector<int>& out,
+                   std::vector<double>* low = nullptr);
+
     // The index of a group, made on first use; forget drops it when the group goes.
     static EntBoxIndex& of(CZlEntGrp& grp);
     static void forget(const CZlEntGrp* grp);
@@ -54,6 +62,13 @@ private:
         double x0, y0, x1, y1;
     };
     enum : uint8_t { kTree = 0, kAside = 1, kAlways = 2 };
+    // The curve a pick tests: a segment (ends a, b), or a circle, arc or point (centre a,
+    // radii from b.x to b.y: an arc's radius and the distances of its ends from the centre,
+    // 0 for a point).
+    enum : uint8_t { kNoCurve = 0, kSegment = 1, kRing = 2 };
+    struct Curve {
+        tagDVT2D a, b;
+    };
     struct Node {
         Box box;
         int32_t first, count; // children: nodes of the level below, or leaf entries
@@ -65,6 +80,11 @@ private:
     void drop(CZlEntGrp& grp);
     // The box and kind of one member (a box only for the indexed kinds).
     uint8_t measure(CZlEnt* e, CZlEntGrp& grp, Box& b) const;
+    // The curve of a measured member into m_curve and m_curveKind at i.
+    void takeCurve(size_t i, CZlEnt* e);
+    // A distance of p from the curve at i, less what rounding may take off it (at least 0); -1
+    // without a curve.
+    double curveLow(size_t i, const tagDVT2D& p) const;
     void setSlot(int i, CZlEnt* e, CZlEntGrp& grp);
     // Measures the member at i again; true when it is no longer indexed.
     bool remeasure(size_t i, CZlEntGrp& grp);
@@ -76,6 +96,8 @@ private:
     std::vector<CZlEnt*> m_ents;   // the group's array as last seen
     std::vector<Box> m_box;        // current box per position (indexed kinds)
     std::vector<uint8_t> m_kind;   // per position
+    std::vector<Curve> m_curve;    // per position, as m_curveKind says
+    std::vector<uint8_t> m_curveKind;
     std::vector<int32_t> m_aside;  // positions kept aside (changed since the build)
     std::vector<int32_t> m_always; // positions always offered
     std::vector<int32_t> m_order;  // leaf entries: positions in packing order
@@ -85,6 +107,7 @@ private:
     std::vector<std::pair<const void*, int32_t>> m_byObj; // (member as touched, position), sorted
     std::vector<int32_t> m_unsorted; // positions set since m_byObj was sorted
     std::vector<uint64_t> m_found;  // positions found by the query running, one bit each
+    std::vector<int32_t> m_marked;  // the same positions in the order found
     std::vector<uint64_t> m_within; // those of them inside its box
     unsigned long long m_stamp = 0;
     bool m_built = false;

@@ -111,12 +111,28 @@ int CZlEntGrp::_ckSelObj(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int
     double d = 0.0;
     if (extra && extra->ckSelect(pt, &p, &d)) nb.offer(extra, this, -1, d, p);
     std::vector<int> buf;
-    eachPickAt(pickCandidates(*this, pt, _kGetSelectTolr(), buf), ckGetEntCn(), [&](int i) {
-        CZlEnt* e = std::as_const(m_entAr)[size_t(i)];
-        if (!admit(e, i)) return;
-        p = 0;
-        if (e->ckSelect(pt, &p, &d)) nb.offer(e, this, i, d, p);
-    });
+    std::vector<double> low;
+    const std::vector<int>* cands = pickHitCandidates(*this, pt, _kGetSelectTolr(), buf, &low);
+    if (!cands) {
+        eachPickAt(cands, ckGetEntCn(), [&](int i) {
+            CZlEnt* e = std::as_const(m_entAr)[size_t(i)];
+            if (!admit(e, i)) return;
+            p = 0;
+            if (e->ckSelect(pt, &p, &d)) nb.offer(e, this, i, d, p);
+        });
+    } else {
+        const int n = ckGetEntCn();
+        for (size_t k = 0; k < cands->size(); ++k) {
+            const int i = (*cands)[k];
+            if (i >= n) continue;
+            // A hit no nearer than this would be passed over by the nearest kept so far.
+            if (low[k] >= 0.0 && low[k] * low[k] > nb.dist + kTieTolr) continue;
+            CZlEnt* e = std::as_const(m_entAr)[size_t(i)];
+            if (!admit(e, i)) continue;
+            p = 0;
+            if (e->ckSelect(pt, &p, &d)) nb.offer(e, this, i, d, p);
+        }
+    }
     if (!nb.ent) return 0;
     writeResult(nb, outEnt, outIndex, part, dist);
     return 1;
@@ -164,7 +180,7 @@ int CZlEntGrp::_ckSelObjCnt(const tagDVT2D* pt, std::vector<CZlEnt*>& outEnts, C
     admit.includeSel = includeSel != 0;
     Nearest nb;
     std::vector<int> buf;
-    eachPickAt(pickCandidates(*this, pt, _kGetSelectTolr(), buf), ckGetEntCn(), [&](int i) {
+    eachPickAt(pickHitCandidates(*this, pt, _kGetSelectTolr(), buf), ckGetEntCn(), [&](int i) {
         CZlEnt* e = std::as_const(m_entAr)[size_t(i)];
         if (!admit(e, i)) return;
         int p = 0;
@@ -379,7 +395,7 @@ int CZlEntGrp::ckNaviSelectObj(int selMode, const tagDVT2D* pt, int* outIndex, i
     const double t = _kGetSelectTolr();
     Nearest nb;
     std::vector<int> buf;
-    eachPickAt(pickCandidates(*this, pt, t, buf), n, [&](int i) {
+    eachPickAt(pickHitCandidates(*this, pt, t, buf), n, [&](int i) {
         CZlEnt* e = ents[i];
         if (outOfReach(e, this, *pt, t) || !listed(list, i)) return;
         if (skipMarkups && isMarkup(e)) return;

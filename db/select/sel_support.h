@@ -104,10 +104,21 @@ inline const std::vector<int>* candidates(CZlEntGrp& grp, const CKDReg2D& region
 
 // The positions a pick at p within t must visit (outOfReach holds for every other indexed
 // member), or null when every member is to be visited.
+inline double pickSlack(const tagDVT2D& p, double t) {
+    return t * (1.0 + 1e-9) + 1e-9 * (1.0 + std::fabs(p.x) + std::fabs(p.y));
+}
 inline const std::vector<int>* pickCandidates(CZlEntGrp& grp, const tagDVT2D* p, double t, std::vector<int>& buf) {
     if (!p) return nullptr;
-    const double slack = t * (1.0 + 1e-9) + 1e-9 * (1.0 + std::fabs(p->x) + std::fabs(p->y));
-    return candidates(grp, CKDReg2D(p->x, p->y, p->x, p->y), slack, buf);
+    return candidates(grp, CKDReg2D(p->x, p->y, p->x, p->y), pickSlack(*p, t), buf);
+}
+
+// As pickCandidates, without the indexed lines, circles and arcs whose hit test at t fails for
+// their distance from p alone: for the pickers that visit hits only.
+// low (when given) as EntBoxIndex::queryPick gives it.
+inline const std::vector<int>* pickHitCandidates(CZlEntGrp& grp, const tagDVT2D* p, double t,
+                                                 std::vector<int>& buf, std::vector<double>* low = nullptr) {
+    if (!p) return nullptr;
+    return EntBoxIndex::of(grp).queryPick(grp, *p, t, pickSlack(*p, t), buf, low) ? &buf : nullptr;
 }
 
 } // namespace zlsel

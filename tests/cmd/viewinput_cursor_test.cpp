@@ -168,6 +168,32 @@ TEST_F(CursorTest, SetCursorKeepsTheWindowsCursorWhileAButtonIsDown) {
     EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
 }
 
+// A pointer move sets the cursor of its snap every time: one id gives one cursor (a new
+// picture each time is a new cursor for the window system), and the view keeps showing what
+// it was last told whoever changed the cursor in between.
+TEST_F(CursorTest, AnIdGivesOneCursorAndTheViewShowsTheLastOneSet) {
+    QCursor a, b;
+    ASSERT_TRUE(kLoadCursor(7019, a));
+    ASSERT_TRUE(kLoadCursor(7019, b));
+    EXPECT_EQ(a.pixmap().cacheKey(), b.pixmap().cacheKey());
+    view->ckSetCursor(7013);
+    const qint64 first = view->cursor().pixmap().cacheKey();
+    view->ckSetCursor(7013);
+    EXPECT_EQ(view->cursor().pixmap().cacheKey(), first);
+    view->ckSetCursor(7020);
+    EXPECT_EQ(view->cursor().hotSpot(), QPoint(12, 12));
+    EXPECT_NE(view->cursor().pixmap().cacheKey(), first);
+    view->ckSetCursor(7013);
+    EXPECT_EQ(view->cursor().pixmap().cacheKey(), first);
+    EXPECT_EQ(view->cursor().hotSpot(), QPoint(15, 15));
+    view->setCursor(Qt::CrossCursor);
+    view->ckSetCursor(7013);
+    EXPECT_EQ(view->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(view->cursor().pixmap().cacheKey(), first);
+    view->ckSetCursor(IDC_CROSS);
+    EXPECT_EQ(view->cursor().shape(), Qt::CrossCursor);
+}
+
 TEST_F(CursorTest, MovingToADrawingPointNeedsTwoPixelsAtEveryScale) {
     const CPoint start(300, 200);
     struct Step {

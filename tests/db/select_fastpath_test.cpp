@@ -995,6 +995,12 @@ std::string pointPicks(CZlEntGrp* g, const tagDVT2D& p, int deselect) {
         r = g->_ckSelObjReverse(&p, &e, &idx, includeSel, 0, nullptr, &part, &d, nullptr, 1, includeSel);
         out += std::to_string(r) + ":" + std::to_string(idx) + "/" + std::to_string(part) + "/" + std::to_string(d) + " ";
     }
+    // The hover pick of the commands, either selection state.
+    for (int both : {0, 1}) {
+        idx = -1;
+        const int r = g->ckNaviSelectObj(0, &p, &idx, both, 0, 0, nullptr, 1);
+        out += "navi " + std::to_string(r) + ":" + std::to_string(idx) + " ";
+    }
     std::vector<CZlEnt*> ents;
     CKIntAr found;
     out += std::to_string(g->_ckSelObjCnt(&p, ents, found, 1, 0)) + ":";
@@ -1058,6 +1064,72 @@ TEST(SelectFastPath, PointPicksGiveThePlainWalksResults) {
     }
     // The index answered a good share of the picks.
     EXPECT_GT(EntBoxIndex::s_served - served, 1000);
+}
+
+// Clusters of hits whose distances from the pick tie within the nearest rule's tolerance or
+// just miss it (concentric circles and arcs, tangent lines, points on the circle, radii apart
+// by 0 to 1e-3 of the drawing's size) in random order: the pick passes over candidates by
+// their distance from the index alone, and must still take the entity the rule takes.
+TEST(SelectFastPath, PicksAmongTiedHitsGiveThePlainWalksResults) {
+    SmallIndexes small;
+    struct Scale {
+        double size, offset;
+    };
+    const Scale scales[] = {{1e-3, 0}, {1, 0}, {1e3, 0}, {1, 1e7}, {1e5, 1e7}};
+    for (const Scale& sc : scales) {
+        for (quint32 seed = 1; seed <= 3; ++seed) {
+            CZlBase fastDb{1}, plainDb{1};
+            const auto centreOf = [&](QRandomGenerator& rng) {
+                return tagDVT2D{sc.offset + rng.generateDouble() * 100 * sc.size,
+                                sc.offset + rng.generateDouble() * 100 * sc.size};
+            };
+            std::vector<std::pair<tagDVT2D, double>> rings;
+            for (CZlBase* db : {&fastDb, &plainDb}) {
+                QRandomGenerator rng(seed * 131 + quint32(sc.size));
+                rings.clear();
+                CZlEntGrp* g = db->thisEntGrpRoot();
+                for (int c = 0; c < 10; ++c) {
+                    const tagDVT2D o = centreOf(rng);
+                    const double r = (1 + rng.generateDouble() * 4) * sc.size;
+                    rings.emplace_back(o, r);
+                    for (int k = 0; k < 14; ++k) {
+                        // 0, or a difference from 1e-3 down to about 1e-15 of the size.
+                        const double dr = rng.bounded(4) == 0 ? 0.0
+                                                              : std::ldexp(rng.generateDouble(), -10 - int(rng.bounded(40))) *
+                                                                    sc.size;
+                        const double a = rng.generateDouble() * 6.283185307179586;
+                        const tagDVT2D on{o.x + (r + dr) * std::cos(a), o.y + (r + dr) * std::sin(a)};
+                        const tagDVT2D along{-std::sin(a) * sc.size, std::cos(a) * sc.size};
+                        CZlEnt* e = nullptr;
+                        switch (rng.bounded(4)) {
+                        case 0: e = circle(o, r + dr); break;
+                        case 1: e = arc(o, r + dr, a - 1.0, a + 1.0 + rng.generateDouble()); break;
+                        case 2: e = line({on.x - along.x, on.y - along.y}, {on.x + along.x, on.y + along.y}); break;
+                        default: e = point(on); break;
+                        }
+                        g->ckInc(e, 1, 0, nullptr);
+                    }
+                }
+            }
+            QRandomGenerator rng(seed + 977);
+            for (int step = 0; step < 150; ++step) {
+                const auto& [o, r] = rings[rng.bounded(quint32(rings.size()))];
+                const double a = rng.generateDouble() * 6.283185307179586;
+                const double off = (rng.generateDouble() - 0.5) * std::ldexp(1.0, -int(rng.bounded(40))) * sc.size;
+                const tagDVT2D p{o.x + (r + off) * std::cos(a), o.y + (r + off) * std::sin(a)};
+                const double tol = (0.05 + rng.generateDouble()) * sc.size;
+                SCOPED_TRACE(testing::Message() << "size " << sc.size << " offset " << sc.offset << " seed " << seed
+                                                << " step " << step);
+                _kPreSelect(&fastDb, tol, nullptr);
+                const std::string fast = pointPicks(fastDb.thisEntGrpRoot(), p, 0);
+                EntBoxIndex::s_off = true;
+                _kPreSelect(&plainDb, tol, nullptr);
+                const std::string plain = pointPicks(plainDb.thisEntGrpRoot(), p, 0);
+                EntBoxIndex::s_off = false;
+                ASSERT_EQ(fast, plain) << "at " << p.x << " " << p.y << " tolerance " << tol;
+            }
+        }
+    }
 }
 
 } // namespace
