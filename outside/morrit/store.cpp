@@ -17,7 +17,9 @@ std::string upperAscii(std::string_view s) {
     return out;
 }
 
-ItemType itemTypeOf(int code) {
+namespace {
+
+constexpr ItemType computeItemType(int code) {
     if (code == 5 || code == 105 || (code >= 320 && code <= 369) || (code >= 390 && code <= 399) ||
         code == 480 || code == 481 || code == 1005)
         return ItemType::Handle;
@@ -29,6 +31,22 @@ ItemType itemTypeOf(int code) {
         (code >= 440 && code <= 459) || (code >= 1060 && code <= 1071))
         return ItemType::Int;
     return ItemType::Text;
+}
+
+// The types of the codes a file may hold, looked up rather than worked out per item.
+struct ItemTypes {
+    static constexpr int kCodes = 1072;
+    ItemType type[kCodes] = {};
+    constexpr ItemTypes() {
+        for (int c = 0; c < kCodes; ++c) type[c] = computeItemType(c);
+    }
+};
+constexpr ItemTypes kItemTypes;
+
+} // namespace
+
+ItemType itemTypeOf(int code) {
+    return code >= 0 && code < ItemTypes::kCodes ? kItemTypes.type[code] : computeItemType(code);
 }
 
 // ---- TextPool ---------------------------------------------------------------------------------
