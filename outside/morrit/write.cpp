@@ -232,8 +232,12 @@ RecId engCreateRecord(const Context& ctx, int kind, const RecHeader* header, std
 }
 
 int engSetReal(RecId rec, int group, double value) {
-    if (!openRecord(rec)) return -1;
-    addConverted(*engine().store, wItemReal(group, value));
+    Engine& e = engine();
+    if (!e.write || !e.store || rec == kNoRec || e.write->open != rec) return -1;
+    Store& st = *e.store;
+    // A real under a real group (coordinates, mostly) goes straight in.
+    if (st.itemType(st.recordCount() - 1, group) == ItemType::Real) st.addReal(group, value);
+    else addConverted(st, wItemReal(group, value));
     return 0;
 }
 
