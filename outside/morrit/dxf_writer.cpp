@@ -141,7 +141,9 @@ public:
             static constexpr double kPow[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
             static constexpr int64_t kPowI[] = {1, 10, 100, 1000, 10000};
             for (int k = 0; k < 5; ++k) {
-                const double m = std::nearbyint(a * kPow[k]);
+                // Rounded to the nearest integer, ties to even, as nearbyint in the default
+                // mode: below 2^52, adding and taking away 2^52 leaves no fraction.
+                const double m = (a * kPow[k] + 0x1p52) - 0x1p52;
                 // m and 10^k are exact, so the quotient is the decimal read back.
                 if (m / kPow[k] != a) continue;
                 const int64_t n = int64_t(m);
