@@ -195,7 +195,10 @@ void engReserveEntities(int64_t count) {
     if (!writeDb() || count <= 0) return;
     try {
         // About twenty groups of four bytes each per entity record.
-        writeSideEngine().store->reserveFor(count * 80);
+        Engine& e = writeSideEngine();
+        e.store->reserveFor(count * 80);
+        e.store->model.reserve(e.store->model.size() + size_t(count));
+        e.write->handles.reserve(e.write->handles.size() + size_t(count));
     } catch (const std::bad_alloc&) {
     }
 }

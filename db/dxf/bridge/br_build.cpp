@@ -119,9 +119,9 @@ morrit::TextId nameText(NameTexts& cache, const QString& name) {
         for (QString& s : cache.recent) s.clear();
         cache.db = db;
     }
+    const QChar* const chars = name.constData();
     for (int k = 0; k < NameTexts::kRecent; ++k)
-        if (cache.recent[k].constData() == name.constData() && cache.recent[k].size() == name.size() &&
-            !cache.recent[k].isNull())
+        if (cache.recent[k].constData() == chars && cache.recent[k].size() == name.size() && !cache.recent[k].isNull())
             return cache.recentIds[k];
     morrit::TextId id;
     if (const auto it = cache.ids.constFind(name); it != cache.ids.constEnd()) {
