@@ -98,11 +98,10 @@ bool Loader::nextToken(Token& t) {
         t = m_tok;
         return true;
     }
-    const Tokenizer::Next n = m_tk.next(m_tok);
+    const Tokenizer::Next n = m_tk.next(t);
     if (n != Tokenizer::Next::Token) {
         return fail(n == Tokenizer::Next::End ? "data ends inside a section" : m_tk.error().c_str());
     }
-    t = m_tok;
     return true;
 }
 
