@@ -20,6 +20,25 @@ constexpr double kWritePi = 3.14159265358979323846;
 
 // ---- output ---------------------------------------------------------------------------------
 
+// The lines of group codes 0 to 999: right-aligned in three columns and CR LF, padded to 8 bytes.
+struct CodeLines {
+    char line[1000][8];
+    constexpr CodeLines() : line{} {
+        for (int c = 0; c < 1000; ++c) {
+            line[c][0] = c >= 100 ? char('0' + c / 100) : ' ';
+            line[c][1] = c >= 10 ? char('0' + c / 10 % 10) : ' ';
+            line[c][2] = char('0' + c % 10);
+            line[c][3] = '\r';
+            line[c][4] = '\n';
+        }
+    }
+};
+
+const CodeLines& codeLines() {
+    static constexpr CodeLines kLines;
+    return kLines;
+}
+
 class DxfOut {
 public:
     explicit DxfOut(QIODevice& dev) : m_dev(dev), m_buf(new char[kBufSize]) {}
@@ -30,18 +49,16 @@ public:
     void code(int c) {
         room(kMaxLine);
         if (c >= 0 && c < 1000) {
-            // Right-aligned in three columns.
-            m_p[0] = c >= 100 ? char('0' + c / 100) : ' ';
-            m_p[1] = c >= 10 ? char('0' + c / 10 % 10) : ' ';
-            m_p[2] = char('0' + c % 10);
-            m_p += 3;
-        } else {
-            char tmp[16];
-            const size_t n = size_t(std::to_chars(tmp, tmp + sizeof tmp, c).ptr - tmp);
-            for (size_t i = n; i < 3; ++i) *m_p++ = ' ';
-            std::memcpy(m_p, tmp, n);
-            m_p += n;
+            // Right-aligned in three columns with its line end, from the table.
+            std::memcpy(m_p, codeLines().line[c], 8);
+            m_p += 5;
+            return;
         }
+        char tmp[16];
+        const size_t n = size_t(std::to_chars(tmp, tmp + sizeof tmp, c).ptr - tmp);
+        for (size_t i = n; i < 3; ++i) *m_p++ = ' ';
+        std::memcpy(m_p, tmp, n);
+        m_p += n;
         eol();
     }
     void text(int c, std::string_view v) {
@@ -50,14 +67,21 @@ public:
         while (!v.empty()) {
             const size_t n = std::min(v.size(), kBufSize - kMaxLine);
             room(n + 2);
-            for (size_t i = 0; i < n; ++i) {
-                const char ch = v[i];
-                m_p[i] = (ch == '\r' || ch == '\n') ? ' ' : ch;
-            }
+            std::memcpy(m_p, v.data(), n);
+            for (size_t i = 0; i < n; ++i)
+                if (m_p[i] == '\r' || m_p[i] == '\n') m_p[i] = ' ';
             m_p += n;
             v.remove_prefix(n);
         }
         room(2);
+        eol();
+    }
+    // A text known to hold no line break (the writer's own names and markers).
+    void literal(int c, std::string_view v) {
+        code(c);
+        room(v.size() + 2);
+        std::memcpy(m_p, v.data(), v.size());
+        m_p += v.size();
         eol();
     }
     void integer(int c, int64_t v) {
@@ -67,16 +91,22 @@ public:
     }
     void real(int c, double v) {
         code(c);
-        if (!std::isfinite(v)) v = 0.0;
-        if (v == 0.0) v = 0.0; // no "-0.0"
-        char* const from = m_p;
-        m_p = shortestReal(m_p, v);
+        if (!std::isfinite(v) || v == 0.0) {
+            // No "-0.0"; non-finite values as 0.
+            std::memcpy(m_p, "0.0\r\n", 5);
+            m_p += 5;
+            return;
+        }
         bool dotted = false;
-        for (const char* q = from; q < m_p; ++q)
-            if (*q == '.' || *q == 'e') {
-                dotted = true;
-                break;
-            }
+        char* const from = m_p;
+        m_p = shortestReal(m_p, v, &dotted);
+        if (!dotted) {
+            for (const char* q = from; q < m_p; ++q)
+                if (*q == '.' || *q == 'e') {
+                    dotted = true;
+                    break;
+                }
+        }
         if (!dotted) {
             m_p[0] = '.';
             m_p[1] = '0';
@@ -86,10 +116,17 @@ public:
     }
     void handle(int c, uint64_t v) {
         code(c);
-        char* const from = m_p;
-        m_p = std::to_chars(m_p, m_p + 24, v, 16).ptr;
-        for (char* q = from; q < m_p; ++q)
-            if (*q >= 'a' && *q <= 'f') *q = char(*q - 'a' + 'A');
+        // Upper-case hexadecimal, without leading zeros.
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        char tmp[16];
+        char* q = tmp + sizeof tmp;
+        do {
+            *--q = kHex[v & 0xF];
+            v >>= 4;
+        } while (v != 0);
+        const size_t n = size_t(tmp + sizeof tmp - q);
+        std::memcpy(m_p, q, n);
+        m_p += n;
         eol();
     }
 
@@ -97,19 +134,23 @@ public:
     // of 0.1 to 1e5 in magnitude with at most four decimals (most drawing coordinates) is
     // written directly: its shortest text is its fixed form with the fewest decimals that read
     // back, and in that range the fixed form is never longer than the exponent form.
-    static char* shortestReal(char* p, double v) {
+    // *dotted: set when the text is known to hold a point (else it may or may not).
+    static char* shortestReal(char* p, double v, bool* dotted) {
         const double a = std::fabs(v);
         if (a >= 0.1 && a < 1e5) {
             static constexpr double kPow[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
             static constexpr int64_t kPowI[] = {1, 10, 100, 1000, 10000};
             for (int k = 0; k < 5; ++k) {
-                const double m = std::nearbyint(a * kPow[k]);
+                // Rounded to the nearest integer, ties to even, as nearbyint in the default
+                // mode: below 2^52, adding and taking away 2^52 leaves no fraction.
+                const double m = (a * kPow[k] + 0x1p52) - 0x1p52;
                 // m and 10^k are exact, so the quotient is the decimal read back.
                 if (m / kPow[k] != a) continue;
                 const int64_t n = int64_t(m);
                 if (v < 0) *p++ = '-';
                 p = std::to_chars(p, p + 24, n / kPowI[k]).ptr;
                 if (k > 0) {
+                    *dotted = true;
                     *p++ = '.';
                     int64_t frac = n % kPowI[k];
                     for (int i = k - 1; i >= 0; --i) {
@@ -496,15 +537,15 @@ void Writer::prepare() {
 }
 
 void Writer::header() {
-    m_out.text(0, "SECTION");
-    m_out.text(2, "HEADER");
+    m_out.literal(0, "SECTION");
+    m_out.literal(2, "HEADER");
     const std::string_view version = versionOfFormat(m_format);
-    m_out.text(9, "$ACADVER");
+    m_out.literal(9, "$ACADVER");
     m_out.text(1, version);
     // The texts are code page 932: a file that does not say so would be read in another.
     if (m_st.header.find("$DWGCODEPAGE") == m_st.header.end()) {
-        m_out.text(9, "$DWGCODEPAGE");
-        m_out.text(3, "ANSI_932");
+        m_out.literal(9, "$DWGCODEPAGE");
+        m_out.literal(3, "ANSI_932");
     }
     bool seedWritten = false;
     for (uint32_t r : m_db.headerList) {
@@ -526,33 +567,33 @@ void Writer::header() {
         }
     }
     if (m_modern && !seedWritten) {
-        m_out.text(9, "$HANDSEED");
+        m_out.literal(9, "$HANDSEED");
         m_out.handle(5, m_db.nextHandle);
     }
-    m_out.text(0, "ENDSEC");
+    m_out.literal(0, "ENDSEC");
 }
 
 void Writer::classes() {
     if (!m_modern) return;
-    m_out.text(0, "SECTION");
-    m_out.text(2, "CLASSES");
+    m_out.literal(0, "SECTION");
+    m_out.literal(2, "CLASSES");
     for (uint32_t r : m_db.classList) {
-        m_out.text(0, "CLASS");
+        m_out.literal(0, "CLASS");
         writeItems(r, 0, m_st.info(r).xdata);
     }
-    m_out.text(0, "ENDSEC");
+    m_out.literal(0, "ENDSEC");
 }
 
 void Writer::tableHead(const char* name, uint64_t h, size_t count) {
-    m_out.text(0, "TABLE");
+    m_out.literal(0, "TABLE");
     m_out.text(2, name);
     if (m_modern) {
         m_out.handle(5, h);
         m_out.handle(330, 0);
-        m_out.text(100, "AcDbSymbolTable");
+        m_out.literal(100, "AcDbSymbolTable");
     }
     m_out.integer(70, int64_t(count));
-    if (m_modern && std::strcmp(name, "DIMSTYLE") == 0) m_out.text(100, "AcDbDimStyleTable");
+    if (m_modern && std::strcmp(name, "DIMSTYLE") == 0) m_out.literal(100, "AcDbDimStyleTable");
 }
 
 void Writer::tableRecords(int kind, const char* type, const char* subclass, uint64_t tableHandle) {
@@ -561,7 +602,7 @@ void Writer::tableRecords(int kind, const char* type, const char* subclass, uint
         if (m_modern) {
             m_out.handle(kind == kTabDimstyle ? 105 : 5, handleOf(r));
             m_out.handle(330, tableHandle);
-            m_out.text(100, "AcDbSymbolTableRecord");
+            m_out.literal(100, "AcDbSymbolTableRecord");
             m_out.text(100, subclass);
         }
         m_out.text(2, nameOf(r));
@@ -581,55 +622,55 @@ void Writer::tableRecords(int kind, const char* type, const char* subclass, uint
 }
 
 void Writer::tables() {
-    m_out.text(0, "SECTION");
-    m_out.text(2, "TABLES");
+    m_out.literal(0, "SECTION");
+    m_out.literal(2, "TABLES");
     const FixedHandles& f = m_fixed;
     auto table = [&](int kind, const char* type, const char* subclass, uint64_t handle) {
         tableHead(type, handle, m_st.tables[size_t(kind)].size());
         tableRecords(kind, type, subclass, handle);
-        m_out.text(0, "ENDTAB");
+        m_out.literal(0, "ENDTAB");
     };
     table(kTabVport, "VPORT", "AcDbViewportTableRecord", f.vportTable);
     table(kTabLtype, "LTYPE", "AcDbLinetypeTableRecord", f.ltypeTable);
     table(kTabLayer, "LAYER", "AcDbLayerTableRecord", f.layerTable);
     table(kTabStyle, "STYLE", "AcDbTextStyleTableRecord", f.styleTable);
     tableHead("VIEW", f.viewTable, 0);
-    m_out.text(0, "ENDTAB");
+    m_out.literal(0, "ENDTAB");
     tableHead("UCS", f.ucsTable, 0);
-    m_out.text(0, "ENDTAB");
+    m_out.literal(0, "ENDTAB");
     if (m_format >= kFmtAC1009) {
         tableHead("APPID", f.appidTable, m_appids.size());
         for (size_t i = 0; i < m_appids.size(); ++i) {
-            m_out.text(0, "APPID");
+            m_out.literal(0, "APPID");
             if (m_modern) {
                 m_out.handle(5, m_appidHandles[i]);
                 m_out.handle(330, f.appidTable);
-                m_out.text(100, "AcDbSymbolTableRecord");
-                m_out.text(100, "AcDbRegAppTableRecord");
+                m_out.literal(100, "AcDbSymbolTableRecord");
+                m_out.literal(100, "AcDbRegAppTableRecord");
             }
             m_out.text(2, m_appids[i]);
             m_out.integer(70, 0);
         }
-        m_out.text(0, "ENDTAB");
+        m_out.literal(0, "ENDTAB");
         table(kTabDimstyle, "DIMSTYLE", "AcDbDimStyleTableRecord", f.dimstyleTable);
     }
     if (m_modern) {
         tableHead("BLOCK_RECORD", f.blockRecordTable, m_st.blocks.size());
         for (size_t i = 0; i < m_st.blocks.size(); ++i) {
-            m_out.text(0, "BLOCK_RECORD");
+            m_out.literal(0, "BLOCK_RECORD");
             m_out.handle(5, m_blockRecordHandles[i]);
             m_out.handle(330, f.blockRecordTable);
-            m_out.text(100, "AcDbSymbolTableRecord");
-            m_out.text(100, "AcDbBlockTableRecord");
+            m_out.literal(100, "AcDbSymbolTableRecord");
+            m_out.literal(100, "AcDbBlockTableRecord");
             m_out.text(2, m_st.texts().get(m_st.blocks[i].name).value_or(std::string_view()));
             if (m_format >= kFmtAC1015) {
                 if (i == m_modelBlock) m_out.handle(340, f.modelLayout);
                 if (i == m_paperBlock) m_out.handle(340, f.paperLayout);
             }
         }
-        m_out.text(0, "ENDTAB");
+        m_out.literal(0, "ENDTAB");
     }
-    m_out.text(0, "ENDSEC");
+    m_out.literal(0, "ENDSEC");
 }
 
 // Subclass markers of an entity and where its groups go.
@@ -700,10 +741,10 @@ void Writer::entity(uint32_t r, uint64_t owner) {
     if (m_modern) {
         m_out.handle(5, handleOf(r));
         m_out.handle(330, owner);
-        m_out.text(100, "AcDbEntity");
+        m_out.literal(100, "AcDbEntity");
     }
     if (c.space && c.space->integer == 1) m_out.integer(67, 1);
-    if (c.layer) writeItem(*c.layer); else m_out.text(8, "0");
+    if (c.layer) writeItem(*c.layer); else m_out.literal(8, "0");
     if (c.ltype) writeItem(*c.ltype);
     if (c.color) writeItem(*c.color);
     if (c.weight && m_format >= kFmtAC1015) writeItem(*c.weight);
@@ -711,7 +752,7 @@ void Writer::entity(uint32_t r, uint64_t owner) {
     if (kind == kwDimension)
         if (const std::optional<Item> t = m_st.first(r, 70)) dimType = int(t->integer & 7);
     const Subclasses sc = m_modern ? subclassesOf(kind, dimType) : Subclasses();
-    if (sc.first) m_out.text(100, sc.first);
+    if (sc.first) m_out.literal(100, sc.first);
     if (kind == kwPolyline && !m_st.first(r, 66)) m_out.integer(66, 1);
     const bool mtext = kind == kwMtext;
     auto body = [&](bool second) {
@@ -751,12 +792,12 @@ void Writer::entity(uint32_t r, uint64_t owner) {
     if (kind == kwDimension && dimType == 0 && m_modern) {
         // Rotated: 13/14 under AcDbAlignedDimension, then 50/52 under AcDbRotatedDimension.
         body(false);
-        m_out.text(100, sc.second);
+        m_out.literal(100, sc.second);
         for (uint32_t i = 0; i < info.xdata; ++i) {
             const int code = m_st.codeAt(r, i);
             if (sc.toSecond(code) && code != 50 && code != 52) writeItem(m_st.item(r, i));
         }
-        m_out.text(100, sc.last);
+        m_out.literal(100, sc.last);
         for (uint32_t i = 0; i < info.xdata; ++i) {
             const int code = m_st.codeAt(r, i);
             if (code == 50 || code == 52) writeItem(m_st.item(r, i));
@@ -764,8 +805,8 @@ void Writer::entity(uint32_t r, uint64_t owner) {
     } else {
         body(false);
         if (sc.second) {
-            if (kind != kwText) m_out.text(100, sc.second);
-            if (kind == kwText) m_out.text(100, sc.last);
+            if (kind != kwText) m_out.literal(100, sc.second);
+            if (kind == kwText) m_out.literal(100, sc.last);
             body(true);
         }
     }
@@ -773,8 +814,8 @@ void Writer::entity(uint32_t r, uint64_t owner) {
 }
 
 void Writer::blocks() {
-    m_out.text(0, "SECTION");
-    m_out.text(2, "BLOCKS");
+    m_out.literal(0, "SECTION");
+    m_out.literal(2, "BLOCKS");
     for (size_t i = 0; i < m_st.blocks.size(); ++i) {
         const Store::Block& b = m_st.blocks[i];
         const std::string_view name = m_st.texts().get(b.name).value_or(std::string_view());
@@ -790,15 +831,15 @@ void Writer::blocks() {
                 if (m_modern) {
                     m_out.handle(5, handleOf(r));
                     m_out.handle(330, br);
-                    m_out.text(100, "AcDbEntity");
+                    m_out.literal(100, "AcDbEntity");
                 }
                 if (paper) m_out.integer(67, 1);
-                if (c.layer) writeItem(*c.layer); else m_out.text(8, "0");
+                if (c.layer) writeItem(*c.layer); else m_out.literal(8, "0");
                 if (kind == kwEndblk) {
-                    if (m_modern) m_out.text(100, "AcDbBlockEnd");
+                    if (m_modern) m_out.literal(100, "AcDbBlockEnd");
                     continue;
                 }
-                if (m_modern) m_out.text(100, "AcDbBlockBegin");
+                if (m_modern) m_out.literal(100, "AcDbBlockBegin");
                 m_out.text(2, name);
                 const std::optional<Item> flags = m_st.first(r, 70);
                 const int64_t f = flags ? flags->integer : 0;
@@ -814,12 +855,12 @@ void Writer::blocks() {
             entity(r, br);
         }
     }
-    m_out.text(0, "ENDSEC");
+    m_out.literal(0, "ENDSEC");
 }
 
 void Writer::entities() {
-    m_out.text(0, "SECTION");
-    m_out.text(2, "ENTITIES");
+    m_out.literal(0, "SECTION");
+    m_out.literal(2, "ENTITIES");
     for (uint32_t r : m_st.model) {
         uint64_t owner = m_modelBR;
         if (m_modern) {
@@ -828,49 +869,49 @@ void Writer::entities() {
         }
         entity(r, owner);
     }
-    m_out.text(0, "ENDSEC");
+    m_out.literal(0, "ENDSEC");
 }
 
 void Writer::objects() {
     if (!m_modern) return;
     const FixedHandles& f = m_fixed;
     const bool layouts = m_format >= kFmtAC1015;
-    m_out.text(0, "SECTION");
-    m_out.text(2, "OBJECTS");
-    m_out.text(0, "DICTIONARY");
+    m_out.literal(0, "SECTION");
+    m_out.literal(2, "OBJECTS");
+    m_out.literal(0, "DICTIONARY");
     m_out.handle(5, f.rootDict);
     m_out.handle(330, 0);
-    m_out.text(100, "AcDbDictionary");
+    m_out.literal(100, "AcDbDictionary");
     m_out.integer(281, 1);
-    m_out.text(3, "ACAD_GROUP");
+    m_out.literal(3, "ACAD_GROUP");
     m_out.handle(350, f.groupDict);
     if (layouts) {
-        m_out.text(3, "ACAD_LAYOUT");
+        m_out.literal(3, "ACAD_LAYOUT");
         m_out.handle(350, f.layoutDict);
     }
-    m_out.text(0, "DICTIONARY");
+    m_out.literal(0, "DICTIONARY");
     m_out.handle(5, f.groupDict);
     m_out.handle(330, f.rootDict);
-    m_out.text(100, "AcDbDictionary");
+    m_out.literal(100, "AcDbDictionary");
     m_out.integer(281, 1);
     if (layouts) {
-        m_out.text(0, "DICTIONARY");
+        m_out.literal(0, "DICTIONARY");
         m_out.handle(5, f.layoutDict);
         m_out.handle(330, f.rootDict);
-        m_out.text(100, "AcDbDictionary");
+        m_out.literal(100, "AcDbDictionary");
         m_out.integer(281, 1);
-        m_out.text(3, "Layout1");
+        m_out.literal(3, "Layout1");
         m_out.handle(350, f.paperLayout);
-        m_out.text(3, "Model");
+        m_out.literal(3, "Model");
         m_out.handle(350, f.modelLayout);
         auto layout = [&](uint64_t h, const char* name, int tab, uint64_t blockRecord) {
-            m_out.text(0, "LAYOUT");
+            m_out.literal(0, "LAYOUT");
             m_out.handle(5, h);
             m_out.handle(330, f.layoutDict);
-            m_out.text(100, "AcDbPlotSettings");
-            m_out.text(1, "");
-            m_out.text(4, "");
-            m_out.text(6, "");
+            m_out.literal(100, "AcDbPlotSettings");
+            m_out.literal(1, "");
+            m_out.literal(4, "");
+            m_out.literal(6, "");
             for (int c = 40; c <= 49; ++c) m_out.real(c, 0.0);
             m_out.real(140, 0.0);
             m_out.real(141, 0.0);
@@ -880,12 +921,12 @@ void Writer::objects() {
             m_out.integer(72, 1);
             m_out.integer(73, 0);
             m_out.integer(74, 5);
-            m_out.text(7, "");
+            m_out.literal(7, "");
             m_out.integer(75, 16);
             m_out.real(147, 1.0);
             m_out.real(148, 0.0);
             m_out.real(149, 0.0);
-            m_out.text(100, "AcDbLayout");
+            m_out.literal(100, "AcDbLayout");
             m_out.text(1, name);
             m_out.integer(70, 1);
             m_out.integer(71, tab);
@@ -904,7 +945,7 @@ void Writer::objects() {
         layout(f.modelLayout, "Model", 0, m_modelBR);
         layout(f.paperLayout, "Layout1", 1, m_paperBR);
     }
-    m_out.text(0, "ENDSEC");
+    m_out.literal(0, "ENDSEC");
 }
 
 bool Writer::run() {
@@ -915,7 +956,7 @@ bool Writer::run() {
     blocks();
     entities();
     objects();
-    m_out.text(0, "EOF");
+    m_out.literal(0, "EOF");
     return m_out.finish();
 }
 

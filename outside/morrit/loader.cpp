@@ -74,6 +74,14 @@ private:
     bool m_pending = false; // m_tok holds a group not yet used
     std::string m_scratch;
     std::string m_hex;
+    struct RecentText {
+        std::string raw; // the bytes of the file
+        TextId id = 0;
+    };
+    static constexpr size_t kRecentTexts = 16;
+    static constexpr size_t kRecentTextBytes = 64;
+    RecentText m_recent[kRecentTexts];
+    size_t m_nextRecent = 0;
     std::string m_message;
     uint32_t m_sinceCheck = 0;
     std::string m_lastType; // type name of the last entity and its kind
@@ -90,11 +98,10 @@ bool Loader::nextToken(Token& t) {
         t = m_tok;
         return true;
     }
-    const Tokenizer::Next n = m_tk.next(m_tok);
+    const Tokenizer::Next n = m_tk.next(t);
     if (n != Tokenizer::Next::Token) {
         return fail(n == Tokenizer::Next::End ? "data ends inside a section" : m_tk.error().c_str());
     }
-    t = m_tok;
     return true;
 }
 
@@ -108,7 +115,17 @@ TextId Loader::text(const Token& t) {
         }
         return m_st->texts().intern(m_hex);
     }
-    return m_st->texts().intern(m_codec.toSjis(t.text, m_scratch));
+    // Records repeat a few texts (layers, line types): the last ones are matched by their bytes.
+    for (const RecentText& r : m_recent)
+        if (r.id != 0 && r.raw == t.text) return r.id;
+    const TextId id = m_st->texts().intern(m_codec.toSjis(t.text, m_scratch));
+    if (t.text.size() <= kRecentTextBytes) {
+        RecentText& slot = m_recent[m_nextRecent];
+        slot.raw.assign(t.text);
+        slot.id = id;
+        m_nextRecent = (m_nextRecent + 1) % kRecentTexts;
+    }
+    return id;
 }
 
 LoadOutput Loader::run() {

@@ -388,8 +388,14 @@ size_t GroupIndex::position(int group) const {
 }
 
 std::optional<Item> GroupIndex::first(int group) const {
-    const size_t i = position(group);
-    if (i >= m_count) return std::nullopt;
+    size_t i;
+    if (m_indexed && group >= 0 && group < kCodes) {
+        if (m_pos[group] == 0xFFFF) return std::nullopt;
+        i = m_pos[group];
+    } else {
+        i = position(group);
+        if (i >= m_count) return std::nullopt;
+    }
     return m_record.store()->item(m_record.index(), i);
 }
 

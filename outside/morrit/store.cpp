@@ -17,7 +17,9 @@ std::string upperAscii(std::string_view s) {
     return out;
 }
 
-ItemType itemTypeOf(int code) {
+namespace {
+
+constexpr ItemType computeItemType(int code) {
     if (code == 5 || code == 105 || (code >= 320 && code <= 369) || (code >= 390 && code <= 399) ||
         code == 480 || code == 481 || code == 1005)
         return ItemType::Handle;
@@ -29,6 +31,24 @@ ItemType itemTypeOf(int code) {
         (code >= 440 && code <= 459) || (code >= 1060 && code <= 1071))
         return ItemType::Int;
     return ItemType::Text;
+}
+
+// The types of the codes a file may hold, looked up rather than worked out per item.
+struct ItemTypes {
+    static constexpr int kCodes = kTypedCodes;
+    ItemType type[kCodes] = {};
+    constexpr ItemTypes() {
+        for (int c = 0; c < kCodes; ++c) type[c] = computeItemType(c);
+    }
+};
+constexpr ItemTypes kItemTypes;
+
+} // namespace
+
+const ItemType* const kCodeItemTypes = kItemTypes.type;
+
+ItemType itemTypeOf(int code) {
+    return code >= 0 && code < ItemTypes::kCodes ? kItemTypes.type[code] : computeItemType(code);
 }
 
 // ---- TextPool ---------------------------------------------------------------------------------
@@ -157,21 +177,6 @@ void Store::endRecord() {
             break;
         }
     }
-}
-
-Item Store::item(uint32_t r, size_t i) const {
-    const size_t at = m_recs[r].first + i;
-    Item out;
-    out.code = m_codes[at];
-    out.type = itemType(r, out.code);
-    const uint64_t v = m_vals[at];
-    switch (out.type) {
-    case ItemType::Real: std::memcpy(&out.real, &v, sizeof v); break;
-    case ItemType::Int:
-    case ItemType::Handle: out.integer = int64_t(v); break;
-    case ItemType::Text: out.text = TextId(v); break;
-    }
-    return out;
 }
 
 std::optional<Item> Store::first(uint32_t r, int code) const {

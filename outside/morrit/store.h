@@ -5,6 +5,7 @@
 #include "outside/morrit/morrit.h"
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -26,6 +27,10 @@ private:
     std::vector<std::string_view> m_views; // index 0: none
     std::unordered_map<std::string_view, TextId> m_ids;
 };
+
+// The item types of the group codes 0 to kTypedCodes - 1, as itemTypeOf answers them.
+inline constexpr int kTypedCodes = 1072;
+extern const ItemType* const kCodeItemTypes;
 
 struct RecInfo {
     uint32_t first = 0; // first item
@@ -54,12 +59,25 @@ public:
 
     // Reading.
     const RecInfo& info(uint32_t r) const { return m_recs[r]; }
-    Item item(uint32_t r, size_t i) const;
+    Item item(uint32_t r, size_t i) const {
+        const size_t at = m_recs[r].first + i;
+        Item out;
+        out.code = m_codes[at];
+        out.type = itemType(r, out.code);
+        const uint64_t v = m_vals[at];
+        switch (out.type) {
+        case ItemType::Real: std::memcpy(&out.real, &v, sizeof v); break;
+        case ItemType::Int:
+        case ItemType::Handle: out.integer = int64_t(v); break;
+        case ItemType::Text: out.text = TextId(v); break;
+        }
+        return out;
+    }
     // The type of a group of record r: group 5 of a DIMSTYLE record is the arrow block's
     // name, elsewhere a handle.
     ItemType itemType(uint32_t r, int code) const {
-        return code == 5 && m_dimstyleType != 0 && m_recs[r].type == m_dimstyleType ? ItemType::Text
-                                                                                    : itemTypeOf(code);
+        if (code == 5 && m_dimstyleType != 0 && m_recs[r].type == m_dimstyleType) return ItemType::Text;
+        return code >= 0 && code < kTypedCodes ? kCodeItemTypes[code] : itemTypeOf(code);
     }
     int codeAt(uint32_t r, size_t i) const { return m_codes[m_recs[r].first + i]; }
     std::string_view typeName(uint32_t r) const { return m_typeNames[m_recs[r].type]; }

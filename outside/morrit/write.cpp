@@ -29,8 +29,14 @@ constexpr KindRow kWriteKinds[] = {
     {kwLtype, "LTYPE"},     {kwStyle, "STYLE"},       {kwVport, "VPORT"},       {kwClass, "CLASS"},
 };
 
+// The engine, reached once per process from this side.
+Engine& writeSideEngine() {
+    static Engine& e = engine();
+    return e;
+}
+
 WriteDb* writeDb() {
-    Engine& e = engine();
+    Engine& e = writeSideEngine();
     return e.write && e.store ? e.write.get() : nullptr;
 }
 
@@ -46,7 +52,7 @@ bool openRecord(RecId rec) {
 }
 
 void closeOpen() {
-    Engine& e = engine();
+    Engine& e = writeSideEngine();
     if (e.write && e.write->open != kNoRec) {
         e.store->endRecord();
         e.write->open = kNoRec;
@@ -150,7 +156,7 @@ WItem wItemText(int code, TextId t) {
 void engStartup() {}
 
 void engResetDatabase() {
-    Engine& e = engine();
+    Engine& e = writeSideEngine();
     e.layout.clear();
     e.status = Status{};
     e.write.reset();
@@ -175,7 +181,7 @@ Context engNewDatabase(int) {
 }
 
 void engFreeDatabase() {
-    Engine& e = engine();
+    Engine& e = writeSideEngine();
     if (!e.write) return;
     e.write.reset();
     e.store.reset();
@@ -189,7 +195,10 @@ void engReserveEntities(int64_t count) {
     if (!writeDb() || count <= 0) return;
     try {
         // About twenty groups of four bytes each per entity record.
-        engine().store->reserveFor(count * 80);
+        Engine& e = writeSideEngine();
+        e.store->reserveFor(count * 80);
+        e.store->model.reserve(e.store->model.size() + size_t(count));
+        e.write->handles.reserve(e.write->handles.size() + size_t(count));
     } catch (const std::bad_alloc&) {
     }
 }
@@ -207,7 +216,7 @@ int engRegisterKind(int kind) {
 RecId engCreateRecord(const Context& ctx, int kind, const RecHeader* header, std::span<const WItem> items) {
     WriteDb* db = writeDb();
     if (!db || ctx.ctx != db->ctx || writeKindName(kind).empty()) return kNoRec;
-    Store& st = *engine().store;
+    Store& st = *writeSideEngine().store;
     closeOpen();
     try {
         const RecId r = st.beginRecord(storeKind(kind), writeKindName(kind));
@@ -232,27 +241,31 @@ RecId engCreateRecord(const Context& ctx, int kind, const RecHeader* header, std
 }
 
 int engSetReal(RecId rec, int group, double value) {
-    if (!openRecord(rec)) return -1;
-    addConverted(*engine().store, wItemReal(group, value));
+    Engine& e = writeSideEngine();
+    if (!e.write || !e.store || rec == kNoRec || e.write->open != rec) return -1;
+    Store& st = *e.store;
+    // A real under a real group (coordinates, mostly) goes straight in.
+    if (st.itemType(st.recordCount() - 1, group) == ItemType::Real) st.addReal(group, value);
+    else addConverted(st, wItemReal(group, value));
     return 0;
 }
 
 int engSetInt(RecId rec, int group, int64_t value) {
     if (!openRecord(rec)) return -1;
-    addConverted(*engine().store, wItemInt(group, value, kValInt32));
+    addConverted(*writeSideEngine().store, wItemInt(group, value, kValInt32));
     return 0;
 }
 
 int engSetText(RecId rec, int group, TextId text, int) {
     if (!openRecord(rec)) return -1;
     if (text == 0) return 0;
-    addConverted(*engine().store, wItemText(group, text));
+    addConverted(*writeSideEngine().store, wItemText(group, text));
     return 0;
 }
 
 int engSetXData(RecId rec, std::span<const WItem> items) {
     if (!openRecord(rec)) return -1;
-    for (const WItem& w : items) addConverted(*engine().store, w);
+    for (const WItem& w : items) addConverted(*writeSideEngine().store, w);
     return 0;
 }
 
@@ -263,7 +276,7 @@ void engCloseRecord(RecId rec, int) {
 int engInsertIntoList(int list, RecId first, uint32_t count, int mode, int64_t position) {
     WriteDb* db = writeDb();
     if (!db || first == kNoRec || count == 0) return 1;
-    Store& st = *engine().store;
+    Store& st = *writeSideEngine().store;
     if (db->open != kNoRec && db->open >= first && db->open < first + count) closeOpen();
     if (uint64_t(first) + count > st.recordCount()) return 1;
     std::vector<uint32_t>* target = nullptr;
@@ -324,7 +337,7 @@ int engInsertIntoList(int list, RecId first, uint32_t count, int mode, int64_t p
 int64_t engListCount(int list) {
     const WriteDb* db = writeDb();
     if (!db) return -1;
-    const Store& st = *engine().store;
+    const Store& st = *writeSideEngine().store;
     switch (list) {
     case kListHeader: return int64_t(db->headerList.size());
     case kListClasses: return int64_t(db->classList.size());
@@ -345,7 +358,7 @@ int64_t engListCount(int list) {
 int engAddRecord(const Context& ctx) {
     WriteDb* db = writeDb();
     if (!db || ctx.ctx != db->ctx) return 1;
-    const Store& st = *engine().store;
+    const Store& st = *writeSideEngine().store;
     const uint32_t n = uint32_t(db->handles.size());
     for (uint32_t r = db->committed; r < n; ++r) {
         const int kind = st.info(r).kind;
@@ -371,14 +384,14 @@ uint64_t engRecordHandle(RecId rec) {
 int64_t engBlockPosition(RecId blockRecord) {
     const WriteDb* db = writeDb();
     if (!db) return -1;
-    const Store& st = *engine().store;
+    const Store& st = *writeSideEngine().store;
     for (size_t i = 0; i < st.blocks.size(); ++i)
         if (st.blocks[i].record == blockRecord) return int64_t(i);
     return -1;
 }
 
 int engWriteFile(const QString& path, int type, int) {
-    Engine& e = engine();
+    Engine& e = writeSideEngine();
     e.status = Status{};
     e.status.finished = true;
     WriteDb* db = writeDb();
@@ -425,7 +438,7 @@ bool engWriteDxf(QIODevice& out, int format) {
     if (!db) return false;
     closeOpen();
     try {
-        return writeDxfStream(out, *engine().store, *db, format);
+        return writeDxfStream(out, *writeSideEngine().store, *db, format);
     } catch (const std::bad_alloc&) {
         return false;
     }

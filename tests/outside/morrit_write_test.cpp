@@ -154,7 +154,9 @@ TEST_F(MorritWrite, RealsKeepEveryBitAtEveryScale) {
 TEST_F(MorritWrite, RealsAreWrittenInTheirShortestText) {
     std::mt19937_64 rng(65);
     std::vector<double> values = {0.1, 0.7, 0.5, 1.0, 99999.9999, 100000.0, 1e5 - 1e-4, 0.09999, 12000.0,
-                                  10000.0, 0.1 + 1e-17, 1.0 / 3.0, 5e-324, 1e300, -0.30000000000000004};
+                                  10000.0, 0.1 + 1e-17, 1.0 / 3.0, 5e-324, 1e300, -0.30000000000000004,
+                                  // Halves at the decimals the short form tries: ties of its rounding.
+                                  0.125, -0.3125, 99999.99995, 0.10005, 4.00005, 0.00005, 1e-5};
     std::uniform_int_distribution<int64_t> digits(-99999999, 99999999);
     for (double scale : {1e-3, 1e-1, 1.0, 1e3, 1e5, 1e7}) {
         for (int k = 0; k <= 6; ++k)

@@ -104,6 +104,11 @@ QString dxfHeaderName(const QString& name) {
 struct NameTexts {
     uint32_t db = 0;
     QHash<QString, morrit::TextId> ids;
+    // The names asked last, found by their characters' address (held here, so unchanged).
+    static constexpr int kRecent = 16;
+    QString recent[kRecent];
+    morrit::TextId recentIds[kRecent] = {};
+    int next = 0;
 };
 
 morrit::TextId nameText(NameTexts& cache, const QString& name) {
@@ -111,11 +116,23 @@ morrit::TextId nameText(NameTexts& cache, const QString& name) {
     if (db == 0 || brUseLibrary()) return textOf(name);
     if (cache.db != db) {
         cache.ids.clear();
+        for (QString& s : cache.recent) s.clear();
         cache.db = db;
     }
-    if (const auto it = cache.ids.constFind(name); it != cache.ids.constEnd()) return *it;
-    const morrit::TextId id = textOf(name);
-    if (cache.ids.size() < 4096) cache.ids.insert(name, id);
+    const QChar* const chars = name.constData();
+    for (int k = 0; k < NameTexts::kRecent; ++k)
+        if (cache.recent[k].constData() == chars && cache.recent[k].size() == name.size() && !cache.recent[k].isNull())
+            return cache.recentIds[k];
+    morrit::TextId id;
+    if (const auto it = cache.ids.constFind(name); it != cache.ids.constEnd()) {
+        id = *it;
+    } else {
+        id = textOf(name);
+        if (cache.ids.size() < 4096) cache.ids.insert(name, id);
+    }
+    cache.recent[cache.next] = name;
+    cache.recentIds[cache.next] = id;
+    cache.next = (cache.next + 1) % NameTexts::kRecent;
     return id;
 }
 

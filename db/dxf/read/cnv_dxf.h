@@ -588,6 +588,29 @@ public:
     std::vector<TagDxfLayInf> m_aLayerIn;
     QHash<QString, int> m_hashLayerIn;    // layer name to its position in m_aLayerIn
     QHash<QString, int> m_hashLineTypeIn; // line-type name to drawing line type
+    // The last names looked up in those maps and what they gave, found by the address of their
+    // characters (the copy held here keeps them unchanged): entities repeat a few names.
+    struct NameMemo {
+        static constexpr int kSize = 16;
+        QString names[kSize];
+        int values[kSize] = {};
+        int next = 0;
+        const int* find(const QString& name) const {
+            for (int k = 0; k < kSize; ++k)
+                if (names[k].constData() == name.constData() && names[k].size() == name.size() && !names[k].isNull())
+                    return &values[k];
+            return nullptr;
+        }
+        void add(const QString& name, int value) {
+            names[next] = name;
+            values[next] = value;
+            next = (next + 1) % kSize;
+        }
+        void clear() {
+            for (QString& n : names) n.clear();
+        }
+    };
+    NameMemo m_memoLayerIn, m_memoLineTypeIn;
     double m_dInsBaseX = 0.0;             // "$INSBASE"
     double m_dInsBaseY = 0.0;
     uint8_t m_nTolTextRatio = 100;        // tolerance text ratio, percent

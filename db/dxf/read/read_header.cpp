@@ -216,6 +216,7 @@ int CCnvDXF::_coCDxfReadTabLayer() {
                                                                    : QString();
     m_aLayerIn.clear();
     m_hashLayerIn.clear();
+    m_memoLayerIn.clear();
     m_aLayerIn.reserve(size_t(layers));
     for (int k = 0; k < layers; ++k) {
         const int i = k + 1;
@@ -343,8 +344,12 @@ int CCnvDXF::_coCDxfGetFontNumber(const QString& name, int* number) {
 }
 
 int CCnvDXF::_coGetDxfInLineType(const QString& name) {
+    if (const int* memo = m_memoLineTypeIn.find(name)) return *memo;
     const auto cached = m_hashLineTypeIn.constFind(name);
-    if (cached != m_hashLineTypeIn.constEnd()) return *cached;
+    if (cached != m_hashLineTypeIn.constEnd()) {
+        m_memoLineTypeIn.add(name, *cached);
+        return *cached;
+    }
     const QString reduced = reducedLineTypeName(name);
     int result = 0;
     if (reduced == QStringLiteral("BYBLOCK")) result = 0;
@@ -368,8 +373,15 @@ int CCnvDXF::_coGetDxfInLineTypeString(const QString& name) const {
 }
 
 int CCnvDXF::_coGetDxfColLineLayer(_CZlEntAttr& attr, const QString& layer, const TagDxfLayInf** entry) {
-    const auto it = m_hashLayerIn.constFind(_coLayerKey(layer));
-    if (it == m_hashLayerIn.constEnd()) {
+    int at = -1;
+    if (const int* memo = m_memoLayerIn.find(layer)) {
+        at = *memo;
+    } else if (const auto it = m_hashLayerIn.constFind(_coLayerKey(layer)); it != m_hashLayerIn.constEnd()) {
+        at = *it;
+        // Names not found are not kept: the table may take them later.
+        m_memoLayerIn.add(layer, at);
+    }
+    if (at < 0) {
         if (entry) *entry = nullptr;
         attr.m_wLayer = 1;
         attr.m_mcColor1.setIndex(1);
@@ -377,9 +389,9 @@ int CCnvDXF::_coGetDxfColLineLayer(_CZlEntAttr& attr, const QString& layer, cons
         attr.m_byLType = 1;
         return -3;
     }
-    const TagDxfLayInf& e = m_aLayerIn[size_t(*it)];
+    const TagDxfLayInf& e = m_aLayerIn[size_t(at)];
     if (entry) *entry = &e;
-    attr.m_wLayer = WORD(*it + 1 <= CZlPicInfo::kLayerCn ? *it + 1 : 1);
+    attr.m_wLayer = WORD(at + 1 <= CZlPicInfo::kLayerCn ? at + 1 : 1);
     attr.m_mcColor1.setIndex(e.m_nColor);
     attr.m_mcColor2.setIndex(e.m_nColor);
     attr.m_byLType = BYTE(e.m_nLineType);

@@ -28,7 +28,7 @@ struct CDXFAttr_t {
     int m_nSpace = 0;                   // (67) 0 model, 1 paper
     int m_nColor = 0;                   // (62) 0 BYBLOCK, 256 BYLAYER
     QString m_strLayer;                 // (8)
-    QString m_strLineType = "BYLAYER";  // (6)
+    QString m_strLineType = QStringLiteral("BYLAYER"); // (6)
     int m_nLineWeight = -2;             // (370) -1 BYLAYER, -2 BYBLOCK, -3 default
     int m_bInvisible = 0;               // (60)
     Pos3D_t m_extrusion{0.0, 0.0, 1.0}; // (210) ; MTEXT: the insertion point (10)
@@ -531,7 +531,7 @@ struct CDXFBlockMember_t {
     int m_nFlags = 0;                  // (70)
     Pos3D_t m_posBase;                 // (10)
     int m_nColor = 0;                  // (62)
-    QString m_strLineType = "BYLAYER"; // (6)
+    QString m_strLineType = QStringLiteral("BYLAYER"); // (6)
     QString m_strName2;                // (3)
     QString m_strXref;                 // (1) external reference path when the flags are 36
 };
@@ -620,7 +620,7 @@ struct CDXFHatchMember_t {
     int m_nSpace = 0;
     int m_nColor = 0;
     QString m_strLayer;
-    QString m_strLineType = "BYLAYER";
+    QString m_strLineType = QStringLiteral("BYLAYER");
     int m_nLineWeight = -2;
     int m_bInvisible = 0;
     QString m_strPattern; // (2)

@@ -244,6 +244,12 @@ int CCnvDXF::_coCDxfEntity2DXF(CZlEnt* ent, const QString* block) {
         return _coCDxfCZlPendingKind2DXF(ent, block);
     }
     if (!hasDxfWriter(type)) return _coCDxfCZlPendingKind2DXF(ent, block);
+    if (type == 1) {
+        // A line is written as it stands: its writer changes nothing of it, so no copy.
+        const int r = _coCDxf_CZlLine2DXF(ent, static_cast<CZlLine*>(ent), block);
+        if (!r) kDxfSetFailedKind(type);
+        return r ? 1 : 0;
+    }
     auto* dup = static_cast<CZlEnt*>(ent->ckDup(m_pEntGrp));
     if (!dup) {
         kDxfSetFailedKind(type);
