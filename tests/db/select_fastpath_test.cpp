@@ -767,6 +767,65 @@ TEST(SelectFastPath, SelectAllRecordIsTheOneTheFlagsGive) {
     EXPECT_GT(kept, 10) << "a first entry kept ahead of lower ones";
 }
 
+// The members the index tells lie inside a window are exactly the indexed members other than
+// points whose extent (region centres on) lies inside it and has a size: windows whose edges
+// lie on extents, and so on the boxes of the index's leaves, over the whole drawing or parts
+// of it, with members changed since the build kept aside.
+TEST(SelectFastPath, IndexInsideListIsEveryMemberInsideTheWindow) {
+    SmallIndexes small;
+    struct Scale {
+        double size, offset;
+    };
+    const Scale scales[] = {{1e-3, 0}, {1, 0}, {1e3, 1e7}, {1e5, 0}};
+    int held = 0;
+    for (const Scale& sc : scales) {
+        for (quint32 seed = 1; seed <= 4; ++seed) {
+            Twin t(seed * 7727u + quint32(sc.size), sc.size, sc.offset);
+            CZlEntGrp* g = t.a.thisEntGrpRoot();
+            QRandomGenerator rng(seed + 5);
+            for (int step = 0; step < 60; ++step) {
+                SCOPED_TRACE(testing::Message() << "size " << sc.size << " seed " << seed << " step " << step);
+                if (rng.bounded(8) == 0) randomEdit(t.a, rng.generate(), t);
+                tagDVT2D p = touching(g, rng), q = rng.bounded(3) ? touching(g, rng) : t.at(rng);
+                if (rng.bounded(6) == 0) {
+                    p = {sc.offset - sc.size, sc.offset - sc.size};
+                    q = {sc.offset + 101.0 * sc.size, sc.offset + 101.0 * sc.size};
+                }
+                CKDReg2D win(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
+                // Edges just short of the extents they were taken from (within the reach of
+                // point marks, which widens the search).
+                if (rng.bounded(3) == 0)
+                    win = CKDReg2D(win.vmin.x + 1e-6 * sc.size, win.vmin.y + 1e-6 * sc.size,
+                                   win.vmax.x - 1e-6 * sc.size, win.vmax.y - 1e-6 * sc.size);
+                std::vector<int> out, inside;
+                bool served = false;
+                for (int k = 0; k < 3 && !served; ++k)
+                    served = EntBoxIndex::of(*g).query(*g, win, 0.0, out, 1.0, &inside);
+                if (!served) continue;
+                std::vector<int> want;
+                const int saved = _oSetRegCent(1);
+                for (int i = 0; i < g->ckGetEntCn(); ++i) {
+                    CZlEnt* e = g->ckGetEntAt(i);
+                    const std::type_info& type = typeid(*e);
+                    if (type != typeid(CZlLine) && type != typeid(CZlCirc) && type != typeid(CZlArc) &&
+                        type != typeid(CZlOval) && type != typeid(CZlEarc))
+                        continue;
+                    CKDReg2D r;
+                    r.kPreReg();
+                    if (!e->coGetReg2D(&r, g) || !(r.vmin.x < r.vmax.x || r.vmin.y < r.vmax.y)) continue;
+                    if (win.vmin.x <= r.vmin.x && r.vmax.x <= win.vmax.x && win.vmin.y <= r.vmin.y &&
+                        r.vmax.y <= win.vmax.y)
+                        want.push_back(i);
+                }
+                _oSetRegCent(saved);
+                ASSERT_EQ(inside, want);
+                held += int(want.size());
+            }
+        }
+    }
+    EXPECT_GT(held, 1000);
+}
+
 // The members meeting a region as the index finds them and as the walk over all does.
 std::string clipBothWays(CZlEntGrp* g, const CKDReg2D& box, int disp) {
     CKIntAr fast, plain;
