@@ -683,7 +683,7 @@ int CZlEntGrp::ckSelectAll(int select, int clineMode, int backupKind, int useFil
             }
         }
         // As selRebuildKeepFirst: the first entry stays first while it is selected.
-        const int first = before > 0 ? int(m_selCnAr.GetAt(0)) : -1;
+        const int first = before > 0 && m_selCnAr.GetSize() > 0 ? int(m_selCnAr.GetAt(0)) : -1;
         if (first >= 0 && first < n && isSel(ents[first])) {
             const auto at = std::lower_bound(listed.begin(), listed.end(), UINT(first));
             std::rotate(listed.begin(), at, at + 1);
