@@ -326,6 +326,11 @@ void EntBoxIndex::rebuild(CZlEntGrp& grp) {
             for (int c = 1; c < node.count; ++c)
                 unite(node.box,
                       belowStart < 0 ? m_leafBox[size_t(f + c)] : m_nodes[size_t(belowStart + f + c)].box);
+            node.solid = belowStart < 0;
+            for (int c = 0; c < node.count && node.solid; ++c) {
+                const Box& b = m_leafBox[size_t(f + c)];
+                node.solid = b.x0 < b.x1 || b.y0 < b.y1;
+            }
             m_nodes.push_back(node);
         }
         const int made = int(m_nodes.size()) - start;
@@ -499,8 +504,19 @@ bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::
             const Node& node = m_nodes[size_t(at)];
             if (!meets(node.box)) continue;
             if (level == 0) {
-                // Entries of a node wholly inside meet the region without a test each.
+                // Entries of a node wholly inside meet the region without a test each; those
+                // of a node inside the box itself with no entry of no size lie inside it.
                 const bool all = within(node.box);
+                if (inside && node.solid && holds(node.box)) {
+                    for (int c = 0; c < node.count; ++c) {
+                        const int32_t i = m_order[size_t(node.first + c)];
+                        if (m_kind[size_t(i)] != kTree) continue;
+                        mark(i);
+                        markInside(i);
+                    }
+                    if (found > limit) return false;
+                    continue;
+                }
                 for (int c = 0; c < node.count; ++c) {
                     const size_t k = size_t(node.first + c);
                     const int32_t i = m_order[k];

@@ -72,6 +72,7 @@ private:
     struct Node {
         Box box;
         int32_t first, count; // children: nodes of the level below, or leaf entries
+        bool solid;           // (leaves' parents) no entry's box is of no size
     };
 
     void sync(CZlEntGrp& grp);

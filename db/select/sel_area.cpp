@@ -650,11 +650,16 @@ int CZlEntGrp::ckSelectAll(int select, int clineMode, int backupKind, int useFil
     if (select) {
         // The display state stands for the whole walk (a symbol's filter switch is put back).
         const zlgrp::DispTest shown(m_pBase, m_bShowBlanked != 0);
-        for (int i = 0; i < n; ++i) {
+        // The selected members are listed and counted as the walk leaves them, in index order:
+        // the record is then made without a second walk.
+        std::vector<UINT> listed;
+        listed.reserve(size_t(n));
+        CZlGrpCn counted;
+        const auto visit = [&](int& i) {
             CZlEnt* e = ents[i];
-            if (skipMarkups && isMarkup(e)) continue;
-            if (!shown(e, 2) || !clineModeOk(e, clineMode) || symbExcluded(e, symbMode)) continue;
-            if (filtered(e) || !e->coIsSelPossible()) continue;
+            if (skipMarkups && isMarkup(e)) return;
+            if (!shown(e, 2) || !clineModeOk(e, clineMode) || symbExcluded(e, symbMode)) return;
+            if (filtered(e) || !e->coIsSelPossible()) return;
             if (isSymb(e)) {
                 int mc = 0;
                 {
@@ -662,10 +667,31 @@ int CZlEntGrp::ckSelectAll(int select, int clineMode, int backupKind, int useFil
                     _ckSelectSymb(0, 0, i, passMode, n, ents, nullptr, &mc);
                 }
                 i += mc;
-                continue;
+                return;
             }
             e->_ckSelOn();
+        };
+        constexpr int kAhead = 16;
+        for (int i = 0; i < n; ++i) {
+            if (i + kAhead < n) __builtin_prefetch(ents[i + kAhead]);
+            const int from = i;
+            visit(i);
+            for (int k = from; k <= i && k < n; ++k) {
+                if (!isSel(ents[k])) continue;
+                listed.push_back(UINT(k));
+                zlgrp::countInto(counted, ents[k], 1);
+            }
         }
+        // As selRebuildKeepFirst: the first entry stays first while it is selected.
+        const int first = before > 0 && m_selCnAr.GetSize() > 0 ? int(m_selCnAr.GetAt(0)) : -1;
+        if (first >= 0 && first < n && isSel(ents[first])) {
+            const auto at = std::lower_bound(listed.begin(), listed.end(), UINT(first));
+            std::rotate(listed.begin(), at, at + 1);
+        }
+        m_selCnAr.SetSize(int(listed.size()));
+        std::copy(listed.begin(), listed.end(), m_selCnAr.GetData());
+        m_selCnAr.theCn() = counted;
+        return m_selCnAr.GetSize() != before ? 1 : 0;
     } else {
         if (before == 0) return 0;
         for (int i = 0; i < n; ++i) {
@@ -685,13 +711,9 @@ int CZlEntGrp::ckSelectAll(int select, int clineMode, int backupKind, int useFil
             e->_ckSelOff();
         }
     }
-    if (select && before > 0) {
-        selRebuildKeepFirst();
-    } else {
-        m_selCnAr.ckEmptySel();
-        for (int i = 0; i < n; ++i)
-            if (isSel(ents[i])) _ckIncSelCnAr(ents[i], i);
-    }
+    m_selCnAr.ckEmptySel();
+    for (int i = 0; i < n; ++i)
+        if (isSel(ents[i])) _ckIncSelCnAr(ents[i], i);
     return m_selCnAr.GetSize() != before ? 1 : 0;
 }
 

@@ -4,8 +4,11 @@
 
 #include "tests/db/attrchg_support.h"
 
+#include "db/core/circ.h"
 #include "db/core/ent_attr_map.h"
+#include "db/core/hole.h"
 #include "db/core/pic_info.h"
+#include "db/core/point.h"
 #include "db/edit/undo/cmd_attr.h"
 #include "db/edit/undo/cmd_tree.h"
 #include "db/geom/mvar.h"
@@ -184,6 +187,96 @@ TEST(AttrChg, QueryMarksVaryingAndNotApplicable) {
         EXPECT_EQ(m.m_by[M::LAYER], 0);
         EXPECT_EQ(a.m_wLayer, 9);
         EXPECT_EQ(m.m_by[M::LTYPE] & ZLMAP_VARIES, ZLMAP_VARIES);
+    }
+}
+
+// The common attribute of a large selection equals the merge of every member in turn:
+// runs of members of one kind with the same attributes, broken by a change of kind or of a
+// single field (the flag bits the merge does not read among them), of kinds to which different
+// fields apply, selected all or in part.
+TEST(AttrChg, QueryOfRunsEqualsMemberByMemberMerge) {
+    // The merge of every selected member, as the query defines it.
+    const auto oneByOne = [](CZlBase& db, CZlEntGrp& g, _CZlEntAttr& attr, M& map) {
+        CZlEnt* first = g.ckGetEntAt(int(g.theSelCnAr().GetAt(0)));
+        map = M();
+        map.ckInitEnt(first->ckType(), 1);
+        attr.ckLoadDefAttr(&db, 2);
+        M take = map;
+        _kOrMap(M::SIZE, take.m_by, ZLMAP_CHECKED);
+        attr.ckChx_CZlEntAttr(*first, take);
+        for (int k = 1; k < g.ckGetSelCn(); ++k) {
+            CZlEnt* e = g.ckGetEntAt(int(g.theSelCnAr().GetAt(k)));
+            M kind;
+            kind.ckInitEnt(e->ckType(), 1);
+            map.ckMergeMap(attr, kind, *e);
+        }
+    };
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        const auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
+        CZlBase db;
+        CZlEntGrp& g = *db.thisEntGrpRoot();
+        _CZlEntAttr base = newAttr();
+        base.m_wFlag = 0;
+        _CZlEntAttr a = base;
+        int kind = pick(4);
+        // A change is made to the first member's attributes, so that most fields stay common
+        // in small drawings; every tenth, large with frequent changes, ends with every field
+        // varying.
+        const bool large = seed % 10 == 0;
+        const int change = large ? 2 : 5, count = large ? 300 : 3 + pick(30);
+        for (int i = 0; i < count; ++i) {
+            if (pick(change) == 0) {
+                if (!large) a = base;
+                switch (pick(11)) {
+                case 0: a.m_wFlag ^= _CZlEntAttr::CLINE; break;
+                case 1: a.m_mcColor1.setIndex(1 + pick(3)); break;
+                case 2: a.m_mcColor2.setIndex(1 + pick(3)); break;
+                case 3: a.m_byColorC = BYTE(17 + pick(2)); break;
+                case 4: a.m_byLType = BYTE(1 + pick(3)); break;
+                case 5: a.m_byPen1 = BYTE(1 + pick(3)); break;
+                case 6: a.m_byPen2 = BYTE(1 + pick(3)); break;
+                case 7: a.m_wGroup = WORD(1u << pick(3)); break;
+                case 8: a.m_wLayer = WORD(1 + pick(2)); break;
+                case 9: a.m_wFlag ^= _CZlEntAttr::SELBACKUP; break;
+                default: kind = pick(4); break;
+                }
+            }
+            CZlEnt* e = nullptr;
+            const tagDVT2D at{double(i), double(i % 7)};
+            if (kind == 0) e = tvtest::line(at.x, at.y, at.x + 1, at.y + 2);
+            else if (kind == 1) e = new CZlPoint(at, 3);
+            else if (kind == 2) e = new CZlCirc(at, 0.5);
+            else {
+                auto* h = new CZlHole(); // every field applies
+                h->vc = at;
+                h->r = 0.5;
+                e = h;
+            }
+            static_cast<_CZlEntAttr&>(*e) = a;
+            g.ckInc(e, 1, 0, nullptr);
+        }
+        for (bool all : {true, false}) {
+            SCOPED_TRACE(all ? "all selected" : "some selected");
+            g.ckSelectAll(0, 0, 0, 0, 0, 1);
+            if (all) {
+                g.ckSelectAll(1, 0, 0, 0, 0, 1);
+            } else {
+                for (int i = 0; i < g.ckGetEntCn(); ++i)
+                    if (pick(3) != 0) g.ckIncSel(i);
+            }
+            if (g.ckGetSelCn() < 2) continue;
+            _CZlEntAttr got, want;
+            M gotMap, wantMap;
+            ASSERT_EQ(g.ckGetSelEntAttr(&got, &gotMap), g.ckGetSelCn());
+            oneByOne(db, g, want, wantMap);
+            EXPECT_EQ(std::vector<BYTE>(gotMap.m_by, gotMap.m_by + M::SIZE),
+                      std::vector<BYTE>(wantMap.m_by, wantMap.m_by + M::SIZE));
+            M every;
+            _kOrMap(M::SIZE, every.m_by, ZLMAP_CHECKED);
+            EXPECT_TRUE(got.ckIsSame_CZlEntAttr(want, every));
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 // at sizes from 1e-3 to 1e7, with windows, segments and polygons that touch the entities'
 // extents and points, are selected both ways and every flag, record and counter compared.
 
+#include "db/core/ent_grp_db.h"
 #include "db/core/nurbs.h"
 #include "db/core/pic_info.h"
 #include "db/geom/polygon.h"
@@ -723,6 +724,106 @@ TEST(SelectFastPath, GrowingWindowSelectionsGiveThePlainWalksResults) {
     }
     EXPECT_GT(grown, 200);
     EXPECT_GT(EntBoxIndex::s_served - served, 600);
+}
+
+// Select-all lists the selection in its own walk: the record must be the one made from the
+// flags afterwards (the entry first before it stays first while selected, the rest in index
+// order) with its counters, from selections made through the record in any order and by
+// flags alone, with symbols and their members, filters, hidden layers and markups.
+TEST(SelectFastPath, SelectAllRecordIsTheOneTheFlagsGive) {
+    int kept = 0;
+    for (quint32 seed = 1; seed <= 12; ++seed) {
+        Twin t(seed * 104729u, 1.0, 0.0);
+        CZlEntGrp* g = t.a.thisEntGrpRoot();
+        QRandomGenerator rng(seed + 71);
+        for (int step = 0; step < 12; ++step) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " step " << step);
+            g->ckExSelectAll(0, 0, 0, 0);
+            const int n = g->ckGetEntCn();
+            const int picks = int(rng.bounded(4));
+            for (int k = 0; k < picks; ++k) g->ckIncSel(int(rng.bounded(quint32(n))));
+            if (rng.bounded(2)) g->ckGetEntAt(int(rng.bounded(quint32(n))))->m_wFlag |= _CZlEntAttr::SELECTED;
+            const int before = g->ckGetSelCn();
+            const int first = before > 0 ? g->ckGetSelAt(0) : -1;
+            const int clineMode = int(rng.bounded(3)), symbMode = int(rng.bounded(4));
+            const int useFilters = int(rng.bounded(2)), skipMarkups = int(rng.bounded(2));
+            const int changed = g->ckSelectAll(1, clineMode, int(rng.bounded(3)), useFilters, symbMode, skipMarkups);
+            std::vector<int> want;
+            CZlGrpCn counted;
+            if (first >= 0 && isSel(g->ckGetEntAt(first))) want.push_back(first);
+            for (int i = 0; i < n; ++i) {
+                if (!isSel(g->ckGetEntAt(i))) continue;
+                if (i != first) want.push_back(i);
+                zlgrp::countInto(counted, g->ckGetEntAt(i), 1);
+            }
+            std::vector<int> got;
+            for (int k = 0; k < g->ckGetSelCn(); ++k) got.push_back(g->ckGetSelAt(k));
+            ASSERT_EQ(got, want);
+            ASSERT_TRUE(g->theSelCnAr().theCn() == counted);
+            EXPECT_EQ(changed, g->ckGetSelCn() != before ? 1 : 0);
+            kept += want.size() > 1 && want.front() == first && first > want[1];
+        }
+    }
+    EXPECT_GT(kept, 10) << "a first entry kept ahead of lower ones";
+}
+
+// The members the index tells lie inside a window are exactly the indexed members other than
+// points whose extent (region centres on) lies inside it and has a size: windows whose edges
+// lie on extents, and so on the boxes of the index's leaves, over the whole drawing or parts
+// of it, with members changed since the build kept aside.
+TEST(SelectFastPath, IndexInsideListIsEveryMemberInsideTheWindow) {
+    SmallIndexes small;
+    struct Scale {
+        double size, offset;
+    };
+    const Scale scales[] = {{1e-3, 0}, {1, 0}, {1e3, 1e7}, {1e5, 0}};
+    int held = 0;
+    for (const Scale& sc : scales) {
+        for (quint32 seed = 1; seed <= 4; ++seed) {
+            Twin t(seed * 7727u + quint32(sc.size), sc.size, sc.offset);
+            CZlEntGrp* g = t.a.thisEntGrpRoot();
+            QRandomGenerator rng(seed + 5);
+            for (int step = 0; step < 60; ++step) {
+                SCOPED_TRACE(testing::Message() << "size " << sc.size << " seed " << seed << " step " << step);
+                if (rng.bounded(8) == 0) randomEdit(t.a, rng.generate(), t);
+                tagDVT2D p = touching(g, rng), q = rng.bounded(3) ? touching(g, rng) : t.at(rng);
+                if (rng.bounded(6) == 0) {
+                    p = {sc.offset - sc.size, sc.offset - sc.size};
+                    q = {sc.offset + 101.0 * sc.size, sc.offset + 101.0 * sc.size};
+                }
+                CKDReg2D win(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
+                // Edges just short of the extents they were taken from (within the reach of
+                // point marks, which widens the search).
+                if (rng.bounded(3) == 0)
+                    win = CKDReg2D(win.vmin.x + 1e-6 * sc.size, win.vmin.y + 1e-6 * sc.size,
+                                   win.vmax.x - 1e-6 * sc.size, win.vmax.y - 1e-6 * sc.size);
+                std::vector<int> out, inside;
+                bool served = false;
+                for (int k = 0; k < 3 && !served; ++k)
+                    served = EntBoxIndex::of(*g).query(*g, win, 0.0, out, 1.0, &inside);
+                if (!served) continue;
+                std::vector<int> want;
+                const int saved = _oSetRegCent(1);
+                for (int i = 0; i < g->ckGetEntCn(); ++i) {
+                    CZlEnt* e = g->ckGetEntAt(i);
+                    const std::type_info& type = typeid(*e);
+                    if (type != typeid(CZlLine) && type != typeid(CZlCirc) && type != typeid(CZlArc) &&
+                        type != typeid(CZlOval) && type != typeid(CZlEarc))
+                        continue;
+                    CKDReg2D r;
+                    r.kPreReg();
+                    if (!e->coGetReg2D(&r, g) || !(r.vmin.x < r.vmax.x || r.vmin.y < r.vmax.y)) continue;
+                    if (win.vmin.x <= r.vmin.x && r.vmax.x <= win.vmax.x && win.vmin.y <= r.vmin.y &&
+                        r.vmax.y <= win.vmax.y)
+                        want.push_back(i);
+                }
+                _oSetRegCent(saved);
+                ASSERT_EQ(inside, want);
+                held += int(want.size());
+            }
+        }
+    }
+    EXPECT_GT(held, 1000);
 }
 
 // The members meeting a region as the index finds them and as the walk over all does.

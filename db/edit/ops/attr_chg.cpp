@@ -30,6 +30,14 @@ _CZlEntAttr shownAttr(CZlEnt* e) {
     return a;
 }
 
+// Whether merging b after a changes nothing: every field the merge reads is the same.
+bool sameMergedFields(const _CZlEntAttr& a, const _CZlEntAttr& b) {
+    return ((a.m_wFlag ^ b.m_wFlag) & _CZlEntAttr::CLINE) == 0 && a.m_mcColor1 == b.m_mcColor1 &&
+           a.m_mcColor2 == b.m_mcColor2 && a.m_byColorC == b.m_byColorC && a.m_byLType == b.m_byLType &&
+           a.m_byPen1 == b.m_byPen1 && a.m_byPen2 == b.m_byPen2 && a.m_wGroup == b.m_wGroup &&
+           a.m_wLayer == b.m_wLayer;
+}
+
 // Layer n (1-255) is shown: with one layer shown only the current layer, else when its
 // hidden bit is clear.
 bool layerShown(CZlPicInfo& pic, int n) {
@@ -77,6 +85,8 @@ int CZlEntGrp::ckGetSelEntAttr(_CZlEntAttr* attr, _CZlEntAttrMAP* map) {
     constexpr int kAhead = 24;
     _CZlEntAttrMAP kindMapOf;
     int mapType = -1;
+    // The member merged last: one of its kind with the same attributes merges to nothing.
+    const CZlEnt* last = nullptr;
     for (int i = 1; i < n; ++i) {
         if (i + kAhead < n)
             if (CZlEnt* later = ckGetEntAt(int(theSelCnAr().GetAt(i + kAhead)))) {
@@ -89,6 +99,7 @@ int CZlEntGrp::ckGetSelEntAttr(_CZlEntAttr* attr, _CZlEntAttrMAP* map) {
         // The kind's map is made once for a run of members of one kind; only a parts list
         // shows other attributes than its own.
         const int type = e->ckType();
+        if (last && type == mapType && type != 46 && sameMergedFields(*last, *e)) continue;
         if (type != mapType) {
             kindMapOf = _CZlEntAttrMAP();
             kindMapOf.ckInitEnt(type, 1);
@@ -97,6 +108,7 @@ int CZlEntGrp::ckGetSelEntAttr(_CZlEntAttr* attr, _CZlEntAttrMAP* map) {
         const bool merged = type == 46 ? map->ckMergeMap(*attr, kindMapOf, shownAttr(e))
                                        : map->ckMergeMap(*attr, kindMapOf, static_cast<const _CZlEntAttr&>(*e));
         if (!merged) break;
+        last = e;
     }
     return n;
 }
