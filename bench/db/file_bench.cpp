@@ -12,8 +12,6 @@
 #include "db/core/env.h"
 #include "db/file/native/container.h"
 #include "db/geom/mvar.h"
-#include "db/text/atext.h"
-#include "db/text/diml.h"
 #include "platform/file.h"
 #include "tests/tools/tvg_sample.h"
 
@@ -30,46 +28,6 @@
 namespace {
 
 constexpr int kEntities = 200000;
-
-// A text of the annotated drawing at (x, y).
-CZlEnt* benchText(double x, double y, int i) {
-    auto* t = new CZlAText();
-    t->m_vtRef = {x, y};
-    t->m_font.m_vtDir = {1.0, 0.0};
-    t->m_font.m_dHeight = 2.5;
-    t->m_font.m_dWidth = 2.5;
-    t->m_font.m_dSlant = 1.5707963267948966;
-    t->m_font.m_byPlace = 1;
-    t->m_str = i % 2 ? QStringLiteral("部品 %1").arg(i) : QStringLiteral("Part %1").arg(i);
-    t->m_wLayer = 1;
-    return t;
-}
-
-// A linear dimension of the annotated drawing measuring from (x, y) along x, its line 5 above.
-CZlEnt* benchDiml(CZlEntGrp* grp, double x, double y, int i) {
-    auto* d = new CZlDiml();
-    d->m_dimAttr.m_byKind = 0;
-    d->m_dimAttr.m_byTierNo = 1;
-    d->m_dimAttr.ckSetDimA_sw1(1);
-    d->m_dimAttr.ckSetDimA_sw2(1);
-    d->m_dimAttr.m_byTermStart = d->m_dimAttr.m_byTermEnd = 1;
-    d->m_strAttr.m_font.m_vtDir = {1.0, 0.0};
-    d->m_strAttr.m_font.m_dHeight = d->m_strAttr.m_font.m_dWidth = 3.5;
-    d->m_strAttr.m_font.m_dSlant = 1.5707963267948966;
-    d->m_strAttr.m_font.m_byPlace = 1;
-    d->m_wLayer = 1;
-    _CZlDiml& r = d->m_diml;
-    r.dimDistance = 1.0;
-    r.overshoot = 2.0;
-    r.termLengthStart = r.termLengthEnd = r.leaderTermLength = 3.0;
-    const double len = 10.0 + (i % 7) * 2.5;
-    r.pts[0] = {x, y};
-    r.pts[1] = {x + len, y};
-    r.pts[2] = r.pts[5] = r.pts[11] = {x, y + 5.0};
-    r.pts[3] = {x + len, y + 5.0};
-    d->ckChxEntPnt(grp, nullptr, 0, nullptr);
-    return d;
-}
 
 // Drawing 0: the sample drawing. Drawing 1: the sample's head and layers with lines and arcs,
 // texts and linear dimensions (6 : 2 : 2).
@@ -92,8 +50,8 @@ CZlBase& drawing(int which) {
                     // Lines and arcs of the sample's filler kinds (0 and 1).
                     e = tvgsample::fillerEntity(4 * k + (k % 2), 10.0);
                     break;
-                case 6: case 7: e = benchText(x, y, k); break;
-                default: e = benchDiml(g, x, y, k); break;
+                case 6: case 7: e = tvgsample::annotText(x, y, k, 1.0); break;
+                default: e = tvgsample::annotDiml(g, x, y, k, 1.0, 0); break;
                 }
                 g->ckInc(e, 1, 0, nullptr);
             }

@@ -14,7 +14,6 @@
 #include "db/core/point.h"
 #include "db/draw/dib_palette.h"
 #include "db/file/native/container.h"
-#include "db/text/atext.h"
 #include "db/text/diml.h"
 #include "tests/db/file_native_support.h"
 #include "tests/db/record_kinds_support.h"
@@ -554,36 +553,10 @@ TEST(NativeContainer, AnnotatedDrawingRoundTripsWithItsChecksAndExtentsAtEverySc
             if (k % 10 < 6) {
                 e = tvgsample::fillerEntity(4 * k + (k % 2), 10.0 * s);
             } else if (k % 10 < 8) {
-                auto* t = new CZlAText();
-                t->m_vtRef = {x, y};
-                t->m_font.m_vtDir = {1.0, 0.0};
-                t->m_font.m_dHeight = t->m_font.m_dWidth = 2.5 * s;
-                t->m_font.m_dSlant = 1.5707963267948966;
-                t->m_font.m_byPlace = 1;
-                t->m_str = k % 2 ? QStringLiteral("部品 %1").arg(k) : QStringLiteral("Part %1").arg(k);
-                e = t;
+                e = tvgsample::annotText(x, y, k, s);
             } else {
-                auto* d = new CZlDiml();
-                d->m_dimAttr.m_byTierNo = 1;
                 // Values that show as 0 read as typed: enough decimals for the smallest scale.
-                d->m_dimAttr.m_byDecimals = 4;
-                d->m_dimAttr.ckSetDimA_sw1(1);
-                d->m_dimAttr.ckSetDimA_sw2(1);
-                d->m_dimAttr.m_byTermStart = d->m_dimAttr.m_byTermEnd = 1;
-                d->m_strAttr.m_font.m_vtDir = {1.0, 0.0};
-                d->m_strAttr.m_font.m_dHeight = d->m_strAttr.m_font.m_dWidth = 3.5 * s;
-                d->m_strAttr.m_font.m_dSlant = 1.5707963267948966;
-                d->m_strAttr.m_font.m_byPlace = 1;
-                _CZlDiml& r = d->m_diml;
-                r.dimDistance = 1.0 * s;
-                r.overshoot = 2.0 * s;
-                r.termLengthStart = r.termLengthEnd = r.leaderTermLength = 3.0 * s;
-                const double len = (10.0 + (k % 7) * 2.5) * s;
-                r.pts[0] = {x, y};
-                r.pts[1] = {x + len, y};
-                r.pts[2] = r.pts[5] = r.pts[11] = {x, y + 5.0 * s};
-                r.pts[3] = {x + len, y + 5.0 * s};
-                d->ckChxEntPnt(root, nullptr, 0, nullptr);
+                auto* d = static_cast<CZlDiml*>(tvgsample::annotDiml(root, x, y, k, s, 4));
                 if (k % 30 == 8) {
                     d->m_strAttr.m_str = QStringLiteral("約 %1").arg(k);
                     d->m_dimAttr.ckSetDimA_textFlag(1);

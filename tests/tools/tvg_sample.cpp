@@ -11,6 +11,8 @@
 #include "db/core/oval.h"
 #include "db/core/point.h"
 #include "db/core/prop.h"
+#include "db/text/atext.h"
+#include "db/text/diml.h"
 
 #include <cmath>
 #include <memory>
@@ -180,6 +182,44 @@ void fill(CZlBase& db, int extra) {
     CZlEntGrp* root = db.thisEntGrpRoot();
     for (int k = 0; k < kPrimitiveKinds; ++k) root->ckInc(primitive(k), 1, 0, nullptr);
     for (int i = 0; i < extra; ++i) root->ckInc(fillerEntity(i, 1.0), 1, 0, nullptr);
+}
+
+CZlEnt* annotText(double x, double y, int i, double scale) {
+    auto* t = new CZlAText();
+    t->m_vtRef = {x, y};
+    t->m_font.m_vtDir = {1.0, 0.0};
+    t->m_font.m_dHeight = t->m_font.m_dWidth = 2.5 * scale;
+    t->m_font.m_dSlant = 1.5707963267948966;
+    t->m_font.m_byPlace = 1;
+    t->m_str = i % 2 ? QStringLiteral("部品 %1").arg(i) : QStringLiteral("Part %1").arg(i);
+    t->m_wLayer = 1;
+    return t;
+}
+
+CZlEnt* annotDiml(CZlEntGrp* grp, double x, double y, int i, double scale, int decimals) {
+    auto* d = new CZlDiml();
+    d->m_dimAttr.m_byKind = 0;
+    d->m_dimAttr.m_byTierNo = 1;
+    if (decimals > 0) d->m_dimAttr.m_byDecimals = BYTE(decimals);
+    d->m_dimAttr.ckSetDimA_sw1(1);
+    d->m_dimAttr.ckSetDimA_sw2(1);
+    d->m_dimAttr.m_byTermStart = d->m_dimAttr.m_byTermEnd = 1;
+    d->m_strAttr.m_font.m_vtDir = {1.0, 0.0};
+    d->m_strAttr.m_font.m_dHeight = d->m_strAttr.m_font.m_dWidth = 3.5 * scale;
+    d->m_strAttr.m_font.m_dSlant = 1.5707963267948966;
+    d->m_strAttr.m_font.m_byPlace = 1;
+    d->m_wLayer = 1;
+    _CZlDiml& r = d->m_diml;
+    r.dimDistance = 1.0 * scale;
+    r.overshoot = 2.0 * scale;
+    r.termLengthStart = r.termLengthEnd = r.leaderTermLength = 3.0 * scale;
+    const double len = (10.0 + (i % 7) * 2.5) * scale;
+    r.pts[0] = {x, y};
+    r.pts[1] = {x + len, y};
+    r.pts[2] = r.pts[5] = r.pts[11] = {x, y + 5.0 * scale};
+    r.pts[3] = {x + len, y + 5.0 * scale};
+    d->ckChxEntPnt(grp, nullptr, 0, nullptr);
+    return d;
 }
 
 } // namespace tvgsample

@@ -10,6 +10,7 @@
 
 class CZlBase;
 class CZlEnt;
+class CZlEntGrp;
 
 namespace tvgsample {
 
@@ -21,6 +22,12 @@ CZlEnt* fillerEntity(int i, double scale);
 // One entity of primitive kind k (0 to kPrimitiveKinds - 1) at the origin, with a property
 // record.
 CZlEnt* primitive(int k);
+
+// Entities of the annotated drawings, entity i at (x, y), sizes times scale: a one-line text
+// ("Part i" or "部品 i"), and a linear dimension along x with its line 5 above, computed in grp;
+// decimals 0 leaves the dimension's default.
+CZlEnt* annotText(double x, double y, int i, double scale);
+CZlEnt* annotDiml(CZlEntGrp* grp, double x, double y, int i, double scale, int decimals);
 
 // Fills an empty drawing: the head texts, the named layers, the primitives and extra filler
 // entities. The entities get identifiers in their order.
