@@ -41,6 +41,7 @@ using plat::PDispatch;
 using plat::PDispRef;
 using plat::PHResult;
 using plat::PKind;
+using namespace plat::pk;
 using plat::PVariant;
 
 namespace {
@@ -533,11 +534,6 @@ PHResult duSetPrintDeviceName(PDispatch&, PArgs a, PVariant& r) {
 using plat::pGet;
 using plat::pGetPut;
 using plat::pMethod;
-constexpr plat::PParam kS{PKind::String};
-constexpr plat::PParam kPt{PKind::Point};
-constexpr plat::PParam kEnt{PKind::Variant};
-constexpr plat::PParam kDbl{PKind::Double};
-constexpr plat::PParam kOutDbl{PKind::OutDouble};
 
 // The interface: dispatch id = position.
 constexpr plat::PMember kDuAppMembers[] = {
@@ -559,41 +555,41 @@ constexpr plat::PMember kDuAppMembers[] = {
     pGetPut("LoadLayer", PKind::Bool, duGetSwitch<&_CKMVar::szl_bLoadLayer>, duPutSwitch<&_CKMVar::szl_bLoadLayer>),
     pGetPut("SepSymb", PKind::Bool, duGetSwitch<&_CKMVar::szl_bSepSymb>, duPutSwitch<&_CKMVar::szl_bSepSymb>),
     pMethod("Quit", PKind::Void, {}, duQuit),
-    pMethod("errorMess", PKind::Void, {kS, kS}, duErrorMess),
-    pMethod("MsgBox", PKind::Long, {kS, {PKind::Long}}, duMsgBox),
-    pMethod("PrintBox", PKind::Void, {kS}, duPrintBox),
-    pMethod("SetStatLine", PKind::Void, {kS}, duSetStatLine),
+    pMethod("errorMess", PKind::Void, {kT, kT}, duErrorMess),
+    pMethod("MsgBox", PKind::Long, {kT, {PKind::Long}}, duMsgBox),
+    pMethod("PrintBox", PKind::Void, {kT}, duPrintBox),
+    pMethod("SetStatLine", PKind::Void, {kT}, duSetStatLine),
     pMethod("ResetCmdName", PKind::Void, {}, duResetCmdName),
     pMethod("ResetStatLine", PKind::Void, {}, duResetStatLine),
     pMethod("GetDocument", PKind::Object, {{PKind::Short}}, duGetDocument),
-    pMethod("GetFilePropArray", PKind::Object, {kS, {PKind::OutShort}}, duGetFilePropArray),
-    pMethod("SetFilePropArray", PKind::Short, {kS, {PKind::Object}}, duSetFilePropArray),
-    pMethod("OpenFile", PKind::Bool, {kS}, duOpenFile),
+    pMethod("GetFilePropArray", PKind::Object, {kT, {PKind::OutShort}}, duGetFilePropArray),
+    pMethod("SetFilePropArray", PKind::Short, {kT, {PKind::Object}}, duSetFilePropArray),
+    pMethod("OpenFile", PKind::Bool, {kT}, duOpenFile),
     pMethod("NewPropArray", PKind::Object, {}, duNewPropArray),
-    pMethod("CalAngle3P", PKind::Double, {kPt, kPt, kPt}, duCalAngle3P),
-    pMethod("CalCirc2PR", PKind::Short, {kPt, kPt, kDbl, kPt}, duCalCirc2PR),
-    pMethod("CalCirc2TP", PKind::Short, {kPt, kPt, kEnt, kPt, kEnt, kPt, kOutDbl}, duCalCirc2TP),
-    pMethod("CalCirc2TR", PKind::Short, {kPt, kEnt, kPt, kEnt, kDbl, kPt}, duCalCirc2TR),
-    pMethod("CalCirc3P", PKind::Short, {kPt, kPt, kPt, kPt, kOutDbl}, duCalCirc3P),
-    pMethod("CalCirc3T", PKind::Short, {kPt, kEnt, kPt, kEnt, kPt, kEnt, kPt, kOutDbl}, duCalCirc3T),
-    pMethod("CalCircTCp", PKind::Short, {kPt, kPt, kEnt, kOutDbl}, duCalCircTCp),
-    pMethod("CalCircTPR", PKind::Short, {kPt, kPt, kEnt, kDbl, kPt}, duCalCircTPR),
-    pMethod("CalLine2T", PKind::Short, {kPt, kEnt, kPt, kEnt, kPt, kPt}, duCalLine2T),
-    pMethod("CalLineTP", PKind::Short, {kPt, kPt, kEnt, kPt}, duCalLineTP),
-    pMethod("CalCsPoint2L", PKind::Short, {kPt, kPt, kPt, kPt, kPt}, duCalCsPoint2L),
+    pMethod("CalAngle3P", PKind::Double, {kV, kV, kV}, duCalAngle3P),
+    pMethod("CalCirc2PR", PKind::Short, {kV, kV, kD, kV}, duCalCirc2PR),
+    pMethod("CalCirc2TP", PKind::Short, {kV, kV, kVar, kV, kVar, kV, kOutD}, duCalCirc2TP),
+    pMethod("CalCirc2TR", PKind::Short, {kV, kVar, kV, kVar, kD, kV}, duCalCirc2TR),
+    pMethod("CalCirc3P", PKind::Short, {kV, kV, kV, kV, kOutD}, duCalCirc3P),
+    pMethod("CalCirc3T", PKind::Short, {kV, kVar, kV, kVar, kV, kVar, kV, kOutD}, duCalCirc3T),
+    pMethod("CalCircTCp", PKind::Short, {kV, kV, kVar, kOutD}, duCalCircTCp),
+    pMethod("CalCircTPR", PKind::Short, {kV, kV, kVar, kD, kV}, duCalCircTPR),
+    pMethod("CalLine2T", PKind::Short, {kV, kVar, kV, kVar, kV, kV}, duCalLine2T),
+    pMethod("CalLineTP", PKind::Short, {kV, kV, kVar, kV}, duCalLineTP),
+    pMethod("CalCsPoint2L", PKind::Short, {kV, kV, kV, kV, kV}, duCalCsPoint2L),
     pMethod("SetPrintPaperSize", PKind::Bool, {{PKind::Short}}, duSetPrintPaperSize),
     pMethod("SetPrintPaperOrient", PKind::Bool, {{PKind::Short}}, duSetPrintPaperOrient),
-    pMethod("SetPrintDeviceName", PKind::Bool, {kS}, duSetPrintDeviceName),
-    pMethod("SetPrompt", PKind::Void, {kS}, duSetPrompt),
+    pMethod("SetPrintDeviceName", PKind::Bool, {kT}, duSetPrintDeviceName),
+    pMethod("SetPrompt", PKind::Void, {kT}, duSetPrompt),
     pMethod("ResetPrompt", PKind::Void, {}, duResetPrompt),
-    pMethod("SetCmdName", PKind::Void, {kS, kS}, duSetCmdName),
-    pMethod("GetDrawingNameEx", PKind::String, {kS}, duGetAttText<DuAtt::Name>),
-    pMethod("GetProjectNameEx", PKind::String, {kS}, duGetAttText<DuAtt::Project>),
-    pMethod("GetCommentStrEx", PKind::String, {kS}, duGetAttText<DuAtt::Comment>),
-    pMethod("GetCreateTimeEx", PKind::String, {kS}, duGetAttText<DuAtt::Created>),
-    pMethod("GetModifiTimeEx", PKind::String, {kS}, duGetAttText<DuAtt::Updated>),
-    pMethod("GetEntStringAll", PKind::Short, {kS, kS}, duGetEntStringAll),
-    pMethod("FindEntString", PKind::Short, {kS, kS}, duFindEntString),
+    pMethod("SetCmdName", PKind::Void, {kT, kT}, duSetCmdName),
+    pMethod("GetDrawingNameEx", PKind::String, {kT}, duGetAttText<DuAtt::Name>),
+    pMethod("GetProjectNameEx", PKind::String, {kT}, duGetAttText<DuAtt::Project>),
+    pMethod("GetCommentStrEx", PKind::String, {kT}, duGetAttText<DuAtt::Comment>),
+    pMethod("GetCreateTimeEx", PKind::String, {kT}, duGetAttText<DuAtt::Created>),
+    pMethod("GetModifiTimeEx", PKind::String, {kT}, duGetAttText<DuAtt::Updated>),
+    pMethod("GetEntStringAll", PKind::Short, {kT, kT}, duGetEntStringAll),
+    pMethod("FindEntString", PKind::Short, {kT, kT}, duFindEntString),
 };
 static_assert(std::size(kDuAppMembers) == 53);
 

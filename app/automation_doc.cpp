@@ -35,6 +35,7 @@ using plat::PDispatch;
 using plat::PDispRef;
 using plat::PHResult;
 using plat::PKind;
+using namespace plat::pk;
 using plat::PVariant;
 
 namespace {
@@ -570,13 +571,6 @@ PHResult ddClearPrnSheet(PDispatch& self, PArgs, PVariant&) {
 using plat::pGet;
 using plat::pGetPut;
 using plat::pMethod;
-constexpr plat::PParam kDdS{PKind::String};
-constexpr plat::PParam kDdPt{PKind::Point};
-constexpr plat::PParam kDdDbl{PKind::Double};
-constexpr plat::PParam kDdOutDbl{PKind::OutDouble};
-constexpr plat::PParam kDdShort{PKind::Short};
-constexpr plat::PParam kDdBool{PKind::Bool};
-constexpr plat::PParam kDdLong{PKind::Long};
 
 // The interface: dispatch id = position.
 constexpr plat::PMember kDdDocMembers[] = {
@@ -584,59 +578,59 @@ constexpr plat::PMember kDdDocMembers[] = {
     pGet("DB", PKind::Object, ddGetDB),
     pGet("ViewCount", PKind::Short, ddGetViewCount),
     pGetPut("ActiveView", PKind::Short, ddGetActiveView, ddPutActiveView),
-    pMethod("cmdAppendWorkDB", PKind::Long, {kDdLong, kDdDbl, kDdDbl, kDdS}, ddAppendWorkDB<0>),
-    pMethod("cmdAppendWorkDB_Old", PKind::Long, {kDdLong, kDdDbl, kDdDbl, kDdS}, ddAppendWorkDB<1>),
-    pMethod("OpGetPoint", PKind::Short, {kDdOutDbl, kDdOutDbl}, ddGetPoint<0>),
-    pMethod("OpGetFreePoint", PKind::Short, {kDdOutDbl, kDdOutDbl}, ddGetPoint<1>),
-    pMethod("OpGetAutoPoint", PKind::Short, {kDdOutDbl, kDdOutDbl}, ddGetPoint<2>),
-    pMethod("OpGetCorner", PKind::Short, {kDdDbl, kDdDbl, kDdOutDbl, kDdOutDbl}, ddGetCorner<3>),
-    pMethod("OpGetRubber", PKind::Short, {kDdDbl, kDdDbl, kDdOutDbl, kDdOutDbl}, ddGetCorner<4>),
-    pMethod("OpGetAngle", PKind::Short, {kDdDbl, kDdDbl, kDdOutDbl}, ddGetMeasure<true>),
-    pMethod("OpGetDist", PKind::Short, {kDdDbl, kDdDbl, kDdOutDbl}, ddGetMeasure<false>),
-    pMethod("OpSelect", PKind::Short, {kDdShort}, ddOpSelect),
+    pMethod("cmdAppendWorkDB", PKind::Long, {kL, kD, kD, kT}, ddAppendWorkDB<0>),
+    pMethod("cmdAppendWorkDB_Old", PKind::Long, {kL, kD, kD, kT}, ddAppendWorkDB<1>),
+    pMethod("OpGetPoint", PKind::Short, {kOutD, kOutD}, ddGetPoint<0>),
+    pMethod("OpGetFreePoint", PKind::Short, {kOutD, kOutD}, ddGetPoint<1>),
+    pMethod("OpGetAutoPoint", PKind::Short, {kOutD, kOutD}, ddGetPoint<2>),
+    pMethod("OpGetCorner", PKind::Short, {kD, kD, kOutD, kOutD}, ddGetCorner<3>),
+    pMethod("OpGetRubber", PKind::Short, {kD, kD, kOutD, kOutD}, ddGetCorner<4>),
+    pMethod("OpGetAngle", PKind::Short, {kD, kD, kOutD}, ddGetMeasure<true>),
+    pMethod("OpGetDist", PKind::Short, {kD, kD, kOutD}, ddGetMeasure<false>),
+    pMethod("OpSelect", PKind::Short, {kS}, ddOpSelect),
     pMethod("OpSelSingle", PKind::Short, {}, ddOpSelSingle),
-    pMethod("OpSelLoop", PKind::Short, {kDdShort}, ddOpSelLoop),
-    pMethod("OpSelOutline", PKind::Short, {kDdShort}, ddOpSelOutline),
-    pMethod("OpSelSymb", PKind::Short, {kDdShort}, ddMinusOne),
-    pMethod("OpSelForGroup", PKind::Short, {kDdShort}, ddMinusOne),
+    pMethod("OpSelLoop", PKind::Short, {kS}, ddOpSelLoop),
+    pMethod("OpSelOutline", PKind::Short, {kS}, ddOpSelOutline),
+    pMethod("OpSelSymb", PKind::Short, {kS}, ddMinusOne),
+    pMethod("OpSelForGroup", PKind::Short, {kS}, ddMinusOne),
     pMethod("OpToDefault", PKind::Void, {}, ddOpToDefault),
     pMethod("ReDrawAll", PKind::Void, {}, ddReDrawAll),
-    pMethod("ReDrawRect", PKind::Void, {kDdPt, kDdPt}, ddReDrawRect),
+    pMethod("ReDrawRect", PKind::Void, {kV, kV}, ddReDrawRect),
     pMethod("Save", PKind::Void, {}, ddSave<false>),
     pMethod("SaveAs", PKind::Void, {}, ddSave<true>),
-    pMethod("SetPathName", PKind::Void, {kDdS, kDdBool}, ddSetPathName),
+    pMethod("SetPathName", PKind::Void, {kT, kB}, ddSetPathName),
     pMethod("GetPathName", PKind::Bool, {{PKind::OutString}}, ddGetPathName),
-    pMethod("QuitDB", PKind::Void, {kDdBool}, ddQuitDB),
-    pMethod("ViewZoomAll", PKind::Short, {kDdShort, kDdBool}, ddViewZoomAll),
-    pMethod("SetOrigin", PKind::Short, {kDdPt}, ddSetOrigin),
+    pMethod("QuitDB", PKind::Void, {kB}, ddQuitDB),
+    pMethod("ViewZoomAll", PKind::Short, {kS, kB}, ddViewZoomAll),
+    pMethod("SetOrigin", PKind::Short, {kV}, ddSetOrigin),
     pMethod("GetPointMode", PKind::Short, {}, ddGetPointMode),
-    pMethod("SetPointMode", PKind::Short, {kDdShort}, ddSetPointMode),
+    pMethod("SetPointMode", PKind::Short, {kS}, ddSetPointMode),
     pMethod("GetDocIndex", PKind::Short, {}, ddGetDocIndex),
-    pMethod("SavePic", PKind::Bool, {kDdS, kDdPt, kDdBool}, ddSavePic<DdSave::Pic>),
-    pMethod("SavePicSel", PKind::Bool, {kDdS, kDdPt, kDdBool}, ddSavePic<DdSave::PicSel>),
-    pMethod("SaveSymb", PKind::Bool, {kDdS, kDdPt, kDdBool}, ddSavePic<DdSave::Symb>),
+    pMethod("SavePic", PKind::Bool, {kT, kV, kB}, ddSavePic<DdSave::Pic>),
+    pMethod("SavePicSel", PKind::Bool, {kT, kV, kB}, ddSavePic<DdSave::PicSel>),
+    pMethod("SaveSymb", PKind::Bool, {kT, kV, kB}, ddSavePic<DdSave::Symb>),
     pMethod("OpExecParam", PKind::Short, {}, ddOpExecParam),
-    pMethod("ViewZoomRect", PKind::Short, {kDdShort, kDdPt, kDdPt, kDdBool}, ddViewZoomRect),
-    pMethod("SetEnvPscale", PKind::Short, {kDdDbl}, ddSetEnvPscale),
+    pMethod("ViewZoomRect", PKind::Short, {kS, kV, kV, kB}, ddViewZoomRect),
+    pMethod("SetEnvPscale", PKind::Short, {kD}, ddSetEnvPscale),
     pMethod("UpdateBarPscale", PKind::Void, {}, ddUpdateBarPscale),
     pMethod("GetPrintBaseType", PKind::Short, {}, ddGetPrintBaseType),
-    pMethod("SetPrintBaseType", PKind::Void, {kDdShort}, ddSetPrintBaseType),
-    pMethod("SetPrintOrgVt", PKind::Void, {kDdDbl, kDdDbl}, ddSetPrintOrgVt),
-    pMethod("SetPrintScale", PKind::Bool, {kDdDbl}, ddSetPrintScale),
+    pMethod("SetPrintBaseType", PKind::Void, {kS}, ddSetPrintBaseType),
+    pMethod("SetPrintOrgVt", PKind::Void, {kD, kD}, ddSetPrintOrgVt),
+    pMethod("SetPrintScale", PKind::Bool, {kD}, ddSetPrintScale),
     pMethod("PrintDoc", PKind::Void, {}, ddPrintDoc),
-    pMethod("GetPrintOrgVt", PKind::Bool, {kDdPt}, ddGetPrintOrgVt),
+    pMethod("GetPrintOrgVt", PKind::Bool, {kV}, ddGetPrintOrgVt),
     pMethod("GetPrintScale", PKind::Double, {}, ddGetPrintScale),
-    pMethod("GetPrintPaperSize", PKind::Bool, {kDdPt, kDdPt}, ddGetPrintPaperSize),
-    pMethod("GetPrintDataReg", PKind::Bool, {kDdPt}, ddGetPrintDataReg),
+    pMethod("GetPrintPaperSize", PKind::Bool, {kV, kV}, ddGetPrintPaperSize),
+    pMethod("GetPrintDataReg", PKind::Bool, {kV}, ddGetPrintDataReg),
     pMethod("IsSheetInfoValid", PKind::Bool, {}, ddIsSheetInfoValid),
     pMethod("GetPrintAngle", PKind::Double, {}, ddGetPrintAngle),
-    pMethod("SetPrintAngle", PKind::Bool, {kDdDbl}, ddSetPrintAngle),
+    pMethod("SetPrintAngle", PKind::Bool, {kD}, ddSetPrintAngle),
     pMethod("UpdateOpeByDef", PKind::Void, {}, ddUpdateOpeByDef),
     pMethod("OpExecPattern", PKind::Short, {}, ddOpExecPattern),
-    pMethod("GetActiveViewSize", PKind::Void, {kDdPt, kDdPt}, ddGetActiveViewSize),
-    pMethod("OpSelCrossEx", PKind::Short, {kDdShort, kDdOutDbl, kDdOutDbl}, ddOpSelCrossEx),
-    pMethod("OpExecParamEx", PKind::Short, {kDdS, kDdBool}, ddOpExecParamEx),
-    pMethod("OpBlockSeparateAll", PKind::Short, {kDdBool}, ddOpBlockSeparateAll),
+    pMethod("GetActiveViewSize", PKind::Void, {kV, kV}, ddGetActiveViewSize),
+    pMethod("OpSelCrossEx", PKind::Short, {kS, kOutD, kOutD}, ddOpSelCrossEx),
+    pMethod("OpExecParamEx", PKind::Short, {kT, kB}, ddOpExecParamEx),
+    pMethod("OpBlockSeparateAll", PKind::Short, {kB}, ddOpBlockSeparateAll),
     pMethod("ClearPrnSheet", PKind::Void, {}, ddClearPrnSheet),
 };
 static_assert(std::size(kDdDocMembers) == 58);

@@ -88,6 +88,14 @@ V dimFoot(const V& o, const V& u, const V& p) {
     return f;
 }
 
+// The foot f of a series' next point pt on the last dimension's line a-b (unit direction in c);
+// false when the line has no length or the foot falls on `from`, where nothing is measured.
+bool dimNextFoot(const V& a, const V& b, const V& from, const V& pt, V& c, V& f) {
+    if (!dimUnitDir(a, b, c)) return false;
+    f = dimFoot(a, c, pt);
+    return vDist(from, f) >= kTol;
+}
+
 // The normal of the line through o along c on the side of s.
 V dimSideNormal(const V& o, const V& c, const V& s) {
     return _kGet2dDirAroundVt(&s, &o, &c) == -1 ? V{-c.y, c.x} : V{c.y, -c.x};
@@ -200,10 +208,8 @@ PHResult dimLinNext(PDispatch& disp, PArgs a, PVariant& r) {
     const int qKind = q->m_dimAttr.m_byKind;
     if (Run ? (qKind != 3 && qKind != 4) : (qKind != 1 && qKind != 2)) return dimFail(r);
     const V* qp = q->m_diml.pts;
-    V c;
-    if (!dimUnitDir(qp[2], qp[3], c)) return dimFail(r);
-    const V f = dimFoot(qp[2], c, pt);
-    if (vDist(qp[3], f) < kTol) return dimFail(r);
+    V c, f;
+    if (!dimNextFoot(qp[2], qp[3], qp[3], pt, c, f)) return dimFail(r);
     const int kind = Run ? 4 : qKind;
     CZlDimExAttr ex;
     auto d = dimStart<CZlDiml>(db, kind, ex);
@@ -235,10 +241,8 @@ PHResult bxPutDimnDstdNext(PDispatch& disp, PArgs a, PVariant& r) {
     auto* top = dynamic_cast<CZlDiml*>(grp->ckGetEntAt(grp->ckGetDimJoinTopLay(last, 0, 0)));
     if (!top) return dimFail(r);
     const V* rp = top->m_diml.pts;
-    V c;
-    if (!dimUnitDir(rp[2], rp[3], c)) return dimFail(r);
-    const V f = dimFoot(rp[2], c, pt);
-    if (vDist(rp[2], f) < kTol) return dimFail(r);
+    V c, f;
+    if (!dimNextFoot(rp[2], rp[3], rp[2], pt, c, f)) return dimFail(r);
     CZlDimExAttr ex;
     auto d = dimStart<CZlDiml>(db, 2, ex);
     d->_ckRePutCZlDimAttr(top->m_dimAttr.m_byTierNo + 1, 0, top->ckGetDimSpan() + ex.m_dSpacing);
@@ -286,10 +290,8 @@ PHResult bxPutDimnDhafNext(PDispatch& disp, PArgs a, PVariant& r) {
     CZlDims* q = dimLast<CZlDims>(x.thisEntGrp());
     if (!db || !q || !dimPoint(a[0], pt)) return dimFail(r);
     const V* qp = q->m_dims.pts;
-    V c;
-    if (!dimUnitDir(qp[2], qp[3], c)) return dimFail(r);
-    const V f = dimFoot(qp[2], c, pt);
-    if (vDist(qp[2], f) < kTol) return dimFail(r);
+    V c, f;
+    if (!dimNextFoot(qp[2], qp[3], qp[2], pt, c, f)) return dimFail(r);
     CZlDimExAttr ex;
     auto d = dimStart<CZlDims>(db, 5, ex);
     d->_ckRePutCZlDimAttr(q->m_dimAttr.m_byTierNo + 1, 0, q->ckGetDimSpan() + ex.m_dSpacing);

@@ -24,16 +24,7 @@ std::span<const plat::PMember> bxFileMembers();     // base_x_file.cpp: drawing 
 namespace bx {
 
 // Parameter kinds of the tables.
-inline constexpr plat::PParam kS{plat::PKind::Short};
-inline constexpr plat::PParam kL{plat::PKind::Long};
-inline constexpr plat::PParam kB{plat::PKind::Bool};
-inline constexpr plat::PParam kD{plat::PKind::Double};
-inline constexpr plat::PParam kT{plat::PKind::String};
-inline constexpr plat::PParam kO{plat::PKind::Object}; // any object: the member checks its class
-inline constexpr plat::PParam kV{plat::PKind::Point};  // an array of doubles by reference
-inline constexpr plat::PParam kOutS{plat::PKind::OutShort};
-inline constexpr plat::PParam kOutD{plat::PKind::OutDouble};
-inline constexpr plat::PParam kOutT{plat::PKind::OutString};
+using namespace plat::pk;
 
 inline CTvBaseX& self(plat::PDispatch& d) { return static_cast<CTvBaseX&>(d); }
 

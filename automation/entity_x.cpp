@@ -39,6 +39,7 @@ using plat::PDispatch;
 using plat::PDispRef;
 using plat::PHResult;
 using plat::PKind;
+using namespace plat::pk;
 using plat::PVariant;
 
 CxEntity::CxEntity() = default;
@@ -824,14 +825,6 @@ PHResult xeGetRefEntData(PDispatch& self, PArgs a, PVariant& r) {
     return xeShort(r, 1);
 }
 
-constexpr plat::PParam kXeS{PKind::Short};
-constexpr plat::PParam kXeD{PKind::Double};
-constexpr plat::PParam kXeStr{PKind::String};
-constexpr plat::PParam kXePt{PKind::Point};
-constexpr plat::PParam kXeOutS{PKind::OutShort};
-constexpr plat::PParam kXeOutD{PKind::OutDouble};
-constexpr plat::PParam kXeOutStr{PKind::OutString};
-constexpr plat::PParam kXeObj{PKind::Object};
 
 const plat::PMember kXeMembers[] = {
     plat::pGet("Id", PKind::Long, xeId),
@@ -846,45 +839,45 @@ const plat::PMember kXeMembers[] = {
     xeAttrProp<XeAttr::Layer>("Layer"),
     plat::pGet("EntType", PKind::Short, xeEntType),
     plat::pMethod("GetPointsCn", PKind::Short, {}, xeGetPointsCn),
-    plat::pMethod("GetPoints", PKind::Short, {kXePt}, xeGetPoints),
+    plat::pMethod("GetPoints", PKind::Short, {kV}, xeGetPoints),
     plat::pMethod("IsSelected", PKind::Bool, {}, xeIsSelected),
-    plat::pMethod("GetString", PKind::Short, {kXeOutStr}, xeGetString),
-    plat::pMethod("GetPointAt", PKind::Short, {kXeS, kXePt}, xeGetPointAt),
-    plat::pMethod("AddPropItem", PKind::Short, {kXeStr, kXeStr}, xeAddPropItem),
-    plat::pMethod("DelPropItem", PKind::Short, {kXeStr}, xeDelPropItem),
+    plat::pMethod("GetString", PKind::Short, {kOutT}, xeGetString),
+    plat::pMethod("GetPointAt", PKind::Short, {kS, kV}, xeGetPointAt),
+    plat::pMethod("AddPropItem", PKind::Short, {kT, kT}, xeAddPropItem),
+    plat::pMethod("DelPropItem", PKind::Short, {kT}, xeDelPropItem),
     plat::pMethod("GetPropCount", PKind::Short, {}, xeGetPropCount),
-    plat::pMethod("GetPropItem", PKind::Short, {kXeS, kXeOutStr, kXeOutStr}, xeGetPropItem),
-    plat::pMethod("InsPropItem", PKind::Short, {kXeS, kXeStr, kXeStr}, xeInsPropItem),
-    plat::pMethod("ChxPropItem", PKind::Short, {kXeS, kXeStr, kXeStr}, xeChxPropItem),
-    plat::pMethod("ChxPropName", PKind::Short, {kXeStr, kXeStr}, xeChxPropName),
-    plat::pMethod("SetPropArray", PKind::Short, {kXeObj}, xeSetPropArray),
+    plat::pMethod("GetPropItem", PKind::Short, {kS, kOutT, kOutT}, xeGetPropItem),
+    plat::pMethod("InsPropItem", PKind::Short, {kS, kT, kT}, xeInsPropItem),
+    plat::pMethod("ChxPropItem", PKind::Short, {kS, kT, kT}, xeChxPropItem),
+    plat::pMethod("ChxPropName", PKind::Short, {kT, kT}, xeChxPropName),
+    plat::pMethod("SetPropArray", PKind::Short, {kO}, xeSetPropArray),
     plat::pMethod("DlgPropEdit", PKind::Short, {}, xeDlgPropEdit),
-    plat::pMethod("DlgPropSelItem", PKind::Short, {kXeOutStr, kXeOutStr}, xeDlgPropSelItem),
+    plat::pMethod("DlgPropSelItem", PKind::Short, {kOutT, kOutT}, xeDlgPropSelItem),
     plat::pMethod("RemoveAllProp", PKind::Short, {}, xeRemoveAllProp),
-    plat::pMethod("GetPropArray", PKind::Object, {kXeOutS}, xeGetPropArray),
-    plat::pMethod("GetFontSpec", PKind::Short, {kXeOutD, kXeOutD, kXeOutD, kXeOutD, kXeOutD, kXeOutS}, xeGetFontSpec),
+    plat::pMethod("GetPropArray", PKind::Object, {kOutS}, xeGetPropArray),
+    plat::pMethod("GetFontSpec", PKind::Short, {kOutD, kOutD, kOutD, kOutD, kOutD, kOutS}, xeGetFontSpec),
     plat::pMethod("GetPointShape", PKind::Short, {}, xeGetPointShape),
-    plat::pMethod("GetRadius", PKind::Short, {kXeOutD}, xeGetRadius),
+    plat::pMethod("GetRadius", PKind::Short, {kOutD}, xeGetRadius),
     plat::pMethod("GetArcRevFlag", PKind::Short, {}, xeGetArcRevFlag),
-    plat::pMethod("GetPointerSpec", PKind::Short, {kXeOutS, kXeOutD, kXeOutD}, xeGetPointerSpec),
-    plat::pMethod("GetFillPattern", PKind::Short, {kXeOutS, kXePt}, xeGetFillPattern),
-    plat::pMethod("GetSymbData", PKind::Short, {kXeOutStr, kXeOutD, kXeOutD}, xeGetSymbData),
-    plat::pMethod("GetOvalData", PKind::Short, {kXeOutD, kXeOutD, kXeOutD}, xeGetOvalData),
-    plat::pMethod("GetHoleAngle", PKind::Short, {kXeOutD}, xeGetHoleAngle),
+    plat::pMethod("GetPointerSpec", PKind::Short, {kOutS, kOutD, kOutD}, xeGetPointerSpec),
+    plat::pMethod("GetFillPattern", PKind::Short, {kOutS, kV}, xeGetFillPattern),
+    plat::pMethod("GetSymbData", PKind::Short, {kOutT, kOutD, kOutD}, xeGetSymbData),
+    plat::pMethod("GetOvalData", PKind::Short, {kOutD, kOutD, kOutD}, xeGetOvalData),
+    plat::pMethod("GetHoleAngle", PKind::Short, {kOutD}, xeGetHoleAngle),
     plat::pMethod("GetSplineFlag", PKind::Short, {}, xeGetSplineFlag),
-    plat::pMethod("GetRefEntData", PKind::Short, {kXeOutStr, kXeOutD, kXeOutD}, xeGetRefEntData),
-    plat::pMethod("GetFontSpec2", PKind::Short, {kXeOutD, kXeOutD, kXeOutD}, xeGetFontSpec2),
-    plat::pMethod("GetVedEz", PKind::Short, {kXeOutS, kXeOutS, kXeOutD}, xeGetVedEz),
-    plat::pMethod("SetVedEz", PKind::Short, {kXeS, kXeS, kXeD}, xeSetVedEz),
-    plat::pMethod("SetPointerSpec", PKind::Short, {kXeS, kXeD, kXeD}, xeSetPointerSpec),
-    plat::pMethod("GetFontName", PKind::Short, {kXeOutStr}, xeGetFontName),
-    plat::pMethod("SetFontName", PKind::Short, {kXeStr}, xeSetFontName),
-    plat::pMethod("SetDimScale", PKind::Short, {kXeD}, xeSetDimScale),
-    plat::pMethod("SetDimScaleStr", PKind::Short, {kXeStr}, xeSetDimScaleStr),
-    plat::pMethod("GetDimEtc", PKind::Short, {kXeOutS, kXeOutS}, xeGetDimEtc),
-    plat::pMethod("SetDimEtc", PKind::Short, {kXeS, kXeS}, xeSetDimEtc),
-    plat::pMethod("GetPointerSpecEx", PKind::Short, {kXeOutS, kXeOutD, kXeOutD, kXeOutD, kXeOutS}, xeGetPointerSpecEx),
-    plat::pMethod("SetPointerSpecEx", PKind::Short, {kXeS, kXeD, kXeD, kXeD, kXeS}, xeSetPointerSpecEx),
+    plat::pMethod("GetRefEntData", PKind::Short, {kOutT, kOutD, kOutD}, xeGetRefEntData),
+    plat::pMethod("GetFontSpec2", PKind::Short, {kOutD, kOutD, kOutD}, xeGetFontSpec2),
+    plat::pMethod("GetVedEz", PKind::Short, {kOutS, kOutS, kOutD}, xeGetVedEz),
+    plat::pMethod("SetVedEz", PKind::Short, {kS, kS, kD}, xeSetVedEz),
+    plat::pMethod("SetPointerSpec", PKind::Short, {kS, kD, kD}, xeSetPointerSpec),
+    plat::pMethod("GetFontName", PKind::Short, {kOutT}, xeGetFontName),
+    plat::pMethod("SetFontName", PKind::Short, {kT}, xeSetFontName),
+    plat::pMethod("SetDimScale", PKind::Short, {kD}, xeSetDimScale),
+    plat::pMethod("SetDimScaleStr", PKind::Short, {kT}, xeSetDimScaleStr),
+    plat::pMethod("GetDimEtc", PKind::Short, {kOutS, kOutS}, xeGetDimEtc),
+    plat::pMethod("SetDimEtc", PKind::Short, {kS, kS}, xeSetDimEtc),
+    plat::pMethod("GetPointerSpecEx", PKind::Short, {kOutS, kOutD, kOutD, kOutD, kOutS}, xeGetPointerSpecEx),
+    plat::pMethod("SetPointerSpecEx", PKind::Short, {kS, kD, kD, kD, kS}, xeSetPointerSpecEx),
 };
 static_assert(std::size(kXeMembers) == 51);
 

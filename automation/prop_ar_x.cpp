@@ -10,6 +10,7 @@ using plat::PArgs;
 using plat::PDispatch;
 using plat::PHResult;
 using plat::PKind;
+using namespace plat::pk;
 using plat::PVariant;
 
 int xdPropEditDialog(CZlProp& prop) {
@@ -88,21 +89,18 @@ PHResult xpDlgSelItem(PDispatch& self, PArgs a, PVariant& r) {
     return xpShort(r, 1);
 }
 
-constexpr plat::PParam kXpS{PKind::Short};
-constexpr plat::PParam kXpStr{PKind::String};
-constexpr plat::PParam kXpOutStr{PKind::OutString};
 
 const plat::PMember kXpMembers[] = {
-    plat::pMethod("AddItem", PKind::Short, {kXpStr, kXpStr}, xpAddItem),
-    plat::pMethod("DelItem", PKind::Short, {kXpStr}, xpDelItem),
+    plat::pMethod("AddItem", PKind::Short, {kT, kT}, xpAddItem),
+    plat::pMethod("DelItem", PKind::Short, {kT}, xpDelItem),
     plat::pMethod("GetCount", PKind::Short, {}, xpGetCount),
-    plat::pMethod("GetItem", PKind::Short, {kXpS, kXpOutStr, kXpOutStr}, xpGetItem),
-    plat::pMethod("InsItem", PKind::Short, {kXpS, kXpStr, kXpStr}, xpInsItem),
-    plat::pMethod("ChxItem", PKind::Short, {kXpS, kXpStr, kXpStr}, xpChxItem),
-    plat::pMethod("ChxName", PKind::Short, {kXpStr, kXpStr}, xpChxName),
+    plat::pMethod("GetItem", PKind::Short, {kS, kOutT, kOutT}, xpGetItem),
+    plat::pMethod("InsItem", PKind::Short, {kS, kT, kT}, xpInsItem),
+    plat::pMethod("ChxItem", PKind::Short, {kS, kT, kT}, xpChxItem),
+    plat::pMethod("ChxName", PKind::Short, {kT, kT}, xpChxName),
     plat::pMethod("RemoveAll", PKind::Void, {}, xpRemoveAll),
     plat::pMethod("DlgEdit", PKind::Short, {}, xpDlgEdit),
-    plat::pMethod("DlgSelItem", PKind::Short, {kXpOutStr, kXpOutStr}, xpDlgSelItem),
+    plat::pMethod("DlgSelItem", PKind::Short, {kOutT, kOutT}, xpDlgSelItem),
 };
 
 } // namespace

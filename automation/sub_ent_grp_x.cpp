@@ -17,6 +17,7 @@ using plat::PArgs;
 using plat::PDispatch;
 using plat::PHResult;
 using plat::PKind;
+using namespace plat::pk;
 using plat::PVariant;
 
 CxSubEntGrp::CxSubEntGrp() = default;
@@ -238,26 +239,20 @@ PHResult xsAddNurbs(PDispatch& self, PArgs a, PVariant& r) {
     return xsLong(r, xsObj(self)._ckAdd(piece));
 }
 
-constexpr plat::PParam kXsS{PKind::Short};
-constexpr plat::PParam kXsD{PKind::Double};
-constexpr plat::PParam kXsB{PKind::Bool};
-constexpr plat::PParam kXsPt{PKind::Point};
-constexpr plat::PParam kXsOutD{PKind::OutDouble};
-constexpr plat::PParam kXsObj{PKind::Object};
 
 const plat::PMember kXsMembers[] = {
-    plat::pMethod("AddLine", PKind::Long, {kXsPt, kXsPt}, xsAddLine),
-    plat::pMethod("AddCircle", PKind::Long, {kXsPt, kXsD}, xsAddCircle),
-    plat::pMethod("AddArc", PKind::Long, {kXsPt, kXsPt, kXsPt, kXsD, kXsB}, xsAddArc),
-    plat::pMethod("AddOval", PKind::Long, {kXsPt, kXsD, kXsD, kXsD}, xsAddOval),
-    plat::pMethod("AddEarc", PKind::Long, {kXsPt, kXsPt, kXsPt, kXsD, kXsD, kXsD, kXsB}, xsAddEarc),
+    plat::pMethod("AddLine", PKind::Long, {kV, kV}, xsAddLine),
+    plat::pMethod("AddCircle", PKind::Long, {kV, kD}, xsAddCircle),
+    plat::pMethod("AddArc", PKind::Long, {kV, kV, kV, kD, kB}, xsAddArc),
+    plat::pMethod("AddOval", PKind::Long, {kV, kD, kD, kD}, xsAddOval),
+    plat::pMethod("AddEarc", PKind::Long, {kV, kV, kV, kD, kD, kD, kB}, xsAddEarc),
     plat::pMethod("RemoveAll", PKind::Void, {}, xsRemoveAll),
-    plat::pMethod("CalArea", PKind::Short, {kXsOutD, kXsPt, kXsPt, kXsPt, kXsPt}, xsCalArea),
+    plat::pMethod("CalArea", PKind::Short, {kOutD, kV, kV, kV, kV}, xsCalArea),
     plat::pMethod("CalLength", PKind::Double, {}, xsCalLength),
-    plat::pMethod("AddObj", PKind::Long, {kXsObj}, xsAddObj),
-    plat::pMethod("AddSpln", PKind::Long, {kXsS, kXsPt, kXsS}, xsAddSpln),
+    plat::pMethod("AddObj", PKind::Long, {kO}, xsAddObj),
+    plat::pMethod("AddSpln", PKind::Long, {kS, kV, kS}, xsAddSpln),
     plat::pMethod("AddNurbs", PKind::Long,
-                  {kXsS, kXsS, kXsS, kXsPt, kXsS, kXsPt, kXsPt, kXsS, kXsPt, kXsPt, kXsPt, kXsD, kXsD, kXsD},
+                  {kS, kS, kS, kV, kS, kV, kV, kS, kV, kV, kV, kD, kD, kD},
                   xsAddNurbs),
 };
 

@@ -123,6 +123,21 @@ struct PParam {
     const char* className = nullptr; // Object parameters: the class (or a base) the object must be
 };
 
+// Parameter kinds of the member tables.
+namespace pk {
+inline constexpr PParam kS{PKind::Short};
+inline constexpr PParam kL{PKind::Long};
+inline constexpr PParam kB{PKind::Bool};
+inline constexpr PParam kD{PKind::Double};
+inline constexpr PParam kT{PKind::String};
+inline constexpr PParam kO{PKind::Object}; // any object: the member checks its class
+inline constexpr PParam kV{PKind::Point};  // an array of doubles by reference
+inline constexpr PParam kVar{PKind::Variant};
+inline constexpr PParam kOutS{PKind::OutShort};
+inline constexpr PParam kOutD{PKind::OutDouble};
+inline constexpr PParam kOutT{PKind::OutString};
+} // namespace pk
+
 enum class PAccess : uint8_t { Method, Get, GetPut };
 
 // What invoke() asks of a member.
