@@ -548,7 +548,7 @@ TEST_F(DocObjectTest, ClosedDocumentLivesUntilItsLastReference) {
     db = PVariant();
 
     call("QuitDB", {PVariant::fromBool(false)});
-    for (int i = 0; i < 100 && app.ckIsValidZilDoc(doc); ++i) spin(10);
+    tvtest::spinUntil([&] { return !app.ckIsValidZilDoc(doc); }, 10000);
     ASSERT_FALSE(app.ckIsValidZilDoc(doc));
     EXPECT_TRUE(doc->ckIsReleased());
     EXPECT_EQ(doc->ckRefCount(), 1u);
@@ -577,7 +577,7 @@ TEST_F(DocObjectTest, EntityObjectsOutliveTheirDocument) {
     EXPECT_EQ(invokeDoc(ent.get(), "EntType", {}, PInvokeKind::Get).i2, 1);
 
     call("QuitDB", {PVariant::fromBool(false)});
-    for (int i = 0; i < 100 && app.ckIsValidZilDoc(doc); ++i) spin(10);
+    tvtest::spinUntil([&] { return !app.ckIsValidZilDoc(doc); }, 10000);
     ASSERT_FALSE(app.ckIsValidZilDoc(doc));
     held = PDispRef();
     doc = nullptr;

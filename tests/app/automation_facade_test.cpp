@@ -10,6 +10,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/line.h"
 #include "tests/automation/facade_probe.h"
+#include "tests/support/test_env.h"
 
 #include <vector>
 
@@ -52,7 +53,7 @@ TEST_F(FacadeDocTest, ClosedDocumentLeavesFacadesThatFailCleanly) {
     std::vector<PVariant> no{PVariant::fromBool(false)};
     PVariant r;
     ASSERT_EQ(doc->invoke(QStringLiteral("QuitDB"), PInvokeKind::Method, plat::PArgs(no), &r), plat::P_S_OK);
-    for (int i = 0; i < 100 && app.ckIsValidZilDoc(doc); ++i) spin(10);
+    tvtest::spinUntil([&] { return !app.ckIsValidZilDoc(doc); }, 10000);
     ASSERT_FALSE(app.ckIsValidZilDoc(doc));
     held = PDispRef();
     doc = nullptr;

@@ -90,7 +90,7 @@ TEST_F(FileDlgInput, OpenFromTheMenuTakesTheTypedName) {
     CkProfileWorkMemo().WriteText(u"LastPath", u"DataPath", dir.path() + QLatin1Char('/'));
     typed = QStringLiteral("plate.tvg");
     ASSERT_TRUE(clickMenu(ID_FILE_OPEN));
-    for (int i = 0; i < 50 && !activeDoc(); ++i) spin();
+    tvtest::spinUntil([&] { return activeDoc() != nullptr; }, 10000);
     EXPECT_EQ(fileDialogs, 1);
     ASSERT_NE(activeDoc(), nullptr);
     EXPECT_EQ(QFileInfo(activeDoc()->GetPathName()), QFileInfo(drawing));
@@ -100,7 +100,7 @@ TEST_F(FileDlgInput, PrintPreviewFromTheMenuAndItsSettings) {
     tvprint::installPrintPreviewHost();
     ASSERT_NE(openSample(), nullptr);
     ASSERT_TRUE(clickMenu(ID_FILE_PRINT_PREVIEW));
-    for (int i = 0; i < 50 && !shownPreview(); ++i) spin();
+    tvtest::spinUntil([&] { return shownPreview(); }, 10000);
     CkPrnPreviewView* preview = shownPreview();
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(CZilDoc::s_bPrintPreviewOpen);
@@ -122,7 +122,7 @@ TEST_F(FileDlgInput, PreviewPagesAndPaperPositionOnTheStatusBar) {
     auto* status = dynamic_cast<CorStatusBar*>(frame()->GetStatusBar());
     ASSERT_NE(status, nullptr);
     ASSERT_TRUE(clickMenu(ID_FILE_PRINT_PREVIEW));
-    for (int i = 0; i < 50 && !shownPreview(); ++i) spin();
+    tvtest::spinUntil([&] { return shownPreview(); }, 10000);
     CkPrnPreviewView* preview = shownPreview();
     ASSERT_NE(preview, nullptr);
     spin();
@@ -223,7 +223,7 @@ TEST_F(FileDlgInput, PictureAttributesFromItsCommand) {
                 clicked = true;
             }
     if (!clicked) frame()->OnCommand(2001, 0, nullptr);
-    for (int i = 0; i < 50 && !fileDialogs; ++i) spin();
+    tvtest::spinUntil([&] { return fileDialogs != 0; }, 10000);
     EXPECT_EQ(fileDialogs, 1);
     EXPECT_EQ(pictMode, 1);
 }

@@ -309,7 +309,7 @@ TEST_F(InputFrameTest, SaveAsRenamesTheMainWindow) {
         fileAnswer = plat::FileChooseAnswer{{dir.filePath(QString::fromLatin1(c.name))}, std::max(0, c.filter)};
         clicker.start();
         ASSERT_TRUE(clickMenu(ID_FILE_SAVE_AS));
-        for (int i = 0; i < 100 && fileRequests.size() == asked; ++i) spin();
+        tvtest::spinUntil([&] { return fileRequests.size() > asked; }, 10000);
         spin();
         ASSERT_GT(fileRequests.size(), asked) << c.name;
         if (c.filter < 0) {
@@ -323,7 +323,7 @@ TEST_F(InputFrameTest, SaveAsRenamesTheMainWindow) {
                 fileAnswer = plat::FileChooseAnswer{{dir.filePath(QString::fromLatin1(c.name))}, dxf};
                 clicker.start();
                 ASSERT_TRUE(clickMenu(ID_FILE_SAVE_AS));
-                for (int i = 0; i < 100 && fileRequests.size() == asked + 1; ++i) spin();
+                tvtest::spinUntil([&] { return fileRequests.size() > asked + 1; }, 10000);
                 spin();
             }
         }

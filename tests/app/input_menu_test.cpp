@@ -256,7 +256,7 @@ TEST_F(InputTest, OpenAndSaveAsAskTheFileChooser) {
     clicker.start();
     fileAnswer = plat::FileChooseAnswer{{dir.filePath(QStringLiteral("copy"))}, 0};
     ASSERT_TRUE(clickMenu(ID_FILE_SAVE_AS));
-    for (int i = 0; i < 100 && fileRequests.size() < 2; ++i) spin();
+    tvtest::spinUntil([&] { return fileRequests.size() >= 2; }, 10000);
     EXPECT_EQ(clicks, 1);
     ASSERT_EQ(fileRequests.size(), 2u);
     const plat::FileChooseRequest& save = fileRequests[1];
@@ -273,7 +273,7 @@ TEST_F(InputTest, OpenAndSaveAsAskTheFileChooser) {
     fileAnswer.reset();
     clicker.start();
     ASSERT_TRUE(clickMenu(ID_FILE_SAVE_AS));
-    for (int i = 0; i < 100 && fileRequests.size() < 3; ++i) spin();
+    tvtest::spinUntil([&] { return fileRequests.size() >= 3; }, 10000);
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(fileRequests.size(), 3u);
     EXPECT_EQ(QFileInfo(activeDoc()->GetPathName()), QFileInfo(copy));

@@ -64,8 +64,7 @@ protected:
         return app.ckGetDocTemplate() ? app.ckGetDocTemplate()->GetDocuments() : std::vector<CZilDoc*>{};
     }
     static void spin(int ms = 50) {
-        const QDeadlineTimer d(ms);
-        while (!d.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        spinEvents(ms);
     }
     // The splash waits of these tests take no time: the clock runs 6000 ms per reading.
     static void fastClock(CDudavUdaApp& app) {

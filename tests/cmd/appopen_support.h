@@ -18,6 +18,7 @@
 #include "platform/msgbus.h"
 #include "tests/cmd/appshell_support.h"
 #include "tests/cmd/docopen_support.h"
+#include "tests/support/test_env.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -36,8 +37,7 @@ namespace appopen {
 using docopen::ModalAnswer;
 
 inline void spin(int ms = 20) {
-    const QDeadlineTimer d(ms);
-    while (!d.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    tvtest::spinEvents(ms);
 }
 
 // Writes a native drawing of n horizontal lines (scaled by s) to the path; the password is

@@ -89,12 +89,6 @@ protected:
     KPrinterQueryProc m_query = nullptr;
 };
 
-// Runs the event loop for ms milliseconds.
-inline void spinEvents(int ms = 50) {
-    const QDeadlineTimer d(ms);
-    while (!d.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 // Sends a shell command to the running instance from another thread while this one runs the
 // event loop that serves the socket.
 inline CZilInstanceLink::Reply sendServed(const QString& command) {

@@ -7,6 +7,7 @@
 
 #include "cmd/app/cmd_table.h"
 #include "cmd/ops/core/operate.h"
+#include "tests/support/test_env.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -21,8 +22,7 @@
 namespace tvtest {
 
 inline void spin(int ms = 30) {
-    const QDeadlineTimer d(ms);
-    while (!d.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    tvtest::spinEvents(ms);
 }
 
 // A main frame that records the commands it runs.

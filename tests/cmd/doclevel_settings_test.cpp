@@ -9,6 +9,7 @@
 #include "db/core/def.h"
 #include "db/core/env.h"
 #include "db/text/dim.h"
+#include "tests/support/test_env.h"
 #include "ui/settings/profile_small.h"
 
 #include <QDir>
@@ -208,8 +209,8 @@ TEST_F(LevelTest, OutsideCommandsStartTheirProgramWithLiteralArguments) {
                                .arg(QStringLiteral(TVAN_ARGDUMP), out, marker));
     fire(ID_OUTSIDE_FIRST + 3);
     EXPECT_EQ(boxes().size(), 1u) << "started";
-    for (int i = 0; i < 200 && !QFile::exists(out); ++i) spin(20);
-    spin(100);
+    tvtest::spinUntil([&] { return QFile::exists(out); }, 10000);
+    tvtest::runEventsFor(100); // the program finishes its file
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList args = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);

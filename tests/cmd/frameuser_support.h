@@ -8,6 +8,7 @@
 #include "cmd/app/main_frame.h"
 #include "platform/msgbus.h"
 #include "tests/ui/settings_test_env.h"
+#include "tests/support/test_env.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -21,8 +22,7 @@
 namespace tvtest {
 
 inline void spinFrame(int ms = 30) {
-    const QDeadlineTimer d(ms);
-    while (!d.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    tvtest::spinEvents(ms);
 }
 
 // The application with the views whose off-screen pictures were freed recorded.

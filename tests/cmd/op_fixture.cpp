@@ -6,6 +6,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/line.h"
 #include "ui/kit/ctrl_id.h"
+#include "tests/support/test_env.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -234,10 +235,7 @@ int OpFixture::addLine(const tagDVT2D& a, const tagDVT2D& b) {
 }
 
 void OpFixture::spin(int ms) {
-    QCoreApplication::processEvents();
-    if (ms <= 0) return;
-    const QDeadlineTimer d(ms);
-    while (!d.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    tvtest::spinEvents(ms);
 }
 
 } // namespace optest

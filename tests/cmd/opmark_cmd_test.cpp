@@ -391,7 +391,7 @@ TEST_F(MarkTest, TerminatorFollowsWhatThePointerStartsOn) {
     spin(0);
     QAbstractItemView* list = kinds->view();
     ASSERT_TRUE(list->isVisible());
-    spin(QApplication::doubleClickInterval() + 50); // the list ignores a release right after it opens
+    tvtest::runEventsFor(QApplication::doubleClickInterval() + 50); // the list ignores a release right after it opens
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(kinds->model()->index(4, 0)).center());
     spin(0);
     EXPECT_EQ(op->m_bTermChosen, 1);
@@ -460,7 +460,7 @@ TEST_F(MarkTest, NumberingFollowsUndoAndRedoInsideTheCommand) {
     EXPECT_EQ(markText(lastEnt()), u"3"_s);
     // Another mode and back starts again at the start number.
     chooseMode(op, 1);
-    spin(QApplication::doubleClickInterval() + 50); // two quick clicks would be a double click
+    tvtest::runEventsFor(QApplication::doubleClickInterval() + 50); // two quick clicks would be a double click
     chooseMode(op, 0);
     EXPECT_EQ(op->ckGetMadeCount(), 0);
     clickAt({35, 0});

@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/or_menu.h"
+#include "tests/support/test_env.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -157,10 +158,7 @@ private:
     plat::PopupMenuHandler m_previous;
 };
 
-inline void spin(int ms = 30) {
-    const QDeadlineTimer d(ms);
-    while (!d.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+inline void spin(int ms = 30) { tvtest::spinEvents(ms); }
 
 // The application started, its drawing window's view with a recording operation.
 class InputTest : public tvtest::AppShellTest {

@@ -2,7 +2,12 @@
 
 #include "platform/registry.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QGuiApplication>
+#include <QTimer>
 #include <cstdlib>
 
 namespace tvtest {
@@ -65,5 +70,57 @@ MessageBoxRecorder::MessageBoxRecorder(int answer) : m_answer(answer) {
 }
 
 MessageBoxRecorder::~MessageBoxRecorder() { plat::setMessageBoxHandler(std::move(m_previous)); }
+
+namespace {
+// Whether every event of the session is made inside the process (no window server).
+bool eventsStayInProcess() {
+    return !qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
+           QGuiApplication::platformName() == QLatin1String("offscreen") ||
+           QGuiApplication::platformName() == QLatin1String("minimal");
+}
+} // namespace
+
+void spinEvents(int ms) {
+    if (!QCoreApplication::instance()) return;
+    const QDeadlineTimer deadline(ms);
+    if (!eventsStayInProcess()) {
+        do QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (!deadline.hasExpired());
+        return;
+    }
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    // Two passes in a row with nothing done: what a handler posts at the end of one pass is
+    // seen by the next.
+    for (int quiet = 0; quiet < 2;) {
+        bool any = false;
+        while (dispatcher->processEvents(QEventLoop::AllEvents)) {
+            any = true;
+            if (deadline.hasExpired()) return;
+        }
+        quiet = any ? 0 : quiet + 1;
+        if (deadline.hasExpired()) return;
+    }
+}
+
+bool spinUntil(const std::function<bool()>& pred, int ms) {
+    const QDeadlineTimer deadline(ms);
+    for (;;) {
+        if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (pred()) return true;
+        if (deadline.hasExpired()) return pred();
+        if (QCoreApplication::instance()) {
+            // Sleeps in the event loop until something happens or a short tick passes.
+            QTimer tick;
+            tick.setSingleShot(true);
+            tick.start(2);
+            QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents |
+                                                                QEventLoop::WaitForMoreEvents);
+        }
+    }
+}
+
+void runEventsFor(int ms) {
+    spinUntil([] { return false; }, ms);
+}
 
 } // namespace tvtest

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <vector>
 
 namespace tvtest {
@@ -21,6 +22,18 @@ QString artifactDir();
 // Where a test keeps a file for people to look at (a PNG of what it drew): name inside
 // artifactDir().
 QString artifactPath(const QString& name);
+
+// Lets the event loop run for at most ms: offscreen, where every event is made within this
+// process, until a pass finds nothing left to do (posted events, due timers); on a window
+// server, whose events arrive later, for the whole time. Always at least one pass. A test that
+// waits for a timer or another thread waits for what it needs (spinUntil).
+void spinEvents(int ms = 50);
+// Runs the event loop until pred() holds or ms have passed, sleeping between passes; the last
+// answer of pred().
+bool spinUntil(const std::function<bool()>& pred, int ms);
+// Runs the event loop for the whole of ms, sleeping between passes: for what needs time to
+// pass (a double-click interval, a timer's period).
+void runEventsFor(int ms);
 
 // Points HOME and the XDG folders at a fresh temporary folder for the life of the object,
 // and drops cached platform state that depends on them.
