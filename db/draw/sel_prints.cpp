@@ -498,6 +498,8 @@ bool SelPrints::paintEntries(const std::vector<int32_t>& grown, QImage& picture,
             // Steps from the first pixel, each offset by 128.
             const qsizetype at = (qsizetype(ent.anchor / uint32_t(m_w)) - 128) * pitch +
                                  qsizetype(ent.anchor % uint32_t(m_w)) - 128;
+            // Millions of pixels for a large window: unrolled, the loop's own steps weigh less.
+#pragma GCC unroll 4
             for (; p != end; ++p)
                 base[at + qsizetype(*p >> 8) * pitch + qsizetype(*p & 0xFF)] = rgb;
         } else {
