@@ -466,7 +466,9 @@ int CZilView::ckPaintSelectionGrowth(const CKDReg2D* reg, int widen) {
         r.InflateRect(widen, widen);
         area = QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
     }
-    if (!k.ckSelPrints().paintGrowth(*grp, k.m_pcBitmap->image(), sel.rgba(), changed, reg ? &area : nullptr))
+    // The selection may tell exactly which members it selected.
+    if (!k.ckSelPrints().paintGrowth(*grp, k.m_pcBitmap->image(), sel.rgba(), changed, reg ? &area : nullptr,
+                                     zldraw::SelPrints::GrowthNote::of(*grp)))
         return 0;
     // The window shows the picture again where it changed and over the region asked for,
     // its overlay composed over it.

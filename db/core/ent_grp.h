@@ -1820,8 +1820,10 @@ public:
 
     // Area selections.
     int ckSelFindSymb(tagDVT2D* pt, int selected, int clineMode);
+    // With grown: when the call only selected members (none unselected, no symbol's), the
+    // indexes of those it selected, ascending; otherwise it is left empty.
     int ckSelectRect(int deselect, CKDReg2D* rect, int outside, int toggle, int clineMode, int symbMode,
-                     int backupKind, const int* filter);
+                     int backupKind, const int* filter, std::vector<int>* grown = nullptr);
     // Against the closed loop of the group's fence track; 0 without one.
     int ckSelectPolygon(int deselect, CKDReg2D* region, int outside, int toggle, int clineMode, int backupKind,
                         const int* filter);

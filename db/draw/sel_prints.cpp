@@ -385,7 +385,53 @@ bool SelPrints::grownInArea(const QRect& area, std::vector<int32_t>& grown) cons
     return true;
 }
 
-bool SelPrints::paintGrowth(CZlEntGrp& grp, QImage& picture, QRgb rgb, QRect& changed, const QRect* area) {
+namespace {
+const SelPrints::GrowthNote* g_growthNote = nullptr;
+} // namespace
+
+SelPrints::GrowthNote::GrowthNote(const CZlEntGrp& grp, const std::vector<int>& grown)
+    : m_grp(&grp), m_grown(&grown), m_outer(g_growthNote) {
+    g_growthNote = this;
+}
+
+SelPrints::GrowthNote::~GrowthNote() { g_growthNote = m_outer; }
+
+const std::vector<int>* SelPrints::GrowthNote::of(const CZlEntGrp& grp) {
+    return g_growthNote && g_growthNote->m_grp == &grp ? g_growthNote->m_grown : nullptr;
+}
+
+SelPrints::ListAnswer SelPrints::grownOfList(CZlEntGrp& grp, const std::vector<int>& list,
+                                             std::vector<int32_t>& grown) {
+    const int n = grp.ckGetEntCn();
+    if (size_t(n) > m_pos.size()) {
+        m_pos.resize(size_t(n), -1);
+        m_posObj.resize(size_t(n), nullptr);
+    }
+    grown.reserve(list.size());
+    for (const int i : list) {
+        CZlEnt* e = i >= 0 && i < n ? grp.ckGetEntAt(i) : nullptr;
+        if (!e) return kRender;
+        const CKObjZil* obj = e;
+        if (m_posObj[size_t(i)] != obj) {
+            // The lookup by member is not made for this: the entries are looked at instead.
+            if (!m_indexed) return kUntold;
+            m_posObj[size_t(i)] = obj;
+            m_pos[size_t(i)] = find(obj);
+        }
+        const int32_t k = m_pos[size_t(i)];
+        // Not drawn on the picture (none came into view behind its back).
+        if (k < 0) continue;
+        const Ent& ent = m_list[size_t(k)];
+        const bool now = (e->m_wFlag & _CZlEntAttr::SELECTED) != 0; // as ckIsSelected
+        if (now == ((ent.flags & kSel) != 0)) continue;
+        if (!now || (ent.flags & (kPlain | kUnknown)) != kPlain) return kRender;
+        grown.push_back(k);
+    }
+    return kPaint;
+}
+
+bool SelPrints::paintGrowth(CZlEntGrp& grp, QImage& picture, QRgb rgb, QRect& changed, const QRect* area,
+                            const std::vector<int>* listed) {
     changed = QRect();
     if (!m_valid || m_recording || &grp != m_grp || picture.width() != m_w || picture.height() != m_h ||
         picture.format() != QImage::Format_RGB32)
@@ -393,6 +439,14 @@ bool SelPrints::paintGrowth(CZlEntGrp& grp, QImage& picture, QRgb rgb, QRect& ch
     forgetTouched();
     if (!m_valid) return false;
     std::vector<int32_t> grown;
+    // The members told: only theirs are looked at (a member out of the record that may have
+    // come into view is looked for through the group instead).
+    if (listed && m_touchedAside.empty()) {
+        const ListAnswer a = grownOfList(grp, *listed, grown);
+        if (a == kRender) return false;
+        if (a == kPaint) return paintEntries(grown, picture, rgb, changed);
+        grown.clear();
+    }
     // Where the caller tells what changed, only the entries drawn there are looked at.
     if (area && grownInArea(*area & QRect(0, 0, m_w, m_h), grown)) {
         if (!grown.empty() && grown.front() < 0) return false;
@@ -444,6 +498,8 @@ bool SelPrints::paintEntries(const std::vector<int32_t>& grown, QImage& picture,
             // Steps from the first pixel, each offset by 128.
             const qsizetype at = (qsizetype(ent.anchor / uint32_t(m_w)) - 128) * pitch +
                                  qsizetype(ent.anchor % uint32_t(m_w)) - 128;
+            // Millions of pixels for a large window: unrolled, the loop's own steps weigh less.
+#pragma GCC unroll 4
             for (; p != end; ++p)
                 base[at + qsizetype(*p >> 8) * pitch + qsizetype(*p & 0xFF)] = rgb;
         } else {

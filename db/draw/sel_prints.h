@@ -89,7 +89,27 @@ public:
     // or one whose pixels are not known, changed its state.
     // With area (device pixels), the members whose selection changed lie there (as a
     // region hint tells): only the members drawn there are looked at.
-    bool paintGrowth(CZlEntGrp& grp, QImage& picture, QRgb rgb, QRect& changed, const QRect* area = nullptr);
+    // With listed (indexes in the group), those are exactly the members whose selection
+    // changed: only their entries are looked at.
+    bool paintGrowth(CZlEntGrp& grp, QImage& picture, QRgb rgb, QRect& changed, const QRect* area = nullptr,
+                     const std::vector<int>* listed = nullptr);
+
+    // The members a selection just selected, told to the views while they are updated for it
+    // (one at a time; the innermost counts).
+    class GrowthNote {
+    public:
+        GrowthNote(const CZlEntGrp& grp, const std::vector<int>& grown);
+        GrowthNote(const GrowthNote&) = delete;
+        GrowthNote& operator=(const GrowthNote&) = delete;
+        ~GrowthNote();
+        // The members told for grp (null: none).
+        static const std::vector<int>* of(const CZlEntGrp& grp);
+
+    private:
+        const CZlEntGrp* m_grp;
+        const std::vector<int>* m_grown;
+        const GrowthNote* m_outer;
+    };
 
     // Members recorded (for tests).
     size_t count() const { return m_list.size(); }
@@ -122,6 +142,11 @@ private:
     // every entry is known (false: the members must be looked at through the group); a
     // change that needs a render gives the one entry -1.
     bool grownInArea(const QRect& area, std::vector<int32_t>& grown) const;
+    // The entries of the listed members (indexes in grp) selected since they were recorded
+    // (kPaint); kRender when one of them cannot be painted, kUntold when the entries of some
+    // are not at hand by position.
+    enum ListAnswer { kPaint, kRender, kUntold };
+    ListAnswer grownOfList(CZlEntGrp& grp, const std::vector<int>& list, std::vector<int32_t>& grown);
     // Paints the entries' pixels in rgb and notes them as selected.
     bool paintEntries(const std::vector<int32_t>& grown, QImage& picture, QRgb rgb, QRect& changed);
     // The entry of obj (-1: none), through the lookup by member.

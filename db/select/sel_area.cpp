@@ -412,8 +412,9 @@ int CZlEntGrp::ckSelFindSymb(tagDVT2D* pt, int selected, int clineMode) {
 }
 
 int CZlEntGrp::ckSelectRect(int deselect, CKDReg2D* rect, int outside, int toggle, int clineMode, int symbMode,
-                            int backupKind, const int* filter) {
+                            int backupKind, const int* filter, std::vector<int>* grown) {
     m_selWork3 = -1;
+    if (grown) grown->clear();
     CZlBase* base = m_pBase;
     if (base) base->ckSetFilterPropSel();
     TempSelFilter clear(base);
@@ -499,6 +500,7 @@ int CZlEntGrp::ckSelectRect(int deselect, CKDReg2D* rect, int outside, int toggl
     if (backupKind) ckBackupSel(backupKind, nullptr);
     if (!grows || !notes.growSelection(added, addedCn)) notes.rebuildSelection();
     if (met && symbReg.kIsValid()) rect->kExpand(symbReg);
+    if (grown && grows) grown->swap(added);
     return 1;
 }
 

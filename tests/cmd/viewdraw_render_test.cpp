@@ -15,6 +15,7 @@
 #include "db/select/ent_box_index.h"
 #include "db/draw/draw_db.h"
 #include "db/draw/painter_dc.h"
+#include "db/draw/sel_prints.h"
 #include "db/text/atext.h"
 #include "tests/support/test_env.h"
 #include "ui/kit/win_msg.h"
@@ -610,6 +611,107 @@ TEST_F(ViewDoc, GrownSelectionPaintedOverThePictureMatchesARender) {
         matchesWholeRedraw("text selected");
         if (n == 1) {
             const QString png = tvtest::artifactPath("viewdraw_selection_grown.png");
+            EXPECT_TRUE(grown.save(png, "PNG")) << png.toStdString();
+        }
+        ++n;
+    }
+}
+
+// A window selection that tells the members it selected has just their pixels painted: the
+// window then shows what a whole redraw does, for windows over parts already selected, past
+// the view's edge and after an unselection; a told text is rendered. Only the told members are
+// looked at: one selected without being told stays as it was. At scales from 1e-3 to 1e7.
+TEST_F(ViewDoc, WindowSelectionToldItsMembersPaintsWhatARenderShows) {
+    const LPARAM selOnly = LPARAM(ZLHINT_REGION) | ZLHINT_SELONLY;
+    int n = 0;
+    for (const Scale& sc : kScales) {
+        SCOPED_TRACE(testing::Message() << "unit " << sc.unit << " offset " << sc.offset);
+        QRandomGenerator rng(quint32(n) + 53);
+        mixedDocAt(sc, rng);
+        CZlEntGrp* g = doc->thisEntGrpRoot();
+        const auto unitsAt = [&](double x, double y) { return tagDVT2D{sc.offset + x * sc.unit, sc.offset + y * sc.unit}; };
+        _CZlFont font;
+        font.m_dHeight = font.m_dWidth = 12 * sc.unit;
+        font.m_dSlant = 1.5707963267948966;
+        g->ckInc(new CZlAText(attr(5), unitsAt(380, 40), font, QStringLiteral("TEXT")), 1, 0, nullptr);
+        // Far outside the view: never drawn.
+        g->ckInc(new CZlLine(attr(2), unitsAt(3000, 3000), unitsAt(3010, 3004)), 1, 0, nullptr);
+        redrawAll();
+        const auto window = [&](double x0, double y0, double x1, double y1) {
+            return CKDReg2D(sc.offset + x0 * sc.unit, sc.offset + y0 * sc.unit, sc.offset + x1 * sc.unit,
+                            sc.offset + y1 * sc.unit);
+        };
+        // Selects the members inside reg as the window selection does, tells the view what it
+        // selected and answers how many renders it took (-1: nothing was told).
+        const auto select = [&](CKDReg2D reg) {
+            std::vector<int> told;
+            if (!g->ckSelectRect(0, &reg, 0, 0, 0, 0, 0, nullptr, &told) || told.empty()) return -1;
+            view->resetCounts();
+            {
+                const zldraw::SelPrints::GrowthNote note(*g, told);
+                view->OnUpdate(view.get(), selOnly, &reg);
+            }
+            settle();
+            return view->renders;
+        };
+        const auto matchesWholeRedraw = [&](const char* what) {
+            const QImage shown = view->ckGetScreenImage().copy();
+            redrawAll();
+            EXPECT_EQ(shown, view->ckGetScreenImage()) << what;
+            return shown;
+        };
+
+        EXPECT_EQ(select(window(0, 0, 200, 170)), 0);
+        const QImage grown = matchesWholeRedraw("grown");
+        EXPECT_EQ(select(window(120, 90, 330, 260)), 0);
+        EXPECT_EQ(select(window(-50, 150, 250, 400)), 0);
+        matchesWholeRedraw("grown over parts selected");
+        // Below the text, up to the line never drawn.
+        EXPECT_EQ(select(window(-100, 60, 5000, 4000)), 0);
+        matchesWholeRedraw("grown past the view");
+
+        // An unselection renders its part; a told growth over it is painted again.
+        CKDReg2D part = window(100, 100, 250, 200);
+        g->ckSelectRect(1, &part, 0, 0, 0, 0, 0, nullptr);
+        view->OnUpdate(view.get(), selOnly, &part);
+        settle();
+        EXPECT_EQ(select(window(80, 80, 300, 220)), 0);
+        matchesWholeRedraw("grown after an unselection");
+
+        // A member selected without being told keeps its pixels; the told ones are painted.
+        g->ckExSelectAll(0, 0, 0, 0);
+        redrawAll();
+        int aside = -1;
+        for (int i = 0; i < g->ckGetEntCn() && aside < 0; ++i) {
+            CZlEnt* e = g->ckGetEntAt(i);
+            CKDReg2D r;
+            r.kPreReg();
+            if (dynamic_cast<CZlLine*>(e) && e->coGetReg2D(&r, g) && window(20, 20, 180, 150).kIsInSide(&r, 0.0))
+                aside = i;
+        }
+        ASSERT_GE(aside, 0);
+        const QImage unselected = view->ckGetScreenImage().copy();
+        g->ckGetEntAt(aside)->m_wFlag |= _CZlEntAttr::SELECTED;
+        CKDReg2D asideReg;
+        asideReg.kPreReg();
+        g->ckGetEntAt(aside)->coGetReg2D(&asideReg, g);
+        const std::vector<int> none{g->ckGetEntCn() - 1}; // the line never drawn
+        view->resetCounts();
+        {
+            const zldraw::SelPrints::GrowthNote note(*g, none);
+            view->OnUpdate(view.get(), selOnly, &asideReg);
+        }
+        settle();
+        EXPECT_EQ(view->renders, 0);
+        EXPECT_EQ(view->ckGetScreenImage(), unselected) << "only the told members are painted";
+
+        // A told text is no plain figure: rendered.
+        g->ckExSelectAll(0, 0, 0, 0);
+        redrawAll();
+        EXPECT_GT(select(window(0, 0, 440, 340)), 0);
+        matchesWholeRedraw("text selected");
+        if (n == 1) {
+            const QString png = tvtest::artifactPath("viewdraw_selection_told.png");
             EXPECT_TRUE(grown.save(png, "PNG")) << png.toStdString();
         }
         ++n;

@@ -365,6 +365,26 @@ std::string stateOf(CZlEntGrp* g) {
     return s;
 }
 
+// The members' selection flags.
+std::vector<char> selFlags(CZlEntGrp* g) {
+    std::vector<char> f(size_t(g->ckGetEntCn()));
+    for (int i = 0; i < g->ckGetEntCn(); ++i) f[size_t(i)] = (g->ckGetEntAt(i)->m_wFlag & _CZlEntAttr::SELECTED) != 0;
+    return f;
+}
+
+// The members a window selection told it selected (from the flags before) are exactly those
+// whose flags it set, and it cleared none.
+void expectToldSelected(const std::vector<char>& before, CZlEntGrp* g, const std::vector<int>& told) {
+    const std::vector<char> after = selFlags(g);
+    ASSERT_EQ(before.size(), after.size());
+    std::vector<int> set;
+    for (size_t i = 0; i < after.size(); ++i) {
+        ASSERT_FALSE(before[i] && !after[i]) << "member " << i << " unselected";
+        if (after[i] && !before[i]) set.push_back(int(i));
+    }
+    EXPECT_EQ(told, set);
+}
+
 std::string regOf(const CKDReg2D& r) {
     return std::to_string(r.vmin.x) + " " + std::to_string(r.vmin.y) + " " + std::to_string(r.vmax.x) + " " +
            std::to_string(r.vmax.y);
@@ -411,7 +431,12 @@ void compareRandomSelection(Twin& t, QRandomGenerator& rng, double size) {
         CKDReg2D wb = wa;
         const int outside = rng.bounded(3) == 0;
         _kPreSelect(&t.a, 0.1 * size, nullptr);
-        ra = ga->ckSelectRect(deselect, &wa, outside, toggle, clineMode, symbMode, backup, filter);
+        const std::vector<char> flags = selFlags(ga);
+        std::vector<int> told{-1};
+        ra = ga->ckSelectRect(deselect, &wa, outside, toggle, clineMode, symbMode, backup, filter, &told);
+        // Only a selection that can only add tells what it selected.
+        if (deselect || toggle || outside || filter || !ra) EXPECT_TRUE(told.empty());
+        else if (!told.empty()) expectToldSelected(flags, ga, told);
         _kPreSelect(&t.b, 0.1 * size, nullptr);
         rb = ref::selectRect(gb, deselect, &wb, outside, toggle, clineMode, symbMode, backup, filter);
         extraA = regOf(wa);
@@ -644,6 +669,7 @@ TEST(SelectFastPath, IndexedSelectionsFollowEditsUndosAndRedos) {
 // and the record grows without a walk that counts them all), over large windows whose edges
 // lie on extents and feature points, from selections made through the record, by flags alone
 // and by a pick whose entry stays first: the same as the plain walk, including edits between.
+// The members such a selection tells it selected are exactly those whose flags it set.
 TEST(SelectFastPath, GrowingWindowSelectionsGiveThePlainWalksResults) {
     SmallIndexes small;
     const long served = EntBoxIndex::s_served;
@@ -651,7 +677,7 @@ TEST(SelectFastPath, GrowingWindowSelectionsGiveThePlainWalksResults) {
         double size, offset;
     };
     const Scale scales[] = {{1e-3, 0}, {1, 0}, {1e3, 0}, {1, 1e7}, {1e-3, 1e5}, {1e5, 1e7}};
-    int grown = 0;
+    int grown = 0, toldCount = 0;
     for (const Scale& sc : scales) {
         for (quint32 seed = 1; seed <= 4; ++seed) {
             Twin t(seed * 15485863u + quint32(sc.size * 11), sc.size, sc.offset);
@@ -712,7 +738,13 @@ TEST(SelectFastPath, GrowingWindowSelectionsGiveThePlainWalksResults) {
                 const int clineMode = int(rng.bounded(3)), symbMode = int(rng.bounded(3));
                 const int backup = int(rng.bounded(3));
                 _kPreSelect(&t.a, 0.1 * sc.size, nullptr);
-                const int ra = ga->ckSelectRect(0, &wa, 0, 0, clineMode, symbMode, backup, nullptr);
+                const std::vector<char> flags = selFlags(ga);
+                std::vector<int> told;
+                const int ra = ga->ckSelectRect(0, &wa, 0, 0, clineMode, symbMode, backup, nullptr, &told);
+                if (!told.empty()) {
+                    expectToldSelected(flags, ga, told);
+                    ++toldCount;
+                }
                 _kPreSelect(&t.b, 0.1 * sc.size, nullptr);
                 const int rb = ref::selectRect(gb, 0, &wb, 0, 0, clineMode, symbMode, backup, nullptr);
                 ASSERT_EQ(ra, rb);
@@ -723,6 +755,7 @@ TEST(SelectFastPath, GrowingWindowSelectionsGiveThePlainWalksResults) {
         }
     }
     EXPECT_GT(grown, 200);
+    EXPECT_GT(toldCount, 100);
     EXPECT_GT(EntBoxIndex::s_served - served, 600);
 }
 

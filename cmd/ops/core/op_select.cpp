@@ -12,6 +12,7 @@
 #include "db/draw/gdi.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
+#include "db/draw/sel_prints.h"
 #include "db/geom/mvar.h"
 #include "db/geom/ptrk_grp.h"
 #include "db/geom/reg2d.h"
@@ -20,6 +21,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 int CKOpSelK::s_nBarPage = 1;
 int CKOpSelK::s_bStepChanged = 0;
@@ -403,7 +406,8 @@ int CKOpSelK::ckEndZone(UINT flags, int x, int y, CZilView* view) {
         win.kExpand(fence(0));
         win.kExpand(fence(1));
         reg = win;
-        changed = grp->ckSelectRect(remove, &reg, outside, 0, rv, kind, 1, list) ? 1 : 0;
+        std::vector<int> grown;
+        changed = grp->ckSelectRect(remove, &reg, outside, 0, rv, kind, 1, list, &grown) ? 1 : 0;
         if ((m_pDoc && m_pDoc->m_bSelCross) || (m_uSelFlags & SELF_ALT)) {
             tagDVT2D c[4];
             win.kGetVt4(c);
@@ -413,16 +417,21 @@ int CKOpSelK::ckEndZone(UINT flags, int x, int y, CZilView* view) {
                 er.kPreReg();
                 if (grp->ckSelectCross(outside || remove, edge, 0, rv, kind, 0, &er, nullptr)) {
                     changed = 1;
+                    grown.clear(); // more than the window selected
                     if (er.vmin.x <= er.vmax.x) reg.kExpand(er);
                 }
             }
         }
         if (changed) {
             ckEmptyNavi(0);
-            if (outside)
+            if (outside) {
                 repaintAll();
-            else
+            } else {
+                // The views may paint just the members the window selected.
+                std::optional<zldraw::SelPrints::GrowthNote> note;
+                if (!grown.empty()) note.emplace(*grp, grown);
                 repaint(reg, LPARAM(ZLHINT_REGION) | ZLHINT_SELONLY);
+            }
         }
     } else {
         tagDVT2D pt = m_vtInput;
