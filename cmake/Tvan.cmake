@@ -74,6 +74,10 @@ if(TVAN_LOCALEDEF AND EXISTS /usr/share/i18n/locales/de_DE AND NOT EXISTS "${TVA
     execute_process(COMMAND "${TVAN_LOCALEDEF}" -i de_DE -f UTF-8 "${TVAN_TEST_LOCPATH}/de_DE.UTF-8"
                     RESULT_VARIABLE tvan_localedef_result OUTPUT_QUIET ERROR_QUIET)
 endif()
+# CTest runs each test program in a few processes (one per this many sources, at most 8); ON:
+# one process per test case, each case its own CTest test (slower, for finding a case by name).
+option(TVAN_TEST_EACH_CASE "Register every test case with CTest on its own" OFF)
+set(TVAN_TEST_SOURCES_PER_SHARD 4 CACHE STRING "Test sources per CTest process of a test program")
 # tvan_test(<name> SOURCES ... LIBS ...): a GoogleTest program registered with CTest.
 # Tests run headless, with the source test data and the built shipped data at hand.
 function(tvan_test name)
@@ -97,7 +101,29 @@ function(tvan_test name)
         set(discovery_timeout 120)
     endif()
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout})
+    if(TVAN_TEST_EACH_CASE)
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout})
+        return()
+    endif()
+    # A few processes per program, each running its share of the cases: starting the
+    # application and its libraries costs more than most cases, so a process per case spent
+    # most of the suite's time starting. A failing share prints the failing cases' names.
+    list(LENGTH A_SOURCES sources)
+    math(EXPR shards "(${sources} + ${TVAN_TEST_SOURCES_PER_SHARD} - 1) / ${TVAN_TEST_SOURCES_PER_SHARD}")
+    if(shards LESS 1)
+        set(shards 1)
+    elseif(shards GREATER 8)
+        set(shards 8)
+    endif()
+    math(EXPR last "${shards} - 1")
+    foreach(i RANGE ${last})
+        set(test_name ${name})
+        if(shards GREATER 1)
+            set(test_name ${name}/${i})
+        endif()
+        add_test(NAME ${test_name} COMMAND ${launcher} GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${i}
+                 $<TARGET_FILE:${name}> --gtest_brief=1)
+    endforeach()
 endfunction()
 
 # Test programs compile their sources in batches (one object per batch): most of a test

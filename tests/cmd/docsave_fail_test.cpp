@@ -95,6 +95,9 @@ void runHalf(const char* test, const std::vector<std::pair<const char*, QString>
     child.setProgram(QCoreApplication::applicationFilePath());
     child.setArguments({QStringLiteral("--gtest_filter=DocSaveTest.") + QString::fromLatin1(test)});
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The one test runs whatever share of the cases this process was given.
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     for (const auto& [name, value] : vars) env.insert(QString::fromLatin1(name), value);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
