@@ -3,11 +3,13 @@
 #include "db/core/entity.h"
 #include "db/core/geo_stamp.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <new>
 #include <unordered_set>
 
+#include <sched.h>
 #include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -47,13 +49,38 @@ struct Slab {
 };
 static_assert(sizeof(Slab) <= kHeadBytes && kHeadBytes % kGrain == 0);
 
+// The pool's lock: held for a few instructions, so it spins briefly (no call, no system call
+// while nobody else holds it), then lets the holder run.
+class SpinLock {
+public:
+    void lock() noexcept {
+        int spins = 0;
+        while (m_held.exchange(true, std::memory_order_acquire)) {
+            while (m_held.load(std::memory_order_relaxed)) {
+                if (++spins < 128) pause();
+                else sched_yield();
+            }
+        }
+    }
+    void unlock() noexcept { m_held.store(false, std::memory_order_release); }
+
+private:
+    static void pause() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+
+    std::atomic<bool> m_held{false};
+};
+
 struct SizeClass {
     Slab* room = nullptr; // slabs with a free slot
     std::size_t slabs = 0;
 };
 
 struct Pool {
-    std::mutex mutex;
+    SpinLock mutex;
     SizeClass classes[kClasses];
     std::unordered_set<uintptr_t> frames; // slab addresses
     std::size_t objects = 0;
@@ -141,7 +168,7 @@ void* allocate(std::size_t bytes) noexcept {
     if (bytes == 0 || bytes > kMaxBytes) return ::operator new(bytes ? bytes : 1, std::nothrow);
     const std::size_t cls = (bytes + kGrain - 1) / kGrain - 1;
     Pool& pl = pool();
-    std::lock_guard<std::mutex> lock(pl.mutex);
+    std::lock_guard<SpinLock> lock(pl.mutex);
     SizeClass& c = pl.classes[cls];
     Slab* s = c.room ? c.room : newSlab(pl, cls);
     if (!s) return nullptr;
@@ -166,7 +193,7 @@ void release(void* p, std::size_t bytes) noexcept {
         return;
     }
     Pool& pl = pool();
-    std::lock_guard<std::mutex> lock(pl.mutex);
+    std::lock_guard<SpinLock> lock(pl.mutex);
     give(pl, p);
 }
 
@@ -174,7 +201,7 @@ void release(void* p) noexcept {
     if (!p) return;
     Pool& pl = pool();
     {
-        std::lock_guard<std::mutex> lock(pl.mutex);
+        std::lock_guard<SpinLock> lock(pl.mutex);
         if (pl.frames.count(reinterpret_cast<uintptr_t>(slabOf(p)))) {
             give(pl, p);
             return;
@@ -185,7 +212,7 @@ void release(void* p) noexcept {
 
 Stats stats() {
     Pool& pl = pool();
-    std::lock_guard<std::mutex> lock(pl.mutex);
+    std::lock_guard<SpinLock> lock(pl.mutex);
     Stats s;
     s.slabs = pl.frames.size();
     s.objects = pl.objects;

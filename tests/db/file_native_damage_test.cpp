@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -164,6 +165,106 @@ TEST(NativeDamage, ReadAheadLeavesTheFileAfterTheChunksTaken) {
         EXPECT_EQ(db.thisEntGrpRoot()->ckGetEntCn(), 3);
     }
     zlnative::ckSetThreadStartFailsForTests(false);
+}
+
+// Chunks of line, point, circle and arc records, some lines with properties, with a record of
+// a code without a class now and then, cut into chunks as the writer flushes them; bad, when
+// not negative, is the index of a line whose end is not a number (its record fails).
+QByteArray mixedChunks(int n, int bad) {
+    QByteArray data, raw;
+    std::mt19937 rng(126);
+    std::uniform_real_distribution<double> u(-1e4, 1e4);
+    for (int i = 0; i < n; ++i) {
+        Attr a;
+        a.layer = 1 + i % 7;
+        a.colour1 = 1 + i % 5;
+        const double x = u(rng), y = u(rng);
+        switch (i % 5) {
+        case 0:
+            raw += lineRecord(a, i % 15 == 0 ? Props{{QStringLiteral("n"), QString::number(i)}} : Props{}, x, y,
+                              i == bad ? std::nan("") : x + 3, y - 1, 20);
+            break;
+        case 1: raw += pointRecord(a, x, y, i % 3, 20); break;
+        case 2: raw += circleRecord(a, x, y, 1 + i % 9, 20); break;
+        case 3: raw += arcRecord(a, x, y, x + 2, y, x, y + 2, 2, i % 2, 20); break;
+        default: raw += i % 20 == 4 ? Bytes().frame(8, QByteArray("xyz")).bytes() : lineRecord(a, {}, x, y, y, x, 20);
+        }
+        if (raw.size() > qsizetype(zlnative::kChunkFlushBytes)) {
+            data += chunk(raw);
+            raw.clear();
+        }
+    }
+    return data + chunk(raw);
+}
+
+struct ReadResult {
+    int ok = -1;
+    bool noMemory = false;
+    int entities = 0;
+    uint64_t position = 0;
+    QByteArray written; // the group's records written again
+};
+
+ReadResult readChunks(const QByteArray& data, int expected) {
+    ReadResult r;
+    CZlBase db(1);
+    db.theEntityGrow() = expected;
+    plat::CMemFile f(reinterpret_cast<const BYTE*>(data.constData()), UINT(data.size()));
+    try {
+        r.ok = zlnative::ckReadCelest(*db.thisEntGrpRoot(), &f, f.GetLength());
+    } catch (const plat::CMemoryException&) {
+        r.noMemory = true;
+    }
+    r.entities = db.thisEntGrpRoot()->ckGetEntCn();
+    r.position = f.GetPosition();
+    plat::CMemFile out;
+    zlnative::ckWriteCelest(*db.thisEntGrpRoot(), &out, false);
+    r.written = QByteArray(reinterpret_cast<const char*>(out.data()), qsizetype(out.GetLength()));
+    return r;
+}
+
+// Chunks unpacked ahead on a worker thread give the drawing, the result, the file position
+// and the factory's failures that reading every chunk in turn (no worker thread) gives: whole
+// reads, reads stopped by the expected count inside a chunk, a record that fails in a later
+// chunk, and entities that cannot be made.
+TEST(NativeDamage, ChunksUnpackedAheadGiveWhatReadingThemInTurnGives) {
+    constexpr int kRecords = 60000;
+    const QByteArray whole = mixedChunks(kRecords, -1), failing = mixedChunks(kRecords, 2 * kRecords / 3 + 5);
+    ASSERT_GT(whole.size(), 0);
+    struct Case {
+        const char* what;
+        const QByteArray& data;
+        int expected;
+        int createsLeft;
+    };
+    const Case cases[] = {
+        {"whole", whole, kRecords, -1},
+        {"no count", whole, -1, -1},
+        {"stopped in the second chunk", whole, kRecords / 2 + 7, -1},
+        {"stopped near the end", whole, kRecords - 3, -1},
+        {"failing record", failing, kRecords, -1},
+        {"no entity at all", whole, kRecords, 0},
+        {"memory out in the second chunk", whole, kRecords, kRecords / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadResult got[2];
+        for (const bool threads : {true, false}) {
+            zlnative::ckSetThreadStartFailsForTests(!threads);
+            CZlEnt::s_ckFailCreateAfter(c.createsLeft);
+            got[threads ? 0 : 1] = readChunks(c.data, c.expected);
+            CZlEnt::s_ckFailCreateAfter(-1);
+        }
+        zlnative::ckSetThreadStartFailsForTests(false);
+        EXPECT_EQ(got[0].ok, got[1].ok);
+        EXPECT_EQ(got[0].noMemory, got[1].noMemory);
+        EXPECT_EQ(got[0].entities, got[1].entities);
+        EXPECT_EQ(got[0].position, got[1].position);
+        EXPECT_TRUE(got[0].written == got[1].written);
+        EXPECT_EQ(got[0].noMemory, c.createsLeft >= 0);
+        EXPECT_EQ(got[0].ok, c.createsLeft >= 0 ? -1 : &c.data == &failing ? 0 : 1);
+        if (c.createsLeft != 0) EXPECT_GT(got[0].entities, 0);
+    }
 }
 
 TEST(NativeDamage, FileCutInsideItsEntitySectionKeepsWholeChunksAndFails) {

@@ -15,6 +15,7 @@
 #include "db/core/point.h"
 #include "db/core/prop.h"
 #include "db/core/spline.h"
+#include "db/file/native/bytes_file.h"
 #include "tests/db/file_records_support.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <vector>
 
 using tvtest::attr26;
 using tvtest::Bytes;
@@ -111,12 +113,23 @@ TEST(GroupRecords, ExpectedCountStopsTheReader) {
     EXPECT_EQ(old.thisEntGrpRoot()->ckReadZil(&again.f), 0);
 }
 
+// The same section read from bytes in memory (frames read in place) gives the result, the
+// entity count and the end position that the file object gives.
+void expectSameInMemory(const QByteArray& b, int ok, CZlEntGrp& grp, plat::CFile& f, const char* what, qsizetype n) {
+    CZlEntGrp again;
+    zlnative::BytesFile mem(reinterpret_cast<const BYTE*>(b.constData()), uint64_t(b.size()));
+    EXPECT_EQ(again.ckReadZil(&mem), ok) << what << " " << n;
+    EXPECT_EQ(again.ckGetEntCn(), grp.ckGetEntCn()) << what << " " << n;
+    EXPECT_EQ(mem.GetPosition(), f.GetPosition()) << what << " " << n;
+}
+
 TEST(GroupRecords, EveryPrefixFailsCleanlyOrEndsAtARecord) {
     const Section s = handSection();
     for (qsizetype n = 0; n <= s.bytes.size(); ++n) {
         CZlEntGrp grp;
         MemIn in(s.bytes.left(n));
         const int ok = grp.ckReadZil(&in.f);
+        expectSameInMemory(s.bytes.left(n), ok, grp, in.f, "prefix", n);
         bool boundary = n == 0;
         int ents = 0;
         const int kinds[] = {1, 0, 0, 1, 1};
@@ -139,6 +152,7 @@ TEST(GroupRecords, FlippedLengthFieldsFailCleanly) {
             CZlEntGrp grp;
             MemIn in(b);
             const int ok = grp.ckReadZil(&in.f);
+            expectSameInMemory(b, ok, grp, in.f, "length at", start);
             if (bad >= 0x7FFFFFFFu) {
                 EXPECT_EQ(ok, 0);
             }
@@ -156,6 +170,80 @@ TEST(GroupRecords, ClosedArcIsDropped) {
     ASSERT_EQ(grp.ckReadZil(&in.f), 1);
     ASSERT_EQ(grp.ckGetEntCn(), 1);
     EXPECT_EQ(static_cast<CZlArc*>(grp.ckGetEntAt(0))->ve().y, 2.0);
+}
+
+// Arcs around the closed-sweep limit (1e-6) and the quick open test's limit (1e-3 rad), both
+// directions, at several scales and far from the origin, with degenerate ones (zero radius,
+// an end on the centre, every point on the centre) and random sweeps: the readers keep
+// exactly the arcs that do not stand for their four quadrant points, whether the records
+// lie in a file object or in memory (read in place).
+TEST(GroupRecords, NearlyClosedArcsAreDroppedExactlyAsTheirSweepSays) {
+    std::vector<std::unique_ptr<CZlArc>> arcs;
+    auto add = [&](tagDVT2D c, double r, double a0, double sweep, int dir, double r1 = -1.0) {
+        auto a = std::make_unique<CZlArc>();
+        a->vc() = c;
+        a->r = r;
+        const double k = r1 < 0 ? r : r1;
+        a->vs() = {c.x + r * std::cos(a0), c.y + r * std::sin(a0)};
+        a->ve() = {c.x + k * std::cos(a0 + sweep), c.y + k * std::sin(a0 + sweep)};
+        a->dir = dir;
+        a->m_wLayer = 1;
+        arcs.push_back(std::move(a));
+    };
+    const double pi = 3.141592653589793;
+    const double sweeps[] = {0.0, 1e-12, 5e-7, 9.99e-7, 1e-6, 1.001e-6, 1e-4, 9.9e-4, 1e-3, 1.01e-3, 0.5, pi,
+                             2 * pi - 1e-3, 2 * pi - 1e-7, -1e-7, -9.9e-4, -1e-3, -1.01e-3, -0.5};
+    for (double scale : {1e-3, 1.0, 1e3, 1e7})
+        for (tagDVT2D c : {tagDVT2D{0, 0}, tagDVT2D{-3e5 * scale, 7e4 * scale}})
+            for (double a0 : {0.0, 1.0, pi - 1e-9, 2 * pi - 1e-9})
+                for (double sweep : sweeps)
+                    for (int dir : {1, 0}) {
+                        add(c, 2.5 * scale, a0, sweep, dir);
+                        // The end nearer the centre than the start.
+                        add(c, 2.5 * scale, a0, sweep, dir, 1e-3 * scale);
+                    }
+    add({1, 1}, 0.0, 0.0, 0.0, 1);
+    add({1, 1}, 1.0, 0.0, 0.5, 1, 0.0);
+    add({1, 1}, 1e-80, 0.0, 0.5, 1);
+    add({1, 1}, 1e80, 0.0, 1e-7, 1);
+    std::mt19937 rng(126);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int i = 0; i < 2000; ++i) {
+        const double scale = std::pow(10.0, -3.0 + 10.0 * unit(rng));
+        const double sweep = (unit(rng) < 0.5 ? 1e-6 : 1e-3) * (0.5 + unit(rng)) * (unit(rng) < 0.5 ? 1 : -1);
+        add({scale * unit(rng), scale * unit(rng)}, scale, 2 * pi * unit(rng), sweep, unit(rng) < 0.5 ? 1 : 0);
+    }
+
+    Bytes section;
+    std::vector<CZlArc*> kept;
+    for (const auto& a : arcs) {
+        section.frame(4, recordOf(*a, 20));
+        if (a->ckGetMiddleVts(nullptr) != 4) kept.push_back(a.get());
+    }
+    ASSERT_GT(kept.size(), 0u);
+    ASSERT_LT(kept.size(), arcs.size());
+    auto check = [&](CZlEntGrp& grp, const char* where) {
+        ASSERT_EQ(grp.ckGetEntCn(), int(kept.size())) << where;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const auto* got = static_cast<CZlArc*>(grp.ckGetEntAt(int(i)));
+            EXPECT_TRUE(got->vs().x == kept[i]->vs().x && got->vs().y == kept[i]->vs().y &&
+                        got->ve().x == kept[i]->ve().x && got->ve().y == kept[i]->ve().y && got->dir == kept[i]->dir)
+                << where << " arc " << i;
+        }
+    };
+    {
+        CZlEntGrp grp;
+        MemIn in(section.bytes());
+        ASSERT_EQ(grp.ckReadZil(&in.f), 1);
+        check(grp, "file object");
+    }
+    {
+        CZlEntGrp grp;
+        const QByteArray b = section.bytes();
+        zlnative::BytesFile in(reinterpret_cast<const BYTE*>(b.constData()), uint64_t(b.size()));
+        ASSERT_EQ(grp.ckReadZil(&in), 1);
+        check(grp, "in memory");
+    }
 }
 
 // ---------------------------------------------------------------- writers

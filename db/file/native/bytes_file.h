@@ -9,7 +9,7 @@
 
 namespace zlnative {
 
-class BytesFile : public plat::CFile {
+class BytesFile final : public plat::CFile {
 public:
     BytesFile(const BYTE* data, uint64_t size) : m_data(data), m_size(size) {}
     bool Open(const QString&, UINT, plat::CFileException* = nullptr) override { return false; }

@@ -449,7 +449,10 @@ int ckReadCelest(CZlEntGrp& grp, plat::CFile* file, uint64_t end) {
     const int opened = grp._ckReadBracketBegin();
     const int ok = readCelestChunks(grp, file, end);
     grp._ckReadBracketEnd(opened);
-    if (ok) grp.coConvSymbAfterRead();
+    // Symbols turn into blocks and blocks may be taken apart: with neither in the group (its
+    // counters say so) nothing would change, and the pass over every entity is left out.
+    const CZlGrpCn& cn = grp.theEntCn();
+    if (ok && (cn.kGetSlot(CZlGrpCn::SYMB) > 0 || cn.kGetBlockCn() > 0)) grp.coConvSymbAfterRead();
     return ok;
 }
 

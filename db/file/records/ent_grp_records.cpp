@@ -1,6 +1,7 @@
 // Framed entity records of a group: the entity section and clipboard readers and writers,
 // the placement and pattern readers, and the unframed records of the undo scratch file.
 
+#include "db/core/arc.h"
 #include "db/core/base.h"
 #include "db/core/def.h"
 #include "db/core/ent_grp.h"
@@ -11,6 +12,7 @@
 #include "db/core/ppp_tbl.h"
 #include "db/core/spline.h"
 #include "db/edit/ops/transform_util.h"
+#include "db/file/native/bytes_file.h"
 #include "db/file/records/older_write.h"
 #include "db/file/records/rec_io.h"
 #include "db/file/records/records.h"
@@ -59,6 +61,24 @@ int readFrame(plat::CFile* file, BYTE& type, uint64_t& end) {
     return 1;
 }
 
+// readFrame over bytes held in memory: the same results and positions, read in place.
+int readFrameInMemory(zlnative::BytesFile& f, BYTE& type, uint64_t& end) {
+    const uint64_t size = f.GetLength();
+    uint64_t pos = f.GetPosition();
+    if (pos >= size) return 0;
+    type = f.data()[pos++];
+    if (size - pos < 4) {
+        f.Seek(int64_t(size), plat::CFile::begin);
+        return -1;
+    }
+    const uint32_t len = plat::getLE32(f.data() + pos);
+    pos += 4;
+    f.Seek(int64_t(pos), plat::CFile::begin);
+    if (len > size - pos) return -1;
+    end = pos + len;
+    return 1;
+}
+
 void seekTo(plat::CFile* file, uint64_t pos) {
     file->Seek(int64_t(pos), plat::CFile::begin);
 }
@@ -69,10 +89,27 @@ bool skipRecord(BYTE type, bool oleToo) {
     return type > 100 || (oleToo && CZlBase::sm_bConvertMode && type == kTypeOleEntGrpRecords);
 }
 
+// Whether the directions of the arc's start and end about its centre are more than about
+// 1e-3 rad apart, far beyond the sweep below which an arc is closed (1e-6): then the arc is
+// open whatever its radius and direction. Vectors whose squared lengths lie outside
+// [1e-140, 1e140] (or are not numbers) are left to the full test, so no product below can
+// underflow or overflow.
+bool clearlyOpenArc(const tagZlARC& a) {
+    const double ax = a.vt[1].x - a.vt[0].x, ay = a.vt[1].y - a.vt[0].y;
+    const double bx = a.vt[2].x - a.vt[0].x, by = a.vt[2].y - a.vt[0].y;
+    const double aa = ax * ax + ay * ay, bb = bx * bx + by * by;
+    if (!(aa > 1e-140 && aa < 1e140 && bb > 1e-140 && bb < 1e140)) return false;
+    if (ax * bx + ay * by < 0.0) return true;
+    const double cross = ax * by - ay * bx;
+    return cross * cross > 1e-6 * (aa * bb);
+}
+
 // A closed arc stands for its four quadrant points: no arc of a drawing.
 bool isClosedArc(CZlEnt* ent) {
+    if (ent->ckType() != kTypeArc) return false;
+    if (clearlyOpenArc(*static_cast<CZlArc*>(ent))) return false;
     // Only the count is asked for: no points are worked out.
-    return ent->ckType() == kTypeArc && ent->ckGetMiddleVts(nullptr) == 4;
+    return ent->ckGetMiddleVts(nullptr) == 4;
 }
 
 // An old-style spline read from a file becomes the NURBS curve made from it (the spline is
@@ -159,17 +196,22 @@ private:
 // file after the record. -1 when the record fails to read; 0 when it is skipped (skip, or
 // no class for the code) and *out is null; 1 with the entity in *out. No memory for the
 // entity raises plat::CMemoryException.
+// mem: file itself when it is bytes held in memory.
 int readRecord(CZlEntGrp* grp, plat::CFile* file, BYTE type, uint64_t end, int revision, bool skip,
-               CZlEnt** out) {
+               CZlEnt** out, zlnative::BytesFile* mem = nullptr) {
     *out = nullptr;
+    const auto seekEnd = [&] {
+        if (mem) mem->Seek(int64_t(end), plat::CFile::begin);
+        else seekTo(file, end);
+    };
     CZlEnt* ent = skip ? nullptr : CZlEnt::ckCreateForRead(type, grp);
     if (!ent) {
-        seekTo(file, end);
+        seekEnd();
         return 0;
     }
     const int ok = ent->ckReadZil(file, revision);
     // The next record starts at this one's start plus its length, whatever was read.
-    seekTo(file, end);
+    seekEnd();
     if (!ok) {
         ent->ckDel();
         return -1;
@@ -188,15 +230,17 @@ int CZlEntGrp::ckReadZilRecords(plat::CFile* file, int revision, int form, int& 
     if (!framedRevision(revision)) return 0;
     CZlDimReadRepair dimRepair(this, revision, form);
     const zlgrp::DispRun disp(this);
+    // Records held in memory (the unpacked chunks) have their frames read in place.
+    auto* mem = dynamic_cast<zlnative::BytesFile*>(file);
     while (left != 0) {
         BYTE type = 0;
         uint64_t end = 0;
-        const int frame = readFrame(file, type, end);
+        const int frame = mem ? readFrameInMemory(*mem, type, end) : readFrame(file, type, end);
         if (frame == 0) return 1;
         if (frame < 0) return 0;
         if (left > 0) --left;
         CZlEnt* ent;
-        const int r = readRecord(this, file, type, end, revision, skipRecord(type, true), &ent);
+        const int r = readRecord(this, file, type, end, revision, skipRecord(type, true), &ent, mem);
         if (r < 0) return 0;
         if (ent) dimRepair.ckAfterRecord(ent);
         if (ent && (ent = repairAfterRead(ent, form))) {
