@@ -1,0 +1,99 @@
+// The drawing a DXF file reads into, pinned: runs of lines, circles, arcs, texts and points that
+// change layer, colour, line type and line weight from one record to the next, a block with its
+// insertion, at several scales. Every entity's record (identifier included), the group's kind
+// counters and both extents must hash as before the reading was reworked for speed.
+#include "tests/db/dxf_import_support.h"
+#include "tests/db/file_records_support.h"
+
+#include "db/core/grp_cn.h"
+#include "db/geom/reg2d.h"
+
+#include <QCryptographicHash>
+
+#include <cstring>
+#include <string>
+
+using namespace dxfimport;
+
+namespace {
+
+class DxfImportPinned : public ImportFixture {};
+
+QString num(double v) {
+    return QString::number(v, 'g', 17);
+}
+
+// Records of one scale: the kind, layer, colour, line type and weight each run on their own
+// cycle, so that neighbours rarely share all of them.
+QStringList runsAt(double s, double dx) {
+    static const char* const kLayers[] = {"0", "A", "B", "C"};
+    static const char* const kColors[] = {nullptr, "2", "0", "256", "7"};
+    static const char* const kTypes[] = {nullptr, "BYLAYER", "DASHED", "BYBLOCK", "CONTINUOUS", "CENTER"};
+    static const char* const kWeights[] = {nullptr, "50", "-1", "-2"};
+    QStringList g;
+    for (int i = 0; i < 60; ++i) {
+        const double x = dx + (i % 7) * s, y = (i / 7) * 0.75 * s;
+        const int kind = i % 5;
+        static const char* const kKinds[] = {"LINE", "CIRCLE", "ARC", "TEXT", "POINT"};
+        g << QStringLiteral("0") << QString::fromLatin1(kKinds[kind]) << QStringLiteral("8")
+          << QString::fromLatin1(kLayers[i % 4]);
+        if (const char* c = kColors[i % 5]) g << QStringLiteral("62") << QString::fromLatin1(c);
+        if (const char* t = kTypes[i % 6]) g << QStringLiteral("6") << QString::fromLatin1(t);
+        if (const char* w = kWeights[i % 4]) g << QStringLiteral("370") << QString::fromLatin1(w);
+        g << QStringLiteral("10") << num(x) << QStringLiteral("20") << num(y) << QStringLiteral("30")
+          << QStringLiteral("0");
+        switch (kind) {
+        case 0:
+            // Every eleventh line has no length and is left out.
+            g << QStringLiteral("11") << num(i % 11 == 0 ? x : x + 0.5 * s) << QStringLiteral("21")
+              << num(i % 11 == 0 ? y : y - 0.3 * s) << QStringLiteral("31") << QStringLiteral("0");
+            break;
+        case 1: g << QStringLiteral("40") << num(0.25 * s); break;
+        case 2:
+            g << QStringLiteral("40") << num(0.4 * s) << QStringLiteral("50") << num(15.0 * i) << QStringLiteral("51")
+              << num(15.0 * i + 100.0);
+            break;
+        case 3: g << QStringLiteral("40") << num(0.2 * s) << QStringLiteral("1") << QStringLiteral("T%1").arg(i); break;
+        default: break;
+        }
+    }
+    return g;
+}
+
+std::string digestOf(CZlEntGrp* grp) {
+    QByteArray all;
+    for (int i = 0; i < grp->ckGetEntCn(); ++i) {
+        CZlEnt* e = grp->ckGetEntAt(i);
+        all += char(e->ckType());
+        all += tvtest::recordOf(*e, 20);
+    }
+    for (int k = 0; k < CZlGrpCn::SLOT_CN; ++k) all += QByteArray::number(grp->theEntCn().kGetSlot(k)) + ',';
+    CKDReg2D plain, cline;
+    plain.kPreReg();
+    cline.kPreReg();
+    all += QByteArray::number(grp->ckGetReg2D(&plain));
+    all += QByteArray::number(grp->ckGetReg2DCline(&cline));
+    all += QByteArray(reinterpret_cast<const char*>(&plain), sizeof(tagDREG2D));
+    all += QByteArray(reinterpret_cast<const char*>(&cline), sizeof(tagDREG2D));
+    return QCryptographicHash::hash(all, QCryptographicHash::Sha256).toHex().left(24).toStdString();
+}
+
+TEST_F(DxfImportPinned, RunsOfMixedAttributesReadAsBefore) {
+    DxfFile f;
+    f.layer("A", 1, "DASHED").layer("B", 3, "CONTINUOUS", 0, 50).layer("C", 5, "CENTER", 0, -3);
+    double dx = 0.0;
+    for (double s : {1e-3, 1.0, 1e3, 1e7}) {
+        f.entity(runsAt(s, dx));
+        dx += 20.0 * s;
+    }
+    // A block of mixed records, placed twice.
+    QStringList blk = runsAt(1.0, 0.0).mid(0, 120);
+    f.block(QStringLiteral("BK"), 1.0, 2.0, blk);
+    f.entity(insertRec(QStringLiteral("BK"), {{10, 5.0}, {20, 6.0}, {30, 0.0}}, "A"));
+    f.entity(insertRec(QStringLiteral("BK"), {{10, -5.0}, {20, 1e5}, {30, 0.0}, {41, 2.0}, {42, 2.0}, {50, 30.0}}, "B"));
+    ASSERT_EQ(read(f), 1);
+    EXPECT_GT(count(), 200);
+    EXPECT_EQ(digestOf(root()), "790a1fa1c7a0fbd4b9f6fc62");
+}
+
+} // namespace
