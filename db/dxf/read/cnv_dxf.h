@@ -3,6 +3,7 @@
 // caller's stack. It holds the group, the conversion parameters and all state of one
 // conversion; this file gives the object and the reading driver.
 
+#include "db/core/ent_attr.h"
 #include "db/dxf/params/conv_prms.h"
 #include "db/dxf/read/text_codes.h"
 #include "db/dxf/write/text_segs.h"
@@ -611,6 +612,25 @@ public:
         }
     };
     NameMemo m_memoLayerIn, m_memoLineTypeIn;
+    // The last attribute conversions: the attribute as it came in, the record's names (by the
+    // address of their characters, as above) and values and the insertion's values it read,
+    // and the attribute it gave. Entities repeat a few combinations.
+    struct AttrMemo {
+        static constexpr int kSize = 32;
+        struct Entry {
+            QString layer, lineType;
+            int color = 0, weight = 0, insColor = 0, insLineType = 0, insLineWeight = 0;
+            _CZlEntAttr in, out;
+        };
+        Entry entries[kSize];
+        int used = 0;
+        int next = 0;
+        void clear() {
+            for (Entry& e : entries) e = Entry();
+            used = next = 0;
+        }
+    };
+    AttrMemo m_memoAttrIn;
     double m_dInsBaseX = 0.0;             // "$INSBASE"
     double m_dInsBaseY = 0.0;
     uint8_t m_nTolTextRatio = 100;        // tolerance text ratio, percent

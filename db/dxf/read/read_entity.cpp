@@ -4,6 +4,7 @@
 #include "db/dxf/read/cnv_dxf.h"
 
 #include "db/core/ent_grp.h"
+#include "db/core/ent_grp_db.h"
 #include "db/dxf/bridge/br_read.h"
 #include "db/geom/mvar.h"
 #include "outside/morrit/morrit.h"
@@ -59,6 +60,9 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
         } catch (const std::bad_alloc&) {
         }
     }
+    // The display state the group's extent is grown by stays as it is while records are read:
+    // it is taken once.
+    const zlgrp::DispRun disp(m_pEntGrp);
     for (int i = 0; i < n; ++i) {
         if (_CKMVar::sm_bDxfInterrupt) {
             _CKMVar::sm_bDxfInterrupt = 0;
