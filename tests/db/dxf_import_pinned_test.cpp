@@ -6,12 +6,14 @@
 #include "tests/db/file_records_support.h"
 
 #include "db/core/grp_cn.h"
+#include "db/special/block.h"
 #include "db/geom/reg2d.h"
 
 #include <QCryptographicHash>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace dxfimport;
 
@@ -94,6 +96,49 @@ TEST_F(DxfImportPinned, RunsOfMixedAttributesReadAsBefore) {
     ASSERT_EQ(read(f), 1);
     EXPECT_GT(count(), 200);
     EXPECT_EQ(digestOf(root()), "790a1fa1c7a0fbd4b9f6fc62");
+}
+
+// A block's members are read once for each reference and take its colour, line type and
+// weight where they are BYBLOCK: the second reference's members read as when it stands alone,
+// and differ from the first's.
+TEST_F(DxfImportPinned, EachReferenceGivesItsOwnByBlockAttributes) {
+    const auto file = [](bool both) {
+        DxfFile f;
+        f.layer("A", 1, "DASHED");
+        f.block(QStringLiteral("BB"), 0.0, 0.0,
+                {"0", "LINE", "8", "0", "62", "0", "6", "BYBLOCK", "370", "-2", "10", "0", "20", "0", "30", "0", "11", "1",
+                 "21", "1", "31", "0"});
+        if (both)
+            f.entity({"0", "INSERT", "8", "A", "2", "BB", "62", "1", "6", "DASHED", "370", "50", "10", "0", "20", "0", "30",
+                      "0"});
+        f.entity({"0", "INSERT", "8", "A", "2", "BB", "62", "3", "6", "CENTER", "370", "25", "10", "5", "20", "0", "30",
+                  "0"});
+        return f;
+    };
+    const auto member = [this](int i) -> _CZlEntAttr {
+        CZlBlock* b = CZlBlock::s_ckAsBlock(ent(i));
+        if (!b || !b->thisGrp() || b->thisGrp()->ckGetEntCn() != 1) {
+            ADD_FAILURE() << "no block of one member at " << i;
+            return {};
+        }
+        return *b->thisGrp()->ckGetEntAt(0);
+    };
+    ASSERT_EQ(read(file(true)), 1);
+    ASSERT_EQ(count(), 2);
+    const _CZlEntAttr first = member(0), second = member(1);
+    fresh();
+    ASSERT_EQ(read(file(false)), 1);
+    ASSERT_EQ(count(), 1);
+    const _CZlEntAttr alone = member(0);
+    const auto fields = [](const _CZlEntAttr& a) {
+        return std::vector<int>{a.m_wFlag, a.m_mcColor1.m_wIndex, int(a.m_mcColor1.m_dwRgb), a.m_mcColor2.m_wIndex,
+                                int(a.m_mcColor2.m_dwRgb), a.m_byColorC, a.m_byLType, a.m_byPen1, a.m_byPen2,
+                                a.m_wGroup, a.m_wLayer};
+    };
+    EXPECT_EQ(fields(second), fields(alone));
+    EXPECT_NE(fields(first), fields(second));
+    EXPECT_NE(first.m_mcColor1.m_wIndex, second.m_mcColor1.m_wIndex);
+    EXPECT_NE(first.m_byLType, second.m_byLType);
 }
 
 } // namespace
