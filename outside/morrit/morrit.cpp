@@ -362,13 +362,11 @@ GroupIndex::GroupIndex(const Record& record) : m_record(record), m_count(record.
     // Positions must fit the table; a longer record is searched each time.
     if (m_count >= 0xFFFF) return;
     std::memset(m_seen, 0, sizeof m_seen);
-    for (size_t i = 0; i < m_count; ++i) {
+    // From the last item back, so that the first of a group is the position left.
+    for (size_t i = m_count; i-- > 0;) {
         const int code = m_codes[i];
         if (code < 0 || code >= kCodes) continue;
-        uint64_t& word = m_seen[code >> 6];
-        const uint64_t bit = uint64_t(1) << (code & 63);
-        if (word & bit) continue;
-        word |= bit;
+        m_seen[code >> 6] |= uint64_t(1) << (code & 63);
         m_pos[code] = uint16_t(i);
     }
     m_indexed = true;
