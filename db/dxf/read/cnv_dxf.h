@@ -13,8 +13,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <vector>
@@ -612,22 +614,26 @@ public:
         }
     };
     NameMemo m_memoLayerIn, m_memoLineTypeIn;
-    // The last attribute conversions: the attribute as it came in, the record's names (by the
+    // Attribute conversions done: the attribute as it came in, the record's names (by the
     // address of their characters, as above) and values and the insertion's values it read,
-    // and the attribute it gave. Entities repeat a few combinations.
+    // and the attribute it gave; one per slot, the slot chosen by the names and the colour.
+    // Entities repeat a few combinations.
     struct AttrMemo {
-        static constexpr int kSize = 32;
+        static constexpr int kSize = 64;
         struct Entry {
             QString layer, lineType;
             int color = 0, weight = 0, insColor = 0, insLineType = 0, insLineWeight = 0;
             _CZlEntAttr in, out;
         };
         Entry entries[kSize];
-        int used = 0;
-        int next = 0;
+        bool filled[kSize] = {};
+        static int slotOf(const QString& layer, const QString& lineType, int color) {
+            const auto bits = [](const QString& s) { return uintptr_t(s.constData()) >> 3; };
+            return int((bits(layer) * 31 + bits(lineType) * 7 + uintptr_t(color)) % kSize);
+        }
         void clear() {
             for (Entry& e : entries) e = Entry();
-            used = next = 0;
+            std::fill(std::begin(filled), std::end(filled), false);
         }
     };
     AttrMemo m_memoAttrIn;

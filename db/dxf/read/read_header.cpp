@@ -457,16 +457,14 @@ int CCnvDXF::_coCDxfCnvAttrDxf2Tvane(_CZlEntAttr& attr, const CDXFAttr_t& rec) {
     // The conversion reads nothing else that changes while entities are read: the layer table
     // is read before them (and empties the memo), the options stay.
     const bool memoable = !rec.m_strLayer.isNull() && !rec.m_strLineType.isNull();
-    if (memoable) {
-        AttrMemo& m = m_memoAttrIn;
-        for (int k = 0; k < m.used; ++k) {
-            const AttrMemo::Entry& e = m.entries[k];
-            if (sameNameReadHeader(e.layer, rec.m_strLayer) && sameNameReadHeader(e.lineType, rec.m_strLineType) &&
-                e.color == rec.m_nColor && e.weight == rec.m_nLineWeight && e.insColor == m_nInsColor &&
-                e.insLineType == m_nInsLineType && e.insLineWeight == m_nInsLineWeight && sameAttrReadHeader(e.in, attr)) {
-                attr = e.out;
-                return 1;
-            }
+    const int slot = memoable ? AttrMemo::slotOf(rec.m_strLayer, rec.m_strLineType, rec.m_nColor) : 0;
+    if (memoable && m_memoAttrIn.filled[slot]) {
+        const AttrMemo::Entry& e = m_memoAttrIn.entries[slot];
+        if (sameNameReadHeader(e.layer, rec.m_strLayer) && sameNameReadHeader(e.lineType, rec.m_strLineType) &&
+            e.color == rec.m_nColor && e.weight == rec.m_nLineWeight && e.insColor == m_nInsColor &&
+            e.insLineType == m_nInsLineType && e.insLineWeight == m_nInsLineWeight && sameAttrReadHeader(e.in, attr)) {
+            attr = e.out;
+            return 1;
         }
     }
     const _CZlEntAttr in = attr;
@@ -484,8 +482,7 @@ int CCnvDXF::_coCDxfCnvAttrDxf2Tvane(_CZlEntAttr& attr, const CDXFAttr_t& rec) {
         attr.m_wFlag |= _CZlEntAttr::CLINE;
     const int result = _coSetDxfEntityAttribute(attr, color, lineType, rec.m_nLineWeight, layerWeight);
     if (memoable) {
-        AttrMemo& m = m_memoAttrIn;
-        AttrMemo::Entry& e = m.entries[m.next];
+        AttrMemo::Entry& e = m_memoAttrIn.entries[slot];
         e.layer = rec.m_strLayer;
         e.lineType = rec.m_strLineType;
         e.color = rec.m_nColor;
@@ -495,8 +492,7 @@ int CCnvDXF::_coCDxfCnvAttrDxf2Tvane(_CZlEntAttr& attr, const CDXFAttr_t& rec) {
         e.insLineWeight = m_nInsLineWeight;
         e.in = in;
         e.out = attr;
-        m.next = (m.next + 1) % AttrMemo::kSize;
-        if (m.used < AttrMemo::kSize) ++m.used;
+        m_memoAttrIn.filled[slot] = true;
     }
     return result;
 }
