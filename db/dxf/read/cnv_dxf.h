@@ -5,6 +5,7 @@
 
 #include "db/core/ent_attr.h"
 #include "db/dxf/params/conv_prms.h"
+#include "db/dxf/records/dxf_records.h"
 #include "db/dxf/read/text_codes.h"
 #include "db/dxf/write/text_segs.h"
 
@@ -637,6 +638,9 @@ public:
         }
     };
     AttrMemo m_memoAttrIn;
+    // Text styles read from the STYLE table while entities are read, by the name asked for.
+    QHash<QString, CDXFTabStyleMember_t> m_hashStyleIn;
+    int _coReadStyleIn(const QString& name, CDXFTabStyleMember_t& style);
     double m_dInsBaseX = 0.0;             // "$INSBASE"
     double m_dInsBaseY = 0.0;
     uint8_t m_nTolTextRatio = 100;        // tolerance text ratio, percent

@@ -33,6 +33,17 @@ const char16_t* const kSkippedNames[kSkipKinds] = {u"HATCH（塗りつぶし）"
 
 } // namespace
 
+int CCnvDXF::_coReadStyleIn(const QString& name, CDXFTabStyleMember_t& style) {
+    // The STYLE table stays as loaded while entities are read: each name is read once.
+    if (const auto it = m_hashStyleIn.constFind(name); it != m_hashStyleIn.constEnd()) {
+        style = *it;
+        return 1;
+    }
+    if (!brReadDxfTableStyleData(name, style)) return 0;
+    m_hashStyleIn.insert(name, style);
+    return 1;
+}
+
 int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
     if ((block == nullptr) != (group == nullptr)) return 0;
     CurrentGroup current(m_pEntGrp, group);
@@ -48,6 +59,7 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
         m_dInsertChain = 1.0;
         m_dInsertTotal = 0.0;
         m_bInsertRefused = 0;
+        m_hashStyleIn.clear();
     }
     const int n = brSelectBlockList(block);
     // An empty model space is an empty drawing; an empty or missing block adds nothing.

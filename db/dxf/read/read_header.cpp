@@ -218,6 +218,7 @@ int CCnvDXF::_coCDxfReadTabLayer() {
     m_hashLayerIn.clear();
     m_memoLayerIn.clear();
     m_memoAttrIn.clear();
+    m_hashStyleIn.clear();
     m_aLayerIn.reserve(size_t(layers));
     for (int k = 0; k < layers; ++k) {
         const int i = k + 1;
