@@ -141,4 +141,42 @@ TEST_F(DxfImportPinned, EachReferenceGivesItsOwnByBlockAttributes) {
     EXPECT_NE(first.m_byLType, second.m_byLType);
 }
 
+// Texts of several styles in turn: each reads as when it is the only record of the file, and the
+// vertical style gives another text than the standard one.
+TEST_F(DxfImportPinned, EachTextTakesItsOwnStyle) {
+    const auto text = [](const char* s, const char* style) {
+        QStringList g{QStringLiteral("0"), QStringLiteral("TEXT"), QStringLiteral("8"), QStringLiteral("0"),
+                      QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("20"), QStringLiteral("2"),
+                      QStringLiteral("30"), QStringLiteral("0"), QStringLiteral("40"), QStringLiteral("3"),
+                      QStringLiteral("1"), QString::fromLatin1(s)};
+        if (*style) g << QStringLiteral("7") << QString::fromLatin1(style);
+        return g;
+    };
+    const QStringList texts[] = {text("ab", "STANDARD"), text("ab", "TATE"), text("ab", ""), text("ab", "TATE"),
+                                 text("ab", "STANDARD")};
+    const auto file = [](const std::vector<QStringList>& records) {
+        DxfFile f;
+        f.raw({"0", "TABLE", "2", "STYLE", "0", "STYLE", "2", "STANDARD", "70", "0", "3", "romans.shx", "41", "0.8",
+               "0", "STYLE", "2", "TATE", "70", "4", "3", "", "41", "1.5", "0", "ENDTAB"});
+        for (const QStringList& r : records) f.entity(r);
+        return f;
+    };
+    const auto recordAt = [this](int i) {
+        ent(i)->ckSetID(0);
+        return tvtest::recordOf(*ent(i), 20);
+    };
+    ASSERT_EQ(read(file({std::begin(texts), std::end(texts)})), 1);
+    ASSERT_EQ(count(), int(std::size(texts)));
+    std::vector<QByteArray> together;
+    for (int i = 0; i < count(); ++i) together.push_back(recordAt(i));
+    EXPECT_NE(together[0], together[1]);
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        SCOPED_TRACE(i);
+        fresh();
+        ASSERT_EQ(read(file({texts[i]})), 1);
+        ASSERT_EQ(count(), 1);
+        EXPECT_EQ(recordAt(0), together[i]);
+    }
+}
+
 } // namespace
