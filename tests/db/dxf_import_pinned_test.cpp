@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -176,6 +177,33 @@ TEST_F(DxfImportPinned, EachTextTakesItsOwnStyle) {
         ASSERT_EQ(read(file({texts[i]})), 1);
         ASSERT_EQ(count(), 1);
         EXPECT_EQ(recordAt(0), together[i]);
+    }
+}
+
+// Lines about a millionth long: kept when their length reaches it, whether one side does or only
+// both together, near the origin and far from it.
+TEST_F(DxfImportPinned, LinesAboutTheShortestLength) {
+    struct Case {
+        double dx, dy;
+        bool kept;
+    };
+    const Case cases[] = {
+        {0.5e-6, 0.9e-6, true},  {0.5e-6, 0.8e-6, false}, {1.0001e-6, 0.0, true}, {0.9999e-6, 0.0, false},
+        {0.0, -1.0001e-6, true}, {-0.75e-6, 0.75e-6, true}, {-0.7e-6, -0.7e-6, false}, {0.0, 0.0, false},
+    };
+    for (double origin : {0.0, 1.0, 1e3}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << origin << ": " << c.dx << ", " << c.dy);
+            fresh();
+            DxfFile f;
+            f.entity(rec("LINE", {{10, origin}, {20, origin}, {11, origin + c.dx}, {21, origin + c.dy}}));
+            ASSERT_EQ(read(f), 1);
+            const tagDVT2D a{origin, origin}, b{origin + c.dx, origin + c.dy};
+            // The ends as stored: what the length is measured on.
+            const bool kept = std::hypot(b.x - a.x, b.y - a.y) >= 1e-6;
+            ASSERT_EQ(kept, c.kept);
+            EXPECT_EQ(count(), kept ? 1 : 0);
+        }
     }
 }
 
