@@ -1,5 +1,7 @@
 #include "outside/morrit/loader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 namespace morrit {
@@ -76,8 +78,14 @@ private:
     std::string m_hex;
     struct RecentText {
         std::string raw; // the bytes of the file
+        uint64_t head = 0; // their first eight bytes, zero-padded
         TextId id = 0;
     };
+    static uint64_t textHead(std::string_view s) {
+        uint64_t h = 0;
+        if (!s.empty()) std::memcpy(&h, s.data(), std::min<size_t>(s.size(), sizeof h));
+        return h;
+    }
     static constexpr size_t kRecentTexts = 16;
     static constexpr size_t kRecentTextBytes = 64;
     RecentText m_recent[kRecentTexts];
@@ -116,12 +124,16 @@ TextId Loader::text(const Token& t) {
         return m_st->texts().intern(m_hex);
     }
     // Records repeat a few texts (layers, line types): the last ones are matched by their bytes.
+    const uint64_t head = textHead(t.text);
     for (const RecentText& r : m_recent)
-        if (r.id != 0 && r.raw == t.text) return r.id;
+        if (r.id != 0 && r.head == head && r.raw.size() == t.text.size() &&
+            (t.text.size() <= sizeof head || r.raw == t.text))
+            return r.id;
     const TextId id = m_st->texts().intern(m_codec.toSjis(t.text, m_scratch));
     if (t.text.size() <= kRecentTextBytes) {
         RecentText& slot = m_recent[m_nextRecent];
         slot.raw.assign(t.text);
+        slot.head = head;
         slot.id = id;
         m_nextRecent = (m_nextRecent + 1) % kRecentTexts;
     }

@@ -321,21 +321,6 @@ TextId engMakeText(int space, std::string_view text) {
     return s ? s->texts().intern(text) : 0;
 }
 
-double engItemReal(const std::optional<Item>& it, double def) {
-    if (!it) return def;
-    if (it->type == ItemType::Real) return it->real;
-    if (it->type == ItemType::Int) return double(it->integer);
-    return def;
-}
-
-int64_t engItemInt(const std::optional<Item>& it, int64_t def) {
-    if (!it) return def;
-    if (it->type == ItemType::Int || it->type == ItemType::Handle) return it->integer;
-    if (it->type == ItemType::Real && std::isfinite(it->real) && std::fabs(it->real) < 9.0e15)
-        return int64_t(it->real);
-    return def;
-}
-
 double engGetItemReal(const Record& record, int group, double def) {
     if (!record) return def;
     return engItemReal(record.store()->first(record.index(), group), def);
@@ -369,34 +354,28 @@ std::vector<Item> engGetItemList(const Record& record, int group) {
 }
 
 GroupIndex::GroupIndex(const Record& record) : m_record(record), m_count(record.itemCount()) {
-    // Positions must fit the table; a longer record is searched each time.
-    if (!record || m_count >= 0xFFFF) return;
-    std::memset(m_pos, 0xFF, sizeof m_pos);
+    if (!record) return;
     const Store* st = record.store();
-    for (size_t i = 0; i < m_count; ++i) {
-        const int code = st->codeAt(record.index(), i);
-        if (code >= 0 && code < kCodes && m_pos[code] == 0xFFFF) m_pos[code] = uint16_t(i);
+    m_codes = st->codesOf(record.index());
+    m_vals = st->valuesOf(record.index());
+    m_fiveIsText = st->fiveIsText(record.index());
+    // Positions must fit the table; a longer record is searched each time.
+    if (m_count >= 0xFFFF) return;
+    std::memset(m_seen, 0, sizeof m_seen);
+    // From the last item back, so that the first of a group is the position left.
+    for (size_t i = m_count; i-- > 0;) {
+        const int code = m_codes[i];
+        if (code < 0 || code >= kCodes) continue;
+        m_seen[code >> 6] |= uint64_t(1) << (code & 63);
+        m_pos[code] = uint16_t(i);
     }
     m_indexed = true;
 }
 
-size_t GroupIndex::position(int group) const {
-    if (m_indexed && group >= 0 && group < kCodes) return m_pos[group] == 0xFFFF ? m_count : m_pos[group];
+size_t GroupIndex::scan(int group) const {
     for (size_t i = 0; i < m_count; ++i)
-        if (m_record.store()->codeAt(m_record.index(), i) == group) return i;
+        if (m_codes[i] == group) return i;
     return m_count;
-}
-
-std::optional<Item> GroupIndex::first(int group) const {
-    size_t i;
-    if (m_indexed && group >= 0 && group < kCodes) {
-        if (m_pos[group] == 0xFFFF) return std::nullopt;
-        i = m_pos[group];
-    } else {
-        i = position(group);
-        if (i >= m_count) return std::nullopt;
-    }
-    return m_record.store()->item(m_record.index(), i);
 }
 
 } // namespace morrit

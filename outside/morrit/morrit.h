@@ -9,8 +9,10 @@
 #include <QString>
 
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -99,6 +101,9 @@ using TextId = uint32_t;
 // One group of a record: code and value. The type follows from the group code.
 enum class ItemType : uint8_t { Real, Int, Handle, Text };
 ItemType itemTypeOf(int code);
+// The item types of the group codes 0 to kTypedCodes - 1, as itemTypeOf answers them.
+inline constexpr int kTypedCodes = 1072;
+extern const ItemType* const kCodeItemTypes;
 
 struct Item {
     int code = 0;
@@ -239,8 +244,19 @@ TextId engMakeText(int space, std::string_view text);
 double engGetItemReal(const Record& record, int group, double def = 0.0);
 int64_t engGetItemInt(const Record& record, int group, int64_t def = 0);
 // The value of an item as the two above answer it: the default for none or a text.
-double engItemReal(const std::optional<Item>& item, double def);
-int64_t engItemInt(const std::optional<Item>& item, int64_t def);
+inline double engItemReal(const std::optional<Item>& item, double def) {
+    if (!item) return def;
+    if (item->type == ItemType::Real) return item->real;
+    if (item->type == ItemType::Int) return double(item->integer);
+    return def;
+}
+inline int64_t engItemInt(const std::optional<Item>& item, int64_t def) {
+    if (!item) return def;
+    if (item->type == ItemType::Int || item->type == ItemType::Handle) return item->integer;
+    if (item->type == ItemType::Real && std::isfinite(item->real) && std::fabs(item->real) < 9.0e15)
+        return int64_t(item->real);
+    return def;
+}
 // Text object of the first item of a group (0 when none); handles answer their hex text.
 TextId engGetItemText(const Record& record, int group);
 // All items of a group, in order.
@@ -253,14 +269,43 @@ public:
     explicit GroupIndex(const Record& record);
     const Record& record() const { return m_record; }
     // Position of the first item of the group; itemCount() of the record when none.
-    size_t position(int group) const;
-    std::optional<Item> first(int group) const;
+    size_t position(int group) const {
+        if (m_indexed && group >= 0 && group < kCodes)
+            return (m_seen[group >> 6] >> (group & 63)) & 1 ? m_pos[group] : m_count;
+        return scan(group);
+    }
+    std::optional<Item> first(int group) const {
+        const size_t i = position(group);
+        if (i >= m_count) return std::nullopt;
+        return itemAt(i);
+    }
 
 private:
     static constexpr int kCodes = 400; // groups indexed; others are looked up
+    size_t scan(int group) const;
+    // The item at position i, typed as the store types it.
+    Item itemAt(size_t i) const {
+        Item out;
+        out.code = m_codes[i];
+        out.type = out.code == 5 && m_fiveIsText ? ItemType::Text
+                   : out.code >= 0 && out.code < kTypedCodes ? kCodeItemTypes[out.code]
+                                                             : itemTypeOf(out.code);
+        const uint64_t v = m_vals[i];
+        switch (out.type) {
+        case ItemType::Real: std::memcpy(&out.real, &v, sizeof v); break;
+        case ItemType::Int:
+        case ItemType::Handle: out.integer = int64_t(v); break;
+        case ItemType::Text: out.text = TextId(v); break;
+        }
+        return out;
+    }
     Record m_record;
     size_t m_count = 0;
+    const int16_t* m_codes = nullptr;
+    const uint64_t* m_vals = nullptr;
+    bool m_fiveIsText = false; // group 5 of a DIMSTYLE record is a name
     bool m_indexed = false;
+    uint64_t m_seen[(kCodes + 63) / 64]; // groups present; m_pos holds only theirs
     uint16_t m_pos[kCodes];
 };
 

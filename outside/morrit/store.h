@@ -28,10 +28,6 @@ private:
     std::unordered_map<std::string_view, TextId> m_ids;
 };
 
-// The item types of the group codes 0 to kTypedCodes - 1, as itemTypeOf answers them.
-inline constexpr int kTypedCodes = 1072;
-extern const ItemType* const kCodeItemTypes;
-
 struct RecInfo {
     uint32_t first = 0; // first item
     uint32_t count = 0; // items
@@ -80,6 +76,11 @@ public:
         return code >= 0 && code < kTypedCodes ? kCodeItemTypes[code] : itemTypeOf(code);
     }
     int codeAt(uint32_t r, size_t i) const { return m_codes[m_recs[r].first + i]; }
+    // The codes and values of record r's items, in order.
+    const int16_t* codesOf(uint32_t r) const { return m_codes.data() + m_recs[r].first; }
+    const uint64_t* valuesOf(uint32_t r) const { return m_vals.data() + m_recs[r].first; }
+    // True when group 5 of record r is a text (a DIMSTYLE record's arrow block).
+    bool fiveIsText(uint32_t r) const { return m_dimstyleType != 0 && m_recs[r].type == m_dimstyleType; }
     std::string_view typeName(uint32_t r) const { return m_typeNames[m_recs[r].type]; }
     std::optional<Item> first(uint32_t r, int code) const;
 

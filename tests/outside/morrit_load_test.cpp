@@ -10,6 +10,7 @@
 #include <atomic>
 #include <sys/stat.h>
 #include <cmath>
+#include <cstring>
 
 using namespace morrit;
 using namespace morrit_test;
@@ -252,6 +253,55 @@ TEST_F(EngineFile, DimStyleGroupFiveIsTheArrowBlock) {
             EXPECT_EQ(plain.handle(), 0u);
             const Record line = engGetRoot().space(1)->modelSpace.at(0);
             EXPECT_EQ(line.handle(), 0x2Bu);
+        }
+    }
+}
+
+// The group index of a record answers every group as the lookups on the record do: first
+// items, values as reals and integers (a real read as an integer, an integer as a real, texts and
+// handles as the default), repeated groups, extended data and a DIMSTYLE's text group 5.
+TEST_F(EngineFile, GroupIndexAnswersAsTheRecord) {
+    Groups g = drawing();
+    // A record whose groups repeat, hold reals where integers are read and integers past 16 bits.
+    Groups extra{{0, "LINE"}, {5, "40"}, {8, "0"}, {62, "1"}, {10, "2"}, {10, "3"}, {20, "-0"}, {40, "1e20"},
+                 {90, "70000"}, {370, "-2"}, {210, "0"}, {220, "0"}, {230, "-1"}, {1001, "APP"}, {1040, "9"},
+                 {1071, "12"}};
+    g.insert(g.end() - 2, extra.begin(), extra.end());
+    const Loaded l = load(render(g, Form::AsciiLf));
+    ASSERT_EQ(l.status.result, kLoadOk);
+    const Space* sp = engGetRoot().space(1);
+    ASSERT_NE(sp, nullptr);
+    std::vector<Record> records;
+    for (size_t i = 0; i < sp->modelSpace.count(); ++i) records.push_back(sp->modelSpace.at(i));
+    for (int kind = 1; kind < 12; ++kind)
+        for (size_t i = 0; i < engGetTableCount(1, kind); ++i) records.push_back(engGetTableRecordAt(1, kind, i));
+    ASSERT_GT(records.size(), 10u);
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const Record& r : records) {
+        SCOPED_TRACE(std::string(r.typeName()));
+        const GroupIndex index(r);
+        for (int group = -2; group < 1100; ++group) {
+            size_t at = r.itemCount();
+            for (size_t i = 0; i < r.itemCount(); ++i)
+                if (r.item(i).code == group) {
+                    at = i;
+                    break;
+                }
+            ASSERT_EQ(index.position(group), at) << group;
+            const std::optional<Item> got = index.first(group);
+            ASSERT_EQ(got.has_value(), at < r.itemCount()) << group;
+            if (got) {
+                const Item it = r.item(at);
+                EXPECT_EQ(got->code, it.code);
+                EXPECT_EQ(got->type, it.type) << group;
+                EXPECT_TRUE(same(got->real, it.real));
+                EXPECT_EQ(got->integer, it.integer);
+                EXPECT_EQ(got->text, it.text);
+            }
+            for (double def : {0.0, 1.0, -7.5}) {
+                EXPECT_TRUE(same(engItemReal(got, def), engGetItemReal(r, group, def))) << group;
+                EXPECT_EQ(engItemInt(got, int64_t(def)), engGetItemInt(r, group, int64_t(def))) << group;
+            }
         }
     }
 }

@@ -24,13 +24,28 @@ namespace {
 
 const QString kNoBlockName = QStringLiteral("::::::::::");
 
+// Decoded texts of the root's database by their engine text, the last few in front of the hash.
+struct DecodedTexts {
+    static constexpr unsigned kRecent = 16;
+    struct Recent {
+        morrit::TextId id = 0;
+        QString text;
+    };
+    QHash<morrit::TextId, QString> all;
+    Recent recent[kRecent];
+    void clear() {
+        all.clear();
+        for (Recent& r : recent) r = Recent();
+    }
+};
+
 struct BridgeState {
     morrit::Root root;
     int format = morrit::kFmtNotAnalysed;
     const morrit::BlockEntry* currentBlock = nullptr;
     QString currentBlockName = kNoBlockName;
     std::map<QString, size_t> blockIndex;
-    QHash<morrit::TextId, QString> decoded; // texts of the root's database
+    DecodedTexts decoded;
     QString failure;                        // why the last read pass failed
     // Table records by decoded name with ASCII letters upper-cased, per table kind, made on the
     // first name the engine's own index does not find.
@@ -349,11 +364,17 @@ QString brGetText(int space, morrit::TextId handle) {
 
 QString brGetDecodedText(int space, morrit::TextId handle) {
     if (space != 1 || handle == 0) return brDecodeDxfText(brGetText(space, handle));
-    QHash<morrit::TextId, QString>& cache = stateBridge().decoded;
-    if (const auto it = cache.constFind(handle); it != cache.constEnd()) return *it;
+    DecodedTexts& cache = stateBridge().decoded;
+    DecodedTexts::Recent& slot = cache.recent[handle % DecodedTexts::kRecent];
+    if (slot.id == handle) return slot.text;
+    if (const auto it = cache.all.constFind(handle); it != cache.all.constEnd()) {
+        slot = {handle, *it};
+        return *it;
+    }
     const QString text = brDecodeDxfText(brGetText(space, handle));
     // Only names are asked for; a bound keeps a file of unique names from piling them up.
-    if (cache.size() < 65536) cache.insert(handle, text);
+    if (cache.all.size() < 65536) cache.all.insert(handle, text);
+    slot = {handle, text};
     return text;
 }
 

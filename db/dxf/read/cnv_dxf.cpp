@@ -119,6 +119,7 @@ int CCnvDXF::coCDxfRead(const QString& path, int initScale, int initAnnoDefaults
     m_bInitAnnoDefaults = initAnnoDefaults;
     m_bTakeLayerNames = takeLayerNames;
     m_strReadFailure.clear();
+    m_hashStyleIn.clear();
     if (!_coCDxfReadFontCnvData()) return 0;
     if (!_coCDxfReadTMCnvData()) return 0;
     if (!_coCDxfReadFile(path)) return 0;

@@ -3,7 +3,9 @@
 // caller's stack. It holds the group, the conversion parameters and all state of one
 // conversion; this file gives the object and the reading driver.
 
+#include "db/core/ent_attr.h"
 #include "db/dxf/params/conv_prms.h"
+#include "db/dxf/records/dxf_records.h"
 #include "db/dxf/read/text_codes.h"
 #include "db/dxf/write/text_segs.h"
 
@@ -12,8 +14,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <vector>
@@ -611,6 +615,32 @@ public:
         }
     };
     NameMemo m_memoLayerIn, m_memoLineTypeIn;
+    // Attribute conversions done: the attribute as it came in, the record's names (by the
+    // address of their characters, as above) and values and the insertion's values it read,
+    // and the attribute it gave; one per slot, the slot chosen by the names and the colour.
+    // Entities repeat a few combinations.
+    struct AttrMemo {
+        static constexpr int kSize = 64;
+        struct Entry {
+            QString layer, lineType;
+            int color = 0, weight = 0, insColor = 0, insLineType = 0, insLineWeight = 0;
+            _CZlEntAttr in, out;
+        };
+        Entry entries[kSize];
+        bool filled[kSize] = {};
+        static int slotOf(const QString& layer, const QString& lineType, int color) {
+            const auto bits = [](const QString& s) { return uintptr_t(s.constData()) >> 3; };
+            return int((bits(layer) * 31 + bits(lineType) * 7 + uintptr_t(color)) % kSize);
+        }
+        void clear() {
+            for (Entry& e : entries) e = Entry();
+            std::fill(std::begin(filled), std::end(filled), false);
+        }
+    };
+    AttrMemo m_memoAttrIn;
+    // Text styles read from the STYLE table while entities are read, by the name asked for.
+    QHash<QString, CDXFTabStyleMember_t> m_hashStyleIn;
+    int _coReadStyleIn(const QString& name, CDXFTabStyleMember_t& style);
     double m_dInsBaseX = 0.0;             // "$INSBASE"
     double m_dInsBaseY = 0.0;
     uint8_t m_nTolTextRatio = 100;        // tolerance text ratio, percent

@@ -311,7 +311,9 @@ int CCnvDXF::_coCDxfReadLine(int index, const QString* block) {
     if (!e) return 1;
     auto* line = static_cast<CZlLine*>(e.get());
     _coSetDxfConvertVector(line->vt, rec.m_pos, 2);
-    if (std::hypot(line->vt[1].x - line->vt[0].x, line->vt[1].y - line->vt[0].y) < kZero) return 1;
+    // The length is at least the longer side: only a short pair needs it worked out.
+    const double dx = line->vt[1].x - line->vt[0].x, dy = line->vt[1].y - line->vt[0].y;
+    if (!(std::fabs(dx) >= kZero || std::fabs(dy) >= kZero) && std::hypot(dx, dy) < kZero) return 1;
     dxfAddEntity(*this, e.release());
     return 1;
 }

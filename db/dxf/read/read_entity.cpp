@@ -4,6 +4,7 @@
 #include "db/dxf/read/cnv_dxf.h"
 
 #include "db/core/ent_grp.h"
+#include "db/core/ent_grp_db.h"
 #include "db/dxf/bridge/br_read.h"
 #include "db/geom/mvar.h"
 #include "outside/morrit/morrit.h"
@@ -32,6 +33,17 @@ const char16_t* const kSkippedNames[kSkipKinds] = {u"HATCH（塗りつぶし）"
 
 } // namespace
 
+int CCnvDXF::_coReadStyleIn(const QString& name, CDXFTabStyleMember_t& style) {
+    // The STYLE table stays as loaded while entities are read: each name is read once.
+    if (const auto it = m_hashStyleIn.constFind(name); it != m_hashStyleIn.constEnd()) {
+        style = *it;
+        return 1;
+    }
+    if (!brReadDxfTableStyleData(name, style)) return 0;
+    m_hashStyleIn.insert(name, style);
+    return 1;
+}
+
 int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
     if ((block == nullptr) != (group == nullptr)) return 0;
     CurrentGroup current(m_pEntGrp, group);
@@ -47,6 +59,7 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
         m_dInsertChain = 1.0;
         m_dInsertTotal = 0.0;
         m_bInsertRefused = 0;
+        m_hashStyleIn.clear();
     }
     const int n = brSelectBlockList(block);
     // An empty model space is an empty drawing; an empty or missing block adds nothing.
@@ -59,6 +72,9 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
         } catch (const std::bad_alloc&) {
         }
     }
+    // The display state the group's extent is grown by stays as it is while records are read:
+    // it is taken once.
+    const zlgrp::DispRun disp(m_pEntGrp);
     for (int i = 0; i < n; ++i) {
         if (_CKMVar::sm_bDxfInterrupt) {
             _CKMVar::sm_bDxfInterrupt = 0;

@@ -217,6 +217,8 @@ int CCnvDXF::_coCDxfReadTabLayer() {
     m_aLayerIn.clear();
     m_hashLayerIn.clear();
     m_memoLayerIn.clear();
+    m_memoAttrIn.clear();
+    m_hashStyleIn.clear();
     m_aLayerIn.reserve(size_t(layers));
     for (int k = 0; k < layers; ++k) {
         const int i = k + 1;
@@ -433,7 +435,40 @@ int CCnvDXF::_coSetDxfEntityAttribute(_CZlEntAttr& attr, int color, int lineType
     return 1;
 }
 
+namespace {
+
+bool sameColorReadHeader(const MCOLOR& a, const MCOLOR& b) {
+    return a.m_wIndex == b.m_wIndex && a.m_dwRgb == b.m_dwRgb;
+}
+
+bool sameAttrReadHeader(const _CZlEntAttr& a, const _CZlEntAttr& b) {
+    return a.m_wFlag == b.m_wFlag && a.m_dwID == b.m_dwID && sameColorReadHeader(a.m_mcColor1, b.m_mcColor1) &&
+           sameColorReadHeader(a.m_mcColor2, b.m_mcColor2) && a.m_byColorC == b.m_byColorC &&
+           a.m_byLType == b.m_byLType && a.m_byPen1 == b.m_byPen1 && a.m_byPen2 == b.m_byPen2 &&
+           a.m_wGroup == b.m_wGroup && a.m_wLayer == b.m_wLayer;
+}
+
+bool sameNameReadHeader(const QString& held, const QString& name) {
+    return held.constData() == name.constData() && held.size() == name.size();
+}
+
+} // namespace
+
 int CCnvDXF::_coCDxfCnvAttrDxf2Tvane(_CZlEntAttr& attr, const CDXFAttr_t& rec) {
+    // The conversion reads nothing else that changes while entities are read: the layer table
+    // is read before them (and empties the memo), the options stay.
+    const bool memoable = !rec.m_strLayer.isNull() && !rec.m_strLineType.isNull();
+    const int slot = memoable ? AttrMemo::slotOf(rec.m_strLayer, rec.m_strLineType, rec.m_nColor) : 0;
+    if (memoable && m_memoAttrIn.filled[slot]) {
+        const AttrMemo::Entry& e = m_memoAttrIn.entries[slot];
+        if (sameNameReadHeader(e.layer, rec.m_strLayer) && sameNameReadHeader(e.lineType, rec.m_strLineType) &&
+            e.color == rec.m_nColor && e.weight == rec.m_nLineWeight && e.insColor == m_nInsColor &&
+            e.insLineType == m_nInsLineType && e.insLineWeight == m_nInsLineWeight && sameAttrReadHeader(e.in, attr)) {
+            attr = e.out;
+            return 1;
+        }
+    }
+    const _CZlEntAttr in = attr;
     const TagDxfLayInf* layer = nullptr;
     const int layerWeight = _coGetDxfColLineLayer(attr, rec.m_strLayer, &layer);
     const int lineType = _coGetDxfInLineType(rec.m_strLineType);
@@ -446,7 +481,21 @@ int CCnvDXF::_coCDxfCnvAttrDxf2Tvane(_CZlEntAttr& attr, const CDXFAttr_t& rec) {
     if ((mode == 0 && rec.m_strLayer.compare(QStringLiteral("DEFPOINTS"), Qt::CaseInsensitive) == 0) ||
         (mode == 1 && rec.m_strLayer.compare(QStringLiteral("CONSTRUCTION_LINE"), Qt::CaseInsensitive) == 0))
         attr.m_wFlag |= _CZlEntAttr::CLINE;
-    return _coSetDxfEntityAttribute(attr, color, lineType, rec.m_nLineWeight, layerWeight);
+    const int result = _coSetDxfEntityAttribute(attr, color, lineType, rec.m_nLineWeight, layerWeight);
+    if (memoable) {
+        AttrMemo::Entry& e = m_memoAttrIn.entries[slot];
+        e.layer = rec.m_strLayer;
+        e.lineType = rec.m_strLineType;
+        e.color = rec.m_nColor;
+        e.weight = rec.m_nLineWeight;
+        e.insColor = m_nInsColor;
+        e.insLineType = m_nInsLineType;
+        e.insLineWeight = m_nInsLineWeight;
+        e.in = in;
+        e.out = attr;
+        m_memoAttrIn.filled[slot] = true;
+    }
+    return result;
 }
 
 int dxfLineWeightSlot(int weight) {

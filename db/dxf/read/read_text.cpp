@@ -248,7 +248,7 @@ int CCnvDXF::_coCDxfCnv2TvText(CDXFTextMember_t rec, const QString* block) {
 
     const QString styleName = rec.m_strStyle.isEmpty() ? QStringLiteral("STANDARD") : rec.m_strStyle;
     CDXFTabStyleMember_t style;
-    if (!brReadDxfTableStyleData(styleName, style)) {
+    if (!_coReadStyleIn(styleName, style)) {
         text->ckDel();
         _coSetReadFailure(QStringLiteral("文字スタイル「%1」が STYLE テーブルにありません（文字列「%2」）。")
                               .arg(styleName, brDecodeDxfText(rec.m_strText).left(40)));
@@ -391,7 +391,7 @@ int CCnvDXF::_coSetReadDxfMTextStrAttribute(CZlStrAttr& attr, const CDXFMtextMem
     _CZlFont& font = attr.m_font;
     const QString styleName = rec.m_strStyle.isEmpty() ? QStringLiteral("STANDARD") : rec.m_strStyle;
     CDXFTabStyleMember_t style;
-    if (!brReadDxfTableStyleData(styleName, style)) return 0;
+    if (!_coReadStyleIn(styleName, style)) return 0;
     if (style.m_nFlags & 4) {
         font.m_dLinePitch = font.m_dCharPitch;
         font.m_byPlace = 6;
