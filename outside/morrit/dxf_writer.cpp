@@ -307,22 +307,26 @@ bool isCommonCode(int c) {
     return c == 8 || c == 6 || c == 62 || c == 67 || c == 370;
 }
 
+// Positions of the first header groups of a record (kNoItem: none).
+constexpr uint32_t kNoItem = 0xFFFFFFFFu;
 struct Common {
-    std::optional<Item> layer, ltype, color, space, weight;
+    uint32_t layer = kNoItem, ltype = kNoItem, color = kNoItem, space = kNoItem, weight = kNoItem;
 };
 
 Common commonOf(const Store& st, uint32_t r) {
     Common c;
     const RecInfo& info = st.info(r);
     for (uint32_t i = 0; i < info.xdata; ++i) {
+        uint32_t* slot;
         switch (st.codeAt(r, i)) {
-        case 8: if (!c.layer) c.layer = st.item(r, i); break;
-        case 6: if (!c.ltype) c.ltype = st.item(r, i); break;
-        case 62: if (!c.color) c.color = st.item(r, i); break;
-        case 67: if (!c.space) c.space = st.item(r, i); break;
-        case 370: if (!c.weight) c.weight = st.item(r, i); break;
-        default: break;
+        case 8: slot = &c.layer; break;
+        case 6: slot = &c.ltype; break;
+        case 62: slot = &c.color; break;
+        case 67: slot = &c.space; break;
+        case 370: slot = &c.weight; break;
+        default: continue;
         }
+        if (*slot == kNoItem) *slot = i;
     }
     return c;
 }
@@ -346,7 +350,15 @@ private:
     std::string_view textOf(const Item& it) const {
         return m_st.texts().get(it.text).value_or(std::string_view());
     }
-    void writeItem(const Item& it);
+    void writeItem(const Item& it) {
+        switch (it.type) {
+        case ItemType::Real: m_out.real(it.code, it.real); break;
+        case ItemType::Int: m_out.integer(it.code, it.integer); break;
+        case ItemType::Handle: m_out.handle(it.code, uint64_t(it.integer)); break;
+        case ItemType::Text: m_out.text(it.code, textOf(it)); break;
+        }
+    }
+    void writeItemAt(uint32_t r, uint32_t i) { writeItem(m_st.item(r, i)); }
     void writeItems(uint32_t r, uint32_t from, uint32_t to, const std::function<bool(int)>& skip = {});
     void writeXData(uint32_t r);
     std::string_view nameOf(uint32_t r, int group = 2) const;
@@ -390,14 +402,6 @@ uint64_t Writer::handleOf(uint32_t r) {
     return h;
 }
 
-void Writer::writeItem(const Item& it) {
-    switch (it.type) {
-    case ItemType::Real: m_out.real(it.code, it.real); break;
-    case ItemType::Int: m_out.integer(it.code, it.integer); break;
-    case ItemType::Handle: m_out.handle(it.code, uint64_t(it.integer)); break;
-    case ItemType::Text: m_out.text(it.code, textOf(it)); break;
-    }
-}
 
 void Writer::writeItems(uint32_t r, uint32_t from, uint32_t to, const std::function<bool(int)>& skip) {
     for (uint32_t i = from; i < to; ++i) {
@@ -677,7 +681,7 @@ void Writer::tables() {
 struct Subclasses {
     const char* first = nullptr;   // after AcDbEntity
     const char* second = nullptr;  // before the groups `toSecond` picks
-    std::function<bool(int)> toSecond;
+    bool (*toSecond)(int) = nullptr;
     const char* last = nullptr;    // after all groups (TEXT's second AcDbText)
 };
 
@@ -736,18 +740,19 @@ Subclasses subclassesOf(int kind, int dimType) {
 void Writer::entity(uint32_t r, uint64_t owner) {
     const RecInfo& info = m_st.info(r);
     const int kind = info.kind;
-    m_out.text(0, m_st.typeName(r));
+    // Type names are the engine's own.
+    m_out.literal(0, m_st.typeName(r));
     const Common c = commonOf(m_st, r);
     if (m_modern) {
         m_out.handle(5, handleOf(r));
         m_out.handle(330, owner);
         m_out.literal(100, "AcDbEntity");
     }
-    if (c.space && c.space->integer == 1) m_out.integer(67, 1);
-    if (c.layer) writeItem(*c.layer); else m_out.literal(8, "0");
-    if (c.ltype) writeItem(*c.ltype);
-    if (c.color) writeItem(*c.color);
-    if (c.weight && m_format >= kFmtAC1015) writeItem(*c.weight);
+    if (c.space != kNoItem && m_st.item(r, c.space).integer == 1) m_out.integer(67, 1);
+    if (c.layer != kNoItem) writeItemAt(r, c.layer); else m_out.literal(8, "0");
+    if (c.ltype != kNoItem) writeItemAt(r, c.ltype);
+    if (c.color != kNoItem) writeItemAt(r, c.color);
+    if (c.weight != kNoItem && m_format >= kFmtAC1015) writeItemAt(r, c.weight);
     int dimType = 0;
     if (kind == kwDimension)
         if (const std::optional<Item> t = m_st.first(r, 70)) dimType = int(t->integer & 7);
@@ -755,6 +760,16 @@ void Writer::entity(uint32_t r, uint64_t owner) {
     if (sc.first) m_out.literal(100, sc.first);
     if (kind == kwPolyline && !m_st.first(r, 66)) m_out.integer(66, 1);
     const bool mtext = kind == kwMtext;
+    if (!sc.toSecond && !mtext) {
+        for (uint32_t i = 0; i < info.xdata; ++i) {
+            const int code = m_st.codeAt(r, i);
+            if (isCommonCode(code)) continue;
+            if (!m_modern && (code == 5 || (code >= 330 && code <= 369))) continue;
+            writeItemAt(r, i);
+        }
+        writeXData(r);
+        return;
+    }
     auto body = [&](bool second) {
         for (uint32_t i = 0; i < info.xdata; ++i) {
             const int code = m_st.codeAt(r, i);
@@ -834,7 +849,7 @@ void Writer::blocks() {
                     m_out.literal(100, "AcDbEntity");
                 }
                 if (paper) m_out.integer(67, 1);
-                if (c.layer) writeItem(*c.layer); else m_out.literal(8, "0");
+                if (c.layer != kNoItem) writeItemAt(r, c.layer); else m_out.literal(8, "0");
                 if (kind == kwEndblk) {
                     if (m_modern) m_out.literal(100, "AcDbBlockEnd");
                     continue;

@@ -141,6 +141,8 @@ RecId engCreateRecord(const Context& ctx, int kind, const RecHeader* header,
                       std::span<const WItem> items = {});
 // Fields of the open record, by group code; -1 when rec is not the open record.
 int engSetReal(RecId rec, int group, double value);
+// A point: group, group + 10 and group + 20.
+int engSetPoint(RecId rec, int group, double x, double y, double z);
 int engSetInt(RecId rec, int group, int64_t value);
 // mode 2: the text is a hexadecimal handle. A null text sets nothing.
 int engSetText(RecId rec, int group, TextId text, int mode = 0);

@@ -122,10 +122,18 @@ int tableKindOfWrite(int kind) {
     }
 }
 
+// The type names by kind, looked up rather than searched per record.
+struct KindNames {
+    static constexpr int kKinds = kwClass + 1;
+    std::string_view name[kKinds] = {};
+    constexpr KindNames() {
+        for (const KindRow& r : kWriteKinds) name[r.kind] = r.name;
+    }
+};
+constexpr KindNames kKindNames;
+
 std::string_view writeKindName(int kind) {
-    for (const KindRow& r : kWriteKinds)
-        if (r.kind == kind) return r.name;
-    return {};
+    return kind >= 0 && kind < KindNames::kKinds ? kKindNames.name[kind] : std::string_view();
 }
 
 WItem wItemInt(int code, int64_t v, int type, int flag) {
@@ -215,11 +223,12 @@ int engRegisterKind(int kind) {
 
 RecId engCreateRecord(const Context& ctx, int kind, const RecHeader* header, std::span<const WItem> items) {
     WriteDb* db = writeDb();
-    if (!db || ctx.ctx != db->ctx || writeKindName(kind).empty()) return kNoRec;
+    const std::string_view typeName = writeKindName(kind);
+    if (!db || ctx.ctx != db->ctx || typeName.empty()) return kNoRec;
     Store& st = *writeSideEngine().store;
     closeOpen();
     try {
-        const RecId r = st.beginRecord(storeKind(kind), writeKindName(kind));
+        const RecId r = st.beginRecord(storeKind(kind), typeName);
         db->handles.push_back(0);
         if (header && header->entity) {
             if (header->space) st.addInt(67, header->space);
@@ -247,6 +256,24 @@ int engSetReal(RecId rec, int group, double value) {
     // A real under a real group (coordinates, mostly) goes straight in.
     if (st.itemType(st.recordCount() - 1, group) == ItemType::Real) st.addReal(group, value);
     else addConverted(st, wItemReal(group, value));
+    return 0;
+}
+
+int engSetPoint(RecId rec, int group, double x, double y, double z) {
+    Engine& e = writeSideEngine();
+    if (!e.write || !e.store || rec == kNoRec || e.write->open != rec) return -1;
+    Store& st = *e.store;
+    const uint32_t last = st.recordCount() - 1;
+    if (st.itemType(last, group) != ItemType::Real || st.itemType(last, group + 10) != ItemType::Real ||
+        st.itemType(last, group + 20) != ItemType::Real) {
+        engSetReal(rec, group, x);
+        engSetReal(rec, group + 10, y);
+        engSetReal(rec, group + 20, z);
+        return 0;
+    }
+    st.addReal(group, x);
+    st.addReal(group + 10, y);
+    st.addReal(group + 20, z);
     return 0;
 }
 
@@ -279,6 +306,11 @@ int engInsertIntoList(int list, RecId first, uint32_t count, int mode, int64_t p
     Store& st = *writeSideEngine().store;
     if (db->open != kNoRec && db->open >= first && db->open < first + count) closeOpen();
     if (uint64_t(first) + count > st.recordCount()) return 1;
+    if (list == kListModel && mode == kInsertAppend && count == 1) {
+        // One entity at the end of model space, the common case.
+        st.model.push_back(first);
+        return 0;
+    }
     std::vector<uint32_t>* target = nullptr;
     switch (list) {
     case kListHeader:

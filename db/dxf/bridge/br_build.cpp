@@ -149,9 +149,7 @@ RecHeader headerOf(const CDXFAttr_t& a) {
 }
 
 void setPoint(RecId r, int group, const Pos3D_t& p) {
-    morrit::engSetReal(r, group, p.x);
-    morrit::engSetReal(r, group + 10, p.y);
-    morrit::engSetReal(r, group + 20, p.z);
+    morrit::engSetPoint(r, group, p.x, p.y, p.z);
 }
 
 void addPoint(std::vector<WItem>& items, int group, const Pos3D_t& p) {
