@@ -97,16 +97,16 @@ public:
             m_p += 5;
             return;
         }
+        if (fixedReal(v)) return;
+        // The shortest text that reads back as v, with a point added when it has none.
         bool dotted = false;
         char* const from = m_p;
-        m_p = shortestReal(m_p, v, &dotted);
-        if (!dotted) {
-            for (const char* q = from; q < m_p; ++q)
-                if (*q == '.' || *q == 'e') {
-                    dotted = true;
-                    break;
-                }
-        }
+        m_p = std::to_chars(m_p, m_p + 40, v).ptr;
+        for (const char* q = from; q < m_p; ++q)
+            if (*q == '.' || *q == 'e') {
+                dotted = true;
+                break;
+            }
         if (!dotted) {
             m_p[0] = '.';
             m_p[1] = '0';
@@ -118,51 +118,59 @@ public:
         code(c);
         // Upper-case hexadecimal, without leading zeros.
         static constexpr char kHex[] = "0123456789ABCDEF";
-        char tmp[16];
-        char* q = tmp + sizeof tmp;
-        do {
-            *--q = kHex[v & 0xF];
+        const int n = (67 - __builtin_clzll(v | 1)) / 4;
+        for (int i = n - 1; i >= 0; --i) {
+            m_p[i] = kHex[v & 0xF];
             v >>= 4;
-        } while (v != 0);
-        const size_t n = size_t(tmp + sizeof tmp - q);
-        std::memcpy(m_p, q, n);
+        }
         m_p += n;
         eol();
     }
 
-    // What std::to_chars(p, p + 40, v) writes, the shortest text that reads back as v. A value
-    // of 0.1 to 1e5 in magnitude with at most four decimals (most drawing coordinates) is
-    // written directly: its shortest text is its fixed form with the fewest decimals that read
-    // back, and in that range the fixed form is never longer than the exponent form.
-    // *dotted: set when the text is known to hold a point (else it may or may not).
-    static char* shortestReal(char* p, double v, bool* dotted) {
+    // A value of 0.1 to 1e5 in magnitude with at most four decimals (most drawing coordinates)
+    // with its line end: its shortest text is its fixed form with the fewest decimals that read
+    // back, and in that range the fixed form is never longer than the exponent form. False
+    // (nothing written) for other values.
+    bool fixedReal(double v) {
         const double a = std::fabs(v);
-        if (a >= 0.1 && a < 1e5) {
-            static constexpr double kPow[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
-            static constexpr int64_t kPowI[] = {1, 10, 100, 1000, 10000};
-            for (int k = 0; k < 5; ++k) {
-                // Rounded to the nearest integer, ties to even, as nearbyint in the default
-                // mode: below 2^52, adding and taking away 2^52 leaves no fraction.
-                const double m = (a * kPow[k] + 0x1p52) - 0x1p52;
-                // m and 10^k are exact, so the quotient is the decimal read back.
-                if (m / kPow[k] != a) continue;
-                const int64_t n = int64_t(m);
-                if (v < 0) *p++ = '-';
-                p = std::to_chars(p, p + 24, n / kPowI[k]).ptr;
-                if (k > 0) {
-                    *dotted = true;
-                    *p++ = '.';
-                    int64_t frac = n % kPowI[k];
-                    for (int i = k - 1; i >= 0; --i) {
-                        p[i] = char('0' + frac % 10);
-                        frac /= 10;
-                    }
-                    p += k;
-                }
-                return p;
+        if (!(a >= 0.1 && a < 1e5)) return false;
+        static constexpr double kPow[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
+        for (int k = 0; k < 5; ++k) {
+            // Rounded to the nearest integer, ties to even, as nearbyint in the default mode:
+            // below 2^52, adding and taking away 2^52 leaves no fraction. m and 10^k are exact,
+            // so the quotient is the decimal read back.
+            const double m = (a * kPow[k] + 0x1p52) - 0x1p52;
+            if (m / kPow[k] != a) continue;
+            const uint32_t n = uint32_t(m);
+            uint32_t whole = n, frac = 0;
+            switch (k) {
+            case 1: whole = n / 10; frac = n % 10; break;
+            case 2: whole = n / 100; frac = n % 100; break;
+            case 3: whole = n / 1000; frac = n % 1000; break;
+            case 4: whole = n / 10000; frac = n % 10000; break;
+            default: break;
             }
+            char* p = m_p;
+            if (v < 0) *p++ = '-';
+            const int digits = whole >= 10000 ? 5 : whole >= 1000 ? 4 : whole >= 100 ? 3 : whole >= 10 ? 2 : 1;
+            for (int i = digits - 1; i >= 0; --i) {
+                p[i] = char('0' + whole % 10);
+                whole /= 10;
+            }
+            p += digits;
+            *p++ = '.';
+            if (k == 0) *p++ = '0';
+            for (int i = k - 1; i >= 0; --i) {
+                p[i] = char('0' + frac % 10);
+                frac /= 10;
+            }
+            p += k;
+            p[0] = '\r';
+            p[1] = '\n';
+            m_p = p + 2;
+            return true;
         }
-        return std::to_chars(p, p + 40, v).ptr;
+        return false;
     }
 
 private:
@@ -358,7 +366,7 @@ private:
         case ItemType::Text: m_out.text(it.code, textOf(it)); break;
         }
     }
-    void writeItemAt(uint32_t r, uint32_t i) { writeItem(m_st.item(r, i)); }
+    [[gnu::flatten]] void writeItemAt(uint32_t r, uint32_t i) { writeItem(m_st.item(r, i)); }
     void writeItems(uint32_t r, uint32_t from, uint32_t to, const std::function<bool(int)>& skip = {});
     void writeXData(uint32_t r);
     std::string_view nameOf(uint32_t r, int group = 2) const;
