@@ -114,6 +114,20 @@ public:
         }
         eol();
     }
+    // Bytes written as they are.
+    void raw(std::string_view b) {
+        room(b.size());
+        std::memcpy(m_p, b.data(), b.size());
+        m_p += b.size();
+    }
+    // At least n free bytes; the write position. The bytes from it stay in the buffer until
+    // the next flush (flushes() counts them).
+    const char* reserve(size_t n) {
+        room(n);
+        return m_p;
+    }
+    const char* pos() const { return m_p; }
+    uint64_t flushes() const { return m_flushes; }
     void handle(int c, uint64_t v) {
         code(c);
         // Upper-case hexadecimal, without leading zeros.
@@ -187,6 +201,7 @@ private:
         if (size_t(m_buf.get() + kBufSize - m_p) < n) flush();
     }
     void flush() {
+        ++m_flushes;
         const qint64 n = qint64(m_p - m_buf.get());
         if (m_ok && n > 0 && m_dev.write(m_buf.get(), n) != n) m_ok = false;
         m_p = m_buf.get();
@@ -195,6 +210,7 @@ private:
     std::unique_ptr<char[]> m_buf;
     char* m_p = m_buf.get();
     bool m_ok = true;
+    uint64_t m_flushes = 0;
 };
 
 // Lead byte of a two-byte code page 932 character.
@@ -380,7 +396,9 @@ private:
     void tableHead(const char* name, uint64_t h, size_t count);
     void tableRecords(int kind, const char* type, const char* subclass, uint64_t tableHandle);
     void blocks();
-    void entity(uint32_t r, uint64_t owner);
+    // pickPaper: a model-space entity whose group 67 is 1 is owned by paper space instead.
+    void entity(uint32_t r, uint64_t owner, bool pickPaper = false);
+    void entityHead(uint32_t r, const Common& c, uint64_t owner);
     void entities();
     void objects();
 
@@ -395,6 +413,15 @@ private:
     size_t m_modelBlock = SIZE_MAX, m_paperBlock = SIZE_MAX;
     std::vector<std::string> m_appids;
     std::vector<uint64_t> m_appidHandles;
+    // The bytes of an entity's owner and header groups, kept for the next entity with the
+    // same values (most entities share a few layers, line types and colours).
+    static constexpr uint64_t kNoValue = ~uint64_t(0);
+    static constexpr int kHeadKey = 6;
+    struct HeadBytes {
+        uint64_t key[kHeadKey] = {kNoValue, kNoValue, kNoValue, kNoValue, kNoValue, kNoValue};
+        std::string bytes;
+    };
+    std::array<HeadBytes, 16> m_heads;
 };
 
 std::string_view Writer::nameOf(uint32_t r, int group) const {
@@ -745,22 +772,62 @@ Subclasses subclassesOf(int kind, int dimType) {
     return s;
 }
 
-void Writer::entity(uint32_t r, uint64_t owner) {
+// Owner, subclass marker and header groups of an entity, after its handle.
+void Writer::entityHead(uint32_t r, const Common& c, uint64_t owner) {
+    auto valueAt = [&](uint32_t i) { return i == kNoItem ? 0 : uint64_t(m_st.item(r, i).integer); };
+    auto textAt = [&](uint32_t i) { return i == kNoItem ? 0 : uint64_t(m_st.item(r, i).text); };
+    const bool space = c.space != kNoItem && m_st.item(r, c.space).integer == 1;
+    const bool weight = c.weight != kNoItem && m_format >= kFmtAC1015;
+    const uint64_t present = (space ? 1u : 0u) | (weight ? 2u : 0u) | (c.layer != kNoItem ? 4u : 0u) |
+                             (c.ltype != kNoItem ? 8u : 0u) | (c.color != kNoItem ? 16u : 0u);
+    const uint64_t key[kHeadKey] = {m_modern ? owner : 0,  present,        textAt(c.layer),
+                                    textAt(c.ltype),      valueAt(c.color), weight ? valueAt(c.weight) : 0};
+    uint64_t h = 0;
+    for (uint64_t k : key) h = (h ^ k) * 0x9E3779B97F4A7C15ull;
+    HeadBytes& slot = m_heads[h >> 60];
+    if (std::equal(std::begin(key), std::end(key), std::begin(slot.key))) {
+        m_out.raw(slot.bytes);
+        return;
+    }
+    // Short texts fit in the room taken, so the bytes stay in the buffer to be kept.
+    const std::string_view layer = c.layer != kNoItem ? textOf(m_st.item(r, c.layer)) : std::string_view();
+    const std::string_view ltype = c.ltype != kNoItem ? textOf(m_st.item(r, c.ltype)) : std::string_view();
+    const bool keep = layer.size() < 512 && ltype.size() < 512;
+    const char* const from = m_out.reserve(4096);
+    const uint64_t flushes = m_out.flushes();
+    if (m_modern) {
+        m_out.handle(330, owner);
+        m_out.literal(100, "AcDbEntity");
+    }
+    if (space) m_out.integer(67, 1);
+    if (c.layer != kNoItem) writeItemAt(r, c.layer); else m_out.literal(8, "0");
+    if (c.ltype != kNoItem) writeItemAt(r, c.ltype);
+    if (c.color != kNoItem) writeItemAt(r, c.color);
+    if (weight) writeItemAt(r, c.weight);
+    if (keep && m_out.flushes() == flushes) {
+        std::copy(std::begin(key), std::end(key), std::begin(slot.key));
+        slot.bytes.assign(from, m_out.pos());
+    }
+}
+
+void Writer::entity(uint32_t r, uint64_t owner, bool pickPaper) {
     const RecInfo& info = m_st.info(r);
     const int kind = info.kind;
     // Type names are the engine's own.
     m_out.literal(0, m_st.typeName(r));
     const Common c = commonOf(m_st, r);
-    if (m_modern) {
-        m_out.handle(5, handleOf(r));
-        m_out.handle(330, owner);
-        m_out.literal(100, "AcDbEntity");
+    if (pickPaper && m_modern) {
+        bool paper;
+        if (c.space != kNoItem) {
+            paper = m_st.item(r, c.space).integer == 1;
+        } else {
+            const std::optional<Item> sp = info.xdata < info.count ? m_st.first(r, 67) : std::nullopt;
+            paper = sp && sp->integer == 1;
+        }
+        if (paper) owner = m_paperBR;
     }
-    if (c.space != kNoItem && m_st.item(r, c.space).integer == 1) m_out.integer(67, 1);
-    if (c.layer != kNoItem) writeItemAt(r, c.layer); else m_out.literal(8, "0");
-    if (c.ltype != kNoItem) writeItemAt(r, c.ltype);
-    if (c.color != kNoItem) writeItemAt(r, c.color);
-    if (c.weight != kNoItem && m_format >= kFmtAC1015) writeItemAt(r, c.weight);
+    if (m_modern) m_out.handle(5, handleOf(r));
+    entityHead(r, c, owner);
     int dimType = 0;
     if (kind == kwDimension)
         if (const std::optional<Item> t = m_st.first(r, 70)) dimType = int(t->integer & 7);
@@ -884,14 +951,7 @@ void Writer::blocks() {
 void Writer::entities() {
     m_out.literal(0, "SECTION");
     m_out.literal(2, "ENTITIES");
-    for (uint32_t r : m_st.model) {
-        uint64_t owner = m_modelBR;
-        if (m_modern) {
-            const std::optional<Item> sp = m_st.first(r, 67);
-            if (sp && sp->integer == 1) owner = m_paperBR;
-        }
-        entity(r, owner);
-    }
+    for (uint32_t r : m_st.model) entity(r, m_modelBR, true);
     m_out.literal(0, "ENDSEC");
 }
 
