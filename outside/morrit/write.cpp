@@ -277,6 +277,19 @@ int engSetPoint(RecId rec, int group, double x, double y, double z) {
     return 0;
 }
 
+RecId engAddModelEntity(const Context& ctx, int kind, const RecHeader& header, std::span<const WReal> reals) {
+    const RecId r = engCreateRecord(ctx, kind, &header);
+    if (r == kNoRec) return kNoRec;
+    Store& st = *writeSideEngine().store;
+    for (const WReal& w : reals) {
+        if (st.itemType(r, w.group) == ItemType::Real) st.addReal(w.group, w.value);
+        else addConverted(st, wItemReal(w.group, w.value));
+    }
+    closeOpen();
+    st.model.push_back(r);
+    return r;
+}
+
 int engSetInt(RecId rec, int group, int64_t value) {
     if (!openRecord(rec)) return -1;
     addConverted(*writeSideEngine().store, wItemInt(group, value, kValInt32));
