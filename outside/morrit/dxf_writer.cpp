@@ -41,7 +41,7 @@ const CodeLines& codeLines() {
 
 class DxfOut {
 public:
-    explicit DxfOut(QIODevice& dev) : m_dev(dev), m_buf(new char[kBufSize]) {}
+    explicit DxfOut(QIODevice& dev) : m_dev(dev), m_buf(new char[kBufSize]()) {}
     bool finish() {
         flush();
         return m_ok;
@@ -141,6 +141,10 @@ public:
         eol();
     }
 
+    static constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                          "8081828384858687888990919293949596979899";
+
     // A value of 0.1 to 1e5 in magnitude with at most four decimals (most drawing coordinates)
     // with its line end: its shortest text is its fixed form with the fewest decimals that read
     // back, and in that range the fixed form is never longer than the exponent form. False
@@ -155,30 +159,40 @@ public:
             // so the quotient is the decimal read back.
             const double m = (a * kPow[k] + 0x1p52) - 0x1p52;
             if (m / kPow[k] != a) continue;
+            // The digits of m, at least k + 1 of them (a zero before the point), pairs from
+            // the right; then the last k move one place on for the point.
             const uint32_t n = uint32_t(m);
-            uint32_t whole = n, frac = 0;
-            switch (k) {
-            case 1: whole = n / 10; frac = n % 10; break;
-            case 2: whole = n / 100; frac = n % 100; break;
-            case 3: whole = n / 1000; frac = n % 1000; break;
-            case 4: whole = n / 10000; frac = n % 10000; break;
-            default: break;
-            }
+            int nd = n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : n < 100000 ? 5
+                   : n < 1000000 ? 6 : n < 10000000 ? 7 : n < 100000000 ? 8 : 9;
+            if (nd < k + 1) nd = k + 1;
             char* p = m_p;
             if (v < 0) *p++ = '-';
-            const int digits = whole >= 10000 ? 5 : whole >= 1000 ? 4 : whole >= 100 ? 3 : whole >= 10 ? 2 : 1;
-            for (int i = digits - 1; i >= 0; --i) {
-                p[i] = char('0' + whole % 10);
-                whole /= 10;
+            char* e = p + nd;
+            uint32_t x = n;
+            while (x >= 100) {
+                e -= 2;
+                std::memcpy(e, kDigitPairs + (x % 100) * 2, 2);
+                x /= 100;
             }
-            p += digits;
-            *p++ = '.';
-            if (k == 0) *p++ = '0';
-            for (int i = k - 1; i >= 0; --i) {
-                p[i] = char('0' + frac % 10);
-                frac /= 10;
+            if (x >= 10) {
+                e -= 2;
+                std::memcpy(e, kDigitPairs + x * 2, 2);
+            } else {
+                *--e = char('0' + x);
             }
-            p += k;
+            while (e > p) *--e = '0';
+            p += nd;
+            if (k == 0) {
+                p[0] = '.';
+                p[1] = '0';
+                p += 2;
+            } else {
+                char frac[4];
+                std::memcpy(frac, p - k, 4);
+                std::memcpy(p - k + 1, frac, 4);
+                p[-k] = '.';
+                ++p;
+            }
             p[0] = '\r';
             p[1] = '\n';
             m_p = p + 2;
@@ -773,7 +787,7 @@ Subclasses subclassesOf(int kind, int dimType) {
 }
 
 // Owner, subclass marker and header groups of an entity, after its handle.
-void Writer::entityHead(uint32_t r, const Common& c, uint64_t owner) {
+[[gnu::flatten]] void Writer::entityHead(uint32_t r, const Common& c, uint64_t owner) {
     auto valueAt = [&](uint32_t i) { return i == kNoItem ? 0 : uint64_t(m_st.item(r, i).integer); };
     auto textAt = [&](uint32_t i) { return i == kNoItem ? 0 : uint64_t(m_st.item(r, i).text); };
     const bool space = c.space != kNoItem && m_st.item(r, c.space).integer == 1;
