@@ -435,7 +435,7 @@ private:
         uint64_t key[kHeadKey] = {kNoValue, kNoValue, kNoValue, kNoValue, kNoValue, kNoValue};
         std::string bytes;
     };
-    std::array<HeadBytes, 16> m_heads;
+    std::array<HeadBytes, 128> m_heads;
 };
 
 std::string_view Writer::nameOf(uint32_t r, int group) const {
@@ -796,13 +796,19 @@ Subclasses subclassesOf(int kind, int dimType) {
                              (c.ltype != kNoItem ? 8u : 0u) | (c.color != kNoItem ? 16u : 0u);
     const uint64_t key[kHeadKey] = {m_modern ? owner : 0,  present,        textAt(c.layer),
                                     textAt(c.ltype),      valueAt(c.color), weight ? valueAt(c.weight) : 0};
-    uint64_t h = 0;
-    for (uint64_t k : key) h = (h ^ k) * 0x9E3779B97F4A7C15ull;
-    HeadBytes& slot = m_heads[h >> 60];
-    if (std::equal(std::begin(key), std::end(key), std::begin(slot.key))) {
-        m_out.raw(slot.bytes);
-        return;
+    const uint64_t h = (key[2] * 0x9E3779B97F4A7C15ull) ^ (key[3] * 0xC2B2AE3D27D4EB4Full) ^
+                       ((key[4] + (key[5] << 16) + (key[0] << 32) + key[1]) * 0x165667B19E3779F9ull);
+    // Two ways a set: the one used last first.
+    const size_t set = size_t(h >> 58) * 2;
+    for (size_t way = set; way < set + 2; ++way) {
+        if (std::equal(std::begin(key), std::end(key), std::begin(m_heads[way].key))) {
+            m_out.raw(m_heads[way].bytes);
+            if (way != set) std::swap(m_heads[set], m_heads[way]);
+            return;
+        }
     }
+    std::swap(m_heads[set], m_heads[set + 1]);
+    HeadBytes& slot = m_heads[set];
     // Short texts fit in the room taken, so the bytes stay in the buffer to be kept.
     const std::string_view layer = c.layer != kNoItem ? textOf(m_st.item(r, c.layer)) : std::string_view();
     const std::string_view ltype = c.ltype != kNoItem ? textOf(m_st.item(r, c.ltype)) : std::string_view();
