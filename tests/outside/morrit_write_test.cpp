@@ -20,6 +20,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <random>
 #include <set>
 
@@ -549,6 +550,86 @@ TEST_F(MorritWrite, LongTextsComeOutWhole) {
         EXPECT_TRUE(all.contains(QByteArray("\r\n  1\r\n") + QByteArray::fromStdString(text) + "\r\n 72\r\n") ||
                     all.contains(QByteArray("\r\n  1\r\n") + QByteArray::fromStdString(text) + "\r\n100\r\n"));
         EXPECT_TRUE(all.endsWith("EOF\r\n"));
+        engFreeDatabase();
+    }
+}
+
+// Entities that share, alternate and barely differ in their header groups (layer, line type,
+// colour, weight, paper space) each come out with their own: names longer than the output
+// keeps, names with line breaks, colour -1 beside no colour, weights in and out of the format.
+TEST_F(MorritWrite, EachEntityKeepsItsOwnHeaderGroups) {
+    const std::string longName(700, 'L');
+    const std::vector<std::string> layers = {"A", "B", longName, "C\r\nD", "0"};
+    const std::vector<std::string> ltypes = {"", "DASHED"};
+    const int colors[] = {256, -1, 0, 7, 255};
+    const int weights[] = {-1, -3, 25, 211};
+    struct Want {
+        std::string layer, ltype;
+        int color, weight, space;
+    };
+    for (const int format : {kFmtAC1015, kFmtAC1012, kFmtAC1009}) {
+        SCOPED_TRACE(format);
+        const Context c = startWrite();
+        std::vector<Want> want;
+        for (int i = 0; i < 600; ++i) {
+            // Periods with no common factor walk through the mixes; runs of one mix repeat it.
+            const int j = i < 300 ? i : i / 7;
+            Want w{layers[size_t(j % 5)], ltypes[size_t(j % 2)], colors[j % 5 == 4 ? 0 : j / 2 % 5], weights[j / 3 % 4],
+                   j / 11 % 2};
+            RecHeader h = engInitTemplate(1);
+            h.layer = engMakeText(1, w.layer);
+            h.lineType = w.ltype.empty() ? 0 : engMakeText(1, w.ltype);
+            h.color = w.color;
+            h.lineWeight = w.weight;
+            h.space = w.space;
+            const RecId r = engCreateRecord(c, kwPoint, &h);
+            engSetReal(r, 10, i);
+            engSetReal(r, 20, 0.5);
+            engSetReal(r, 30, 0.0);
+            engInsertIntoList(kListModel, r, 1, kInsertAppend);
+            engCloseRecord(r);
+            engAddRecord(c);
+            want.push_back(w);
+        }
+        const QList<QByteArray> lines = written(format).split('\n');
+        std::vector<std::map<int, std::string>> got;
+        bool entities = false;
+        for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+            const int code = lines[i].trimmed().toInt();
+            const std::string value = lines[i + 1].chopped(1).toStdString();
+            if (code == 2 && value == "ENTITIES") entities = true;
+            if (code == 0 && value == "ENDSEC") entities = false;
+            if (!entities) continue;
+            if (code == 0) got.emplace_back();
+            else if (!got.empty()) got.back().emplace(code, value);
+        }
+        ASSERT_EQ(got.size(), want.size());
+        std::set<std::string> owners[2];
+        for (size_t i = 0; i < want.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Want& w = want[i];
+            std::map<int, std::string>& g = got[i];
+            std::string layer = w.layer;
+            std::replace(layer.begin(), layer.end(), '\r', ' ');
+            std::replace(layer.begin(), layer.end(), '\n', ' ');
+            EXPECT_EQ(g[8], layer);
+            EXPECT_EQ(g.count(6), w.ltype.empty() ? 0u : 1u);
+            if (!w.ltype.empty()) EXPECT_EQ(g[6], w.ltype);
+            EXPECT_EQ(g.count(62), w.color == 256 ? 0u : 1u);
+            if (w.color != 256) EXPECT_EQ(g[62], std::to_string(w.color));
+            const bool weight = w.weight != -1 && format >= kFmtAC1015;
+            EXPECT_EQ(g.count(370), weight ? 1u : 0u);
+            if (weight) EXPECT_EQ(g[370], std::to_string(w.weight));
+            EXPECT_EQ(g.count(67), w.space == 1 ? 1u : 0u);
+            EXPECT_EQ(g[10], std::to_string(i) + ".0");
+            if (format >= kFmtAC1012) owners[w.space].insert(g[330]);
+        }
+        if (format >= kFmtAC1012) {
+            // One owner for model space, another for paper space.
+            ASSERT_EQ(owners[0].size(), 1u);
+            ASSERT_EQ(owners[1].size(), 1u);
+            EXPECT_NE(*owners[0].begin(), *owners[1].begin());
+        }
         engFreeDatabase();
     }
 }
