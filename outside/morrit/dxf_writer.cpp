@@ -413,6 +413,8 @@ private:
     // pickPaper: a model-space entity whose group 67 is 1 is owned by paper space instead.
     void entity(uint32_t r, uint64_t owner, bool pickPaper = false);
     void entityHead(uint32_t r, const Common& c, uint64_t owner);
+    // An entity kept compact: what entity() writes for its record.
+    void compactEntity(uint32_t r, const WriteDb::Compact& e);
     void entities();
     void objects();
 
@@ -436,6 +438,8 @@ private:
         std::string bytes;
     };
     std::array<HeadBytes, 128> m_heads;
+    // The bytes of the compact entities' headers by index (empty: not kept yet).
+    std::vector<std::string> m_compactHeads;
 };
 
 std::string_view Writer::nameOf(uint32_t r, int group) const {
@@ -830,6 +834,48 @@ Subclasses subclassesOf(int kind, int dimType) {
     }
 }
 
+void Writer::compactEntity(uint32_t r, const WriteDb::Compact& e) {
+    const int kind = m_st.info(r).kind;
+    m_out.literal(0, m_st.typeName(r));
+    if (m_modern) m_out.handle(5, handleOf(r));
+    if (m_compactHeads.size() < m_db.heads.size()) m_compactHeads.resize(m_db.heads.size());
+    std::string& kept = m_compactHeads[e.head];
+    if (!kept.empty()) {
+        m_out.raw(kept);
+    } else {
+        const RecHeader& h = m_db.heads[e.head];
+        auto textOfId = [&](TextId t) { return m_st.texts().get(t).value_or(std::string_view()); };
+        const std::string_view layer = h.layer ? textOfId(h.layer) : std::string_view("0");
+        const std::string_view ltype = h.lineType ? textOfId(h.lineType) : std::string_view();
+        const char* const from = m_out.reserve(4096);
+        const uint64_t flushes = m_out.flushes();
+        if (m_modern) {
+            m_out.handle(330, h.space == 1 ? m_paperBR : m_modelBR);
+            m_out.literal(100, "AcDbEntity");
+        }
+        if (h.space == 1) m_out.integer(67, 1);
+        m_out.text(8, layer);
+        if (h.lineType) m_out.text(6, ltype);
+        if (h.color != 256) m_out.integer(62, h.color);
+        if (h.lineWeight != -1 && m_format >= kFmtAC1015) m_out.integer(370, h.lineWeight);
+        // Short texts fit in the room taken, so the bytes stay in the buffer to be kept.
+        if (layer.size() < 512 && ltype.size() < 512 && m_out.flushes() == flushes) kept.assign(from, m_out.pos());
+    }
+    size_t count = 0;
+    const int* codes = compactCodes(kind, &count);
+    const double* v = m_db.reals.data() + e.reals;
+    if (kind == kwArc) {
+        // Centre and radius under AcDbCircle, the angles under AcDbArc.
+        if (m_modern) m_out.literal(100, "AcDbCircle");
+        for (size_t i = 0; i < 4; ++i) m_out.real(codes[i], v[i]);
+        if (m_modern) m_out.literal(100, "AcDbArc");
+        for (size_t i = 4; i < count; ++i) m_out.real(codes[i], v[i]);
+        return;
+    }
+    if (m_modern) m_out.literal(100, kind == kwLine ? "AcDbLine" : kind == kwCircle ? "AcDbCircle" : "AcDbPoint");
+    for (size_t i = 0; i < count; ++i) m_out.real(codes[i], v[i]);
+}
+
 void Writer::entity(uint32_t r, uint64_t owner, bool pickPaper) {
     const RecInfo& info = m_st.info(r);
     const int kind = info.kind;
@@ -971,7 +1017,13 @@ void Writer::blocks() {
 void Writer::entities() {
     m_out.literal(0, "SECTION");
     m_out.literal(2, "ENTITIES");
-    for (uint32_t r : m_st.model) entity(r, m_modelBR, true);
+    size_t hint = 0;
+    for (uint32_t r : m_st.model) {
+        if (const WriteDb::Compact* e = m_db.compact.empty() ? nullptr : m_db.compactOf(r, &hint))
+            compactEntity(r, *e);
+        else
+            entity(r, m_modelBR, true);
+    }
     m_out.literal(0, "ENDSEC");
 }
 

@@ -22,7 +22,26 @@ struct WriteDb {
     std::vector<RecId> headerList;    // header variables in order
     std::vector<RecId> classList;
     int targetFormat = kFmtAC1015;    // CNV_VER of the last pass over the built database
+
+    // Entities of model space made in one step with the usual groups of their kind (lines,
+    // circles, arcs, points) keep their header and reals here; their store records hold no
+    // items. By record, in the order they were made.
+    struct Compact {
+        RecId rec;
+        uint32_t head;  // index into heads
+        uint32_t reals; // first of its reals in reals
+    };
+    std::vector<Compact> compact;
+    std::vector<double> reals;
+    std::vector<RecHeader> heads;       // distinct headers
+    std::array<uint32_t, 64> headSlots; // by a hash of the header: a recent index into heads
+    WriteDb() { headSlots.fill(~0u); }
+    // The index of the compact entity of a record, if it is one; hint: where to look first.
+    const Compact* compactOf(RecId r, size_t* hint) const;
 };
+
+// The group codes of the reals of an entity kind kept compact (null when the kind is not).
+const int* compactCodes(int kind, size_t* count);
 
 struct Engine {
     std::unique_ptr<Store> store;

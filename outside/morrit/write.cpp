@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace morrit {
 
 namespace {
@@ -38,6 +40,14 @@ Engine& writeSideEngine() {
 WriteDb* writeDb() {
     Engine& e = writeSideEngine();
     return e.write && e.store ? e.write.get() : nullptr;
+}
+
+// Asks for large pages for the whole 2 MB pages inside [p, p + bytes).
+void hugePages(void* p, size_t bytes) {
+    const uintptr_t page = uintptr_t(2) << 20;
+    const uintptr_t begin = (uintptr_t(p) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(p) + bytes) & ~(page - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 // The record kind kept in the store: the table kind for table records, else the write kind.
@@ -207,6 +217,13 @@ void engReserveEntities(int64_t count) {
         e.store->reserveFor(count * 80);
         e.store->model.reserve(e.store->model.size() + size_t(count));
         e.write->handles.reserve(e.write->handles.size() + size_t(count));
+        e.write->compact.reserve(e.write->compact.size() + size_t(count));
+        e.write->reals.reserve(e.write->reals.size() + size_t(count) * 6);
+        // Large pages, as for the store: far fewer page faults while they fill.
+        hugePages(e.write->compact.data(), e.write->compact.capacity() * sizeof(WriteDb::Compact));
+        hugePages(e.write->reals.data(), e.write->reals.capacity() * sizeof(double));
+        hugePages(e.write->handles.data(), e.write->handles.capacity() * sizeof(uint64_t));
+        hugePages(e.store->model.data(), e.store->model.capacity() * sizeof(uint32_t));
     } catch (const std::bad_alloc&) {
     }
 }
@@ -277,7 +294,73 @@ int engSetPoint(RecId rec, int group, double x, double y, double z) {
     return 0;
 }
 
+const int* compactCodes(int kind, size_t* count) {
+    static constexpr int kLine[] = {10, 20, 30, 11, 21, 31};
+    static constexpr int kCircle[] = {10, 20, 30, 40};
+    static constexpr int kArc[] = {10, 20, 30, 40, 50, 51};
+    static constexpr int kPoint[] = {10, 20, 30};
+    switch (kind) {
+    case kwLine: *count = std::size(kLine); return kLine;
+    case kwCircle: *count = std::size(kCircle); return kCircle;
+    case kwArc: *count = std::size(kArc); return kArc;
+    case kwPoint: *count = std::size(kPoint); return kPoint;
+    default: *count = 0; return nullptr;
+    }
+}
+
+const WriteDb::Compact* WriteDb::compactOf(RecId r, size_t* hint) const {
+    if (*hint < compact.size() && compact[*hint].rec == r) return &compact[(*hint)++];
+    const auto it = std::lower_bound(compact.begin(), compact.end(), r,
+                                     [](const Compact& c, RecId id) { return c.rec < id; });
+    if (it == compact.end() || it->rec != r) return nullptr;
+    *hint = size_t(it - compact.begin()) + 1;
+    return &*it;
+}
+
+namespace {
+
+bool sameHeader(const RecHeader& a, const RecHeader& b) {
+    return a.entity == b.entity && a.layer == b.layer && a.lineType == b.lineType && a.color == b.color &&
+           a.space == b.space && a.lineWeight == b.lineWeight;
+}
+
+// The index of the header in db.heads, added when new.
+uint32_t headIndex(WriteDb& db, const RecHeader& h) {
+    const uint64_t key = (uint64_t(h.layer) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(h.lineType) * 0xC2B2AE3D27D4EB4Full) ^
+                         (uint64_t(uint32_t(h.color)) << 7) ^ (uint64_t(uint32_t(h.lineWeight)) << 19) ^
+                         (uint64_t(uint32_t(h.space)) << 31);
+    uint32_t& slot = db.headSlots[((key * 0x165667B19E3779F9ull) >> 58) % db.headSlots.size()];
+    if (slot < db.heads.size() && sameHeader(db.heads[slot], h)) return slot;
+    for (size_t i = 0; i < db.heads.size(); ++i)
+        if (sameHeader(db.heads[i], h)) return slot = uint32_t(i);
+    db.heads.push_back(h);
+    return slot = uint32_t(db.heads.size() - 1);
+}
+
+} // namespace
+
 RecId engAddModelEntity(const Context& ctx, int kind, const RecHeader& header, std::span<const WReal> reals) {
+    size_t count = 0;
+    const int* codes = compactCodes(kind, &count);
+    WriteDb* db = writeDb();
+    if (db && ctx.ctx == db->ctx && codes && header.entity && reals.size() == count && db->heads.size() < 4096 &&
+        std::equal(reals.begin(), reals.end(), codes, [](const WReal& w, int c) { return w.group == c; })) {
+        Store& st = *writeSideEngine().store;
+        closeOpen();
+        try {
+            // As engCreateRecord: a header without a layer names layer "0".
+            if (header.layer == 0) st.texts().intern("0");
+            const RecId r = st.beginRecord(storeKind(kind), writeKindName(kind));
+            st.endRecord();
+            db->handles.push_back(0);
+            db->compact.push_back({r, headIndex(*db, header), uint32_t(db->reals.size())});
+            for (const WReal& w : reals) db->reals.push_back(w.value);
+            st.model.push_back(r);
+            return r;
+        } catch (const std::bad_alloc&) {
+            return kNoRec;
+        }
+    }
     const RecId r = engCreateRecord(ctx, kind, &header);
     if (r == kNoRec) return kNoRec;
     Store& st = *writeSideEngine().store;

@@ -633,3 +633,62 @@ TEST_F(MorritWrite, EachEntityKeepsItsOwnHeaderGroups) {
         engFreeDatabase();
     }
 }
+
+// Lines, circles, arcs and points made in one step (kept compact) write the same bytes as the
+// same records made group by group, in every version, wherever the list places them; a kind or
+// group list the compact form does not take goes the long way.
+TEST_F(MorritWrite, OneStepEntitiesWriteAsTheirRecords) {
+    struct Row {
+        int kind;
+        std::vector<WReal> reals;
+    };
+    const std::vector<Row> rows = {
+        {kwLine, {{10, 1.5}, {20, -2.0}, {30, 0.0}, {11, 1e7}, {21, 1e-3}, {31, -0.0}}},
+        {kwCircle, {{10, 0.1}, {20, 123456.789}, {30, 0.0}, {40, 2.5}}},
+        {kwArc, {{10, -1e-3}, {20, 5.0}, {30, 0.0}, {40, 3.0}, {50, 45.0}, {51, 270.125}}},
+        {kwPoint, {{10, 7.0}, {20, 8.0}, {30, 9.0}}},
+        {kwLine, {{10, 1.0}, {20, 2.0}, {30, 0.0}}},  // groups of another kind: not compact
+        {kwSolid, {{10, 1.0}, {20, 2.0}, {30, 0.0}}}, // a kind not kept compact
+    };
+    auto build = [&](bool oneStep) {
+        const Context c = startWrite();
+        const TextId layers[] = {engMakeText(1, "A"), 0, engMakeText(1, std::string(600, 'x'))};
+        for (int i = 0; i < 60; ++i) {
+            const Row& row = rows[size_t(i) % rows.size()];
+            RecHeader h = engInitTemplate(1);
+            h.layer = layers[i % 3];
+            h.lineType = i % 4 == 0 ? engMakeText(1, "DASHED") : 0;
+            h.color = i % 5 == 0 ? 256 : i % 7;
+            h.lineWeight = i % 3 == 0 ? -1 : 50;
+            h.space = i % 9 == 0 ? 1 : 0;
+            if (oneStep) {
+                ASSERT_NE(engAddModelEntity(c, row.kind, h, row.reals), kNoRec);
+            } else {
+                const RecId r = engCreateRecord(c, row.kind, &h);
+                for (const WReal& w : row.reals) engSetReal(r, w.group, w.value);
+                engInsertIntoList(kListModel, r, 1, kInsertAppend);
+                engCloseRecord(r);
+            }
+            engAddRecord(c);
+            if (i % 10 == 3) {
+                // A record placed at the front of model space, out of the order made.
+                const RecId t = engCreateRecord(c, kwPoint, &h);
+                engSetReal(t, 10, double(i));
+                engInsertIntoList(kListModel, t, 1, kInsertAt, 0);
+                engCloseRecord(t);
+                engAddRecord(c);
+            }
+        }
+    };
+    for (const int format : {kFmtAC1006, kFmtAC1009, kFmtAC1012, kFmtAC1015}) {
+        SCOPED_TRACE(format);
+        build(false);
+        const QByteArray want = written(format);
+        engFreeDatabase();
+        build(true);
+        const QByteArray got = written(format);
+        engFreeDatabase();
+        EXPECT_GT(want.count("AcDbArc") + want.count("\r\nARC\r\n"), 0);
+        EXPECT_EQ(got.toStdString(), want.toStdString());
+    }
+}
