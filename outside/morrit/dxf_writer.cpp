@@ -413,8 +413,8 @@ private:
     // pickPaper: a model-space entity whose group 67 is 1 is owned by paper space instead.
     void entity(uint32_t r, uint64_t owner, bool pickPaper = false);
     void entityHead(uint32_t r, const Common& c, uint64_t owner);
-    // An entity kept compact: what entity() writes for its record.
-    void compactEntity(uint32_t r, const WriteDb::Compact& e);
+    // An entity kept compact: what entity() writes for the record it stands for.
+    void compactEntity(const WriteDb::Compact& e);
     void entities();
     void objects();
 
@@ -576,12 +576,14 @@ void Writer::prepare() {
     for (const auto& t : m_st.tables)
         for (uint32_t r : t) collectApps(r);
     for (uint32_t r : m_st.model)
-        if (m_st.info(r).xdata < m_st.info(r).count) collectApps(r);
+        if (!isCompactRec(r) && m_st.info(r).xdata < m_st.info(r).count) collectApps(r);
     for (const Store::Block& b : m_st.blocks)
         for (uint32_t r : b.records)
             if (m_st.info(r).xdata < m_st.info(r).count) collectApps(r);
     if (!m_modern) return;
-    // Every record written gets its handle now, so that $HANDSEED is above all of them.
+    // Every record written gets its handle now, so that $HANDSEED is above all of them: those
+    // made before the write in the order they were made, then those the write made.
+    commitPending(m_db, m_st);
     for (uint32_t r = 0; r < m_st.recordCount(); ++r) {
         const int kind = m_st.info(r).kind;
         if (kind != kwHeaderVar && kind != kwClass) handleOf(r);
@@ -834,10 +836,10 @@ Subclasses subclassesOf(int kind, int dimType) {
     }
 }
 
-void Writer::compactEntity(uint32_t r, const WriteDb::Compact& e) {
-    const int kind = m_st.info(r).kind;
-    m_out.literal(0, m_st.typeName(r));
-    if (m_modern) m_out.handle(5, handleOf(r));
+void Writer::compactEntity(const WriteDb::Compact& e) {
+    const int kind = e.kind;
+    m_out.literal(0, writeKindName(kind));
+    if (m_modern) m_out.handle(5, e.handle);
     if (m_compactHeads.size() < m_db.heads.size()) m_compactHeads.resize(m_db.heads.size());
     std::string& kept = m_compactHeads[e.head];
     if (!kept.empty()) {
@@ -864,16 +866,19 @@ void Writer::compactEntity(uint32_t r, const WriteDb::Compact& e) {
     size_t count = 0;
     const int* codes = compactCodes(kind, &count);
     const double* v = m_db.reals.data() + e.reals;
+    auto reals = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) m_out.real(codes[i], e.zeros & (1u << i) ? 0.0 : *v++);
+    };
     if (kind == kwArc) {
         // Centre and radius under AcDbCircle, the angles under AcDbArc.
         if (m_modern) m_out.literal(100, "AcDbCircle");
-        for (size_t i = 0; i < 4; ++i) m_out.real(codes[i], v[i]);
+        reals(0, 4);
         if (m_modern) m_out.literal(100, "AcDbArc");
-        for (size_t i = 4; i < count; ++i) m_out.real(codes[i], v[i]);
+        reals(4, count);
         return;
     }
     if (m_modern) m_out.literal(100, kind == kwLine ? "AcDbLine" : kind == kwCircle ? "AcDbCircle" : "AcDbPoint");
-    for (size_t i = 0; i < count; ++i) m_out.real(codes[i], v[i]);
+    reals(0, count);
 }
 
 void Writer::entity(uint32_t r, uint64_t owner, bool pickPaper) {
@@ -1017,12 +1022,9 @@ void Writer::blocks() {
 void Writer::entities() {
     m_out.literal(0, "SECTION");
     m_out.literal(2, "ENTITIES");
-    size_t hint = 0;
     for (uint32_t r : m_st.model) {
-        if (const WriteDb::Compact* e = m_db.compact.empty() ? nullptr : m_db.compactOf(r, &hint))
-            compactEntity(r, *e);
-        else
-            entity(r, m_modelBR, true);
+        if (isCompactRec(r)) compactEntity(m_db.compact[r & ~kCompactRec]);
+        else entity(r, m_modelBR, true);
     }
     m_out.literal(0, "ENDSEC");
 }
@@ -1314,8 +1316,9 @@ bool needsConversion(int kind, int format) {
 
 void convertList(Store& st, std::vector<uint32_t>& list, int format) {
     bool any = false;
+    // Compact entities (lines, circles, arcs, points) need none.
     for (uint32_t r : list)
-        if (needsConversion(st.info(r).kind, format)) {
+        if (!isCompactRec(r) && needsConversion(st.info(r).kind, format)) {
             any = true;
             break;
         }
@@ -1323,7 +1326,7 @@ void convertList(Store& st, std::vector<uint32_t>& list, int format) {
     std::vector<uint32_t> out;
     out.reserve(list.size());
     for (uint32_t r : list) {
-        if (needsConversion(st.info(r).kind, format)) convertRecord(st, r, format, out);
+        if (!isCompactRec(r) && needsConversion(st.info(r).kind, format)) convertRecord(st, r, format, out);
         else out.push_back(r);
     }
     list.swap(out);

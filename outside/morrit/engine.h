@@ -16,7 +16,6 @@ namespace morrit {
 struct WriteDb {
     uint32_t ctx = 0;                 // context of the write (non-zero)
     RecId open = kNoRec;              // the record that takes items
-    uint32_t committed = 0;           // records below this went through engAddRecord
     uint64_t nextHandle = 0;          // next free handle
     std::vector<uint64_t> handles;    // per record; 0 none
     std::vector<RecId> headerList;    // header variables in order
@@ -24,21 +23,32 @@ struct WriteDb {
     int targetFormat = kFmtAC1015;    // CNV_VER of the last pass over the built database
 
     // Entities of model space made in one step with the usual groups of their kind (lines,
-    // circles, arcs, points) keep their header and reals here; their store records hold no
-    // items. By record, in the order they were made.
+    // circles, arcs, points) are kept here, not in the store: their record ids carry
+    // kCompactRec and index compact. Reals equal to zero are not kept (bit i of zeros: the
+    // i-th real is zero).
     struct Compact {
-        RecId rec;
-        uint32_t head;  // index into heads
-        uint32_t reals; // first of its reals in reals
+        uint64_t handle = 0;
+        uint32_t reals = 0; // first of its reals in reals
+        uint16_t head = 0;  // index into heads
+        uint8_t zeros = 0;
+        uint8_t kind = 0;
     };
     std::vector<Compact> compact;
     std::vector<double> reals;
     std::vector<RecHeader> heads;       // distinct headers
     std::array<uint32_t, 64> headSlots; // by a hash of the header: a recent index into heads
+    // Records made since the last engAddRecord, in the order they were made.
+    std::vector<RecId> pending;
     WriteDb() { headSlots.fill(~0u); }
-    // The index of the compact entity of a record, if it is one; hint: where to look first.
-    const Compact* compactOf(RecId r, size_t* hint) const;
 };
+
+inline constexpr RecId kCompactRec = 0x80000000u;
+inline bool isCompactRec(RecId r) {
+    return r != kNoRec && (r & kCompactRec) != 0;
+}
+
+// Handles for the records made since the last commit, in the order they were made.
+void commitPending(WriteDb& db, const Store& st);
 
 // The group codes of the reals of an entity kind kept compact (null when the kind is not).
 const int* compactCodes(int kind, size_t* count);

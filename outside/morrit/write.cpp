@@ -247,6 +247,7 @@ RecId engCreateRecord(const Context& ctx, int kind, const RecHeader* header, std
     try {
         const RecId r = st.beginRecord(storeKind(kind), typeName);
         db->handles.push_back(0);
+        db->pending.push_back(r);
         if (header && header->entity) {
             if (header->space) st.addInt(67, header->space);
             st.addText(8, header->layer ? header->layer : st.texts().intern("0"));
@@ -308,15 +309,6 @@ const int* compactCodes(int kind, size_t* count) {
     }
 }
 
-const WriteDb::Compact* WriteDb::compactOf(RecId r, size_t* hint) const {
-    if (*hint < compact.size() && compact[*hint].rec == r) return &compact[(*hint)++];
-    const auto it = std::lower_bound(compact.begin(), compact.end(), r,
-                                     [](const Compact& c, RecId id) { return c.rec < id; });
-    if (it == compact.end() || it->rec != r) return nullptr;
-    *hint = size_t(it - compact.begin()) + 1;
-    return &*it;
-}
-
 namespace {
 
 bool sameHeader(const RecHeader& a, const RecHeader& b) {
@@ -344,17 +336,24 @@ RecId engAddModelEntity(const Context& ctx, int kind, const RecHeader& header, s
     const int* codes = compactCodes(kind, &count);
     WriteDb* db = writeDb();
     if (db && ctx.ctx == db->ctx && codes && header.entity && reals.size() == count && db->heads.size() < 4096 &&
+        db->compact.size() < kCompactRec &&
         std::equal(reals.begin(), reals.end(), codes, [](const WReal& w, int c) { return w.group == c; })) {
         Store& st = *writeSideEngine().store;
         closeOpen();
         try {
             // As engCreateRecord: a header without a layer names layer "0".
             if (header.layer == 0) st.texts().intern("0");
-            const RecId r = st.beginRecord(storeKind(kind), writeKindName(kind));
-            st.endRecord();
-            db->handles.push_back(0);
-            db->compact.push_back({r, headIndex(*db, header), uint32_t(db->reals.size())});
-            for (const WReal& w : reals) db->reals.push_back(w.value);
+            WriteDb::Compact e;
+            e.reals = uint32_t(db->reals.size());
+            e.head = uint16_t(headIndex(*db, header));
+            e.kind = uint8_t(kind);
+            for (size_t i = 0; i < count; ++i) {
+                if (reals[i].value == 0.0) e.zeros |= uint8_t(1u << i);
+                else db->reals.push_back(reals[i].value);
+            }
+            const RecId r = kCompactRec | uint32_t(db->compact.size());
+            db->compact.push_back(e);
+            db->pending.push_back(r);
             st.model.push_back(r);
             return r;
         } catch (const std::bad_alloc&) {
@@ -486,14 +485,22 @@ int64_t engListCount(int list) {
 int engAddRecord(const Context& ctx) {
     WriteDb* db = writeDb();
     if (!db || ctx.ctx != db->ctx) return 1;
-    const Store& st = *writeSideEngine().store;
-    const uint32_t n = uint32_t(db->handles.size());
-    for (uint32_t r = db->committed; r < n; ++r) {
-        const int kind = st.info(r).kind;
-        if (kind != kwHeaderVar && kind != kwClass && db->handles[r] == 0) db->handles[r] = db->nextHandle++;
-    }
-    db->committed = n;
+    commitPending(*db, *writeSideEngine().store);
     return 0;
+}
+
+void commitPending(WriteDb& db, const Store& st) {
+    for (const RecId r : db.pending) {
+        if (isCompactRec(r)) {
+            uint64_t& h = db.compact[r & ~kCompactRec].handle;
+            if (h == 0) h = db.nextHandle++;
+            continue;
+        }
+        if (r >= st.recordCount() || r >= db.handles.size()) continue;
+        const int kind = st.info(r).kind;
+        if (kind != kwHeaderVar && kind != kwClass && db.handles[r] == 0) db.handles[r] = db.nextHandle++;
+    }
+    db.pending.clear();
 }
 
 void engNextHandle(const Context& ctx, char* buf, size_t size) {
@@ -506,6 +513,7 @@ void engNextHandle(const Context& ctx, char* buf, size_t size) {
 
 uint64_t engRecordHandle(RecId rec) {
     const WriteDb* db = writeDb();
+    if (db && isCompactRec(rec)) return (rec & ~kCompactRec) < db->compact.size() ? db->compact[rec & ~kCompactRec].handle : 0;
     return db && rec < db->handles.size() ? db->handles[rec] : 0;
 }
 

@@ -679,6 +679,24 @@ TEST_F(MorritWrite, OneStepEntitiesWriteAsTheirRecords) {
                 engAddRecord(c);
             }
         }
+        // Records not committed when the write starts get their handles in the order made.
+        const RecHeader h = engInitTemplate(1);
+        const RecId t = engCreateRecord(c, kwSolid, &h);
+        engSetReal(t, 10, 4.0);
+        engInsertIntoList(kListModel, t, 1, kInsertAppend);
+        engCloseRecord(t);
+        const Row& row = rows[0];
+        if (oneStep) {
+            engAddModelEntity(c, row.kind, h, row.reals);
+        } else {
+            const RecId r = engCreateRecord(c, row.kind, &h);
+            for (const WReal& w : row.reals) engSetReal(r, w.group, w.value);
+            engInsertIntoList(kListModel, r, 1, kInsertAppend);
+            engCloseRecord(r);
+        }
+        const RecId u = engCreateRecord(c, kwPoint, &h);
+        engInsertIntoList(kListModel, u, 1, kInsertAppend);
+        engCloseRecord(u);
     };
     for (const int format : {kFmtAC1006, kFmtAC1009, kFmtAC1012, kFmtAC1015}) {
         SCOPED_TRACE(format);
