@@ -6,6 +6,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -414,7 +415,7 @@ private:
     void entity(uint32_t r, uint64_t owner, bool pickPaper = false);
     void entityHead(uint32_t r, const Common& c, uint64_t owner);
     // An entity kept compact: what entity() writes for the record it stands for.
-    void compactEntity(const WriteDb::Compact& e);
+    void compactEntity(size_t index);
     void entities();
     void objects();
 
@@ -440,6 +441,8 @@ private:
     std::array<HeadBytes, 128> m_heads;
     // The bytes of the compact entities' headers by index (empty: not kept yet).
     std::vector<std::string> m_compactHeads;
+    // The compact entity expected next and where its reals start.
+    size_t m_compactNext = 0, m_compactReals = 0;
 };
 
 std::string_view Writer::nameOf(uint32_t r, int group) const {
@@ -836,8 +839,9 @@ Subclasses subclassesOf(int kind, int dimType) {
     }
 }
 
-void Writer::compactEntity(const WriteDb::Compact& e) {
-    const int kind = e.kind;
+void Writer::compactEntity(size_t index) {
+    const WriteDb::Compact& e = m_db.compact[index];
+    const int kind = int(e.kind);
     m_out.literal(0, writeKindName(kind));
     if (m_modern) m_out.handle(5, e.handle);
     if (m_compactHeads.size() < m_db.heads.size()) m_compactHeads.resize(m_db.heads.size());
@@ -865,7 +869,18 @@ void Writer::compactEntity(const WriteDb::Compact& e) {
     }
     size_t count = 0;
     const int* codes = compactCodes(kind, &count);
-    const double* v = m_db.reals.data() + e.reals;
+    if (index != m_compactNext) {
+        // Out of the order made (never, as the lists are built): count the reals before it.
+        m_compactReals = 0;
+        for (size_t i = 0; i < index; ++i) {
+            size_t n = 0;
+            compactCodes(int(m_db.compact[i].kind), &n);
+            m_compactReals += n - size_t(std::popcount(unsigned(m_db.compact[i].zeros)));
+        }
+    }
+    const double* v = m_db.reals.data() + m_compactReals;
+    m_compactNext = index + 1;
+    m_compactReals += count - size_t(std::popcount(unsigned(e.zeros)));
     auto reals = [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) m_out.real(codes[i], e.zeros & (1u << i) ? 0.0 : *v++);
     };
@@ -1023,7 +1038,7 @@ void Writer::entities() {
     m_out.literal(0, "SECTION");
     m_out.literal(2, "ENTITIES");
     for (uint32_t r : m_st.model) {
-        if (isCompactRec(r)) compactEntity(m_db.compact[r & ~kCompactRec]);
+        if (isCompactRec(r)) compactEntity(r & ~kCompactRec);
         else entity(r, m_modelBR, true);
     }
     m_out.literal(0, "ENDSEC");

@@ -24,15 +24,16 @@ struct WriteDb {
 
     // Entities of model space made in one step with the usual groups of their kind (lines,
     // circles, arcs, points) are kept here, not in the store: their record ids carry
-    // kCompactRec and index compact. Reals equal to zero are not kept (bit i of zeros: the
-    // i-th real is zero).
+    // kCompactRec and index compact. Their reals follow each other in reals, in the order the
+    // entities were made, without those equal to zero (bit i of zeros: the i-th real is zero).
     struct Compact {
-        uint64_t handle = 0;
-        uint32_t reals = 0; // first of its reals in reals
-        uint16_t head = 0;  // index into heads
-        uint8_t zeros = 0;
-        uint8_t kind = 0;
+        uint64_t handle : 40 = 0;
+        uint64_t head : 12 = 0; // index into heads
+        uint64_t zeros : 6 = 0;
+        uint64_t kind : 6 = 0;
     };
+    static constexpr size_t kMaxHeads = 4096;
+    static constexpr uint64_t kMaxCompactHandle = uint64_t(1) << 39;
     std::vector<Compact> compact;
     std::vector<double> reals;
     std::vector<RecHeader> heads;       // distinct headers

@@ -295,6 +295,8 @@ int engSetPoint(RecId rec, int group, double x, double y, double z) {
     return 0;
 }
 
+static_assert(sizeof(WriteDb::Compact) == 8, "a compact entity takes one 8-byte word");
+
 const int* compactCodes(int kind, size_t* count) {
     static constexpr int kLine[] = {10, 20, 30, 11, 21, 31};
     static constexpr int kCircle[] = {10, 20, 30, 40};
@@ -335,8 +337,9 @@ RecId engAddModelEntity(const Context& ctx, int kind, const RecHeader& header, s
     size_t count = 0;
     const int* codes = compactCodes(kind, &count);
     WriteDb* db = writeDb();
-    if (db && ctx.ctx == db->ctx && codes && header.entity && reals.size() == count && db->heads.size() < 4096 &&
-        db->compact.size() < kCompactRec &&
+    if (db && ctx.ctx == db->ctx && codes && header.entity && reals.size() == count &&
+        db->heads.size() < WriteDb::kMaxHeads && db->compact.size() < kCompactRec &&
+        db->nextHandle < WriteDb::kMaxCompactHandle &&
         std::equal(reals.begin(), reals.end(), codes, [](const WReal& w, int c) { return w.group == c; })) {
         Store& st = *writeSideEngine().store;
         closeOpen();
@@ -344,13 +347,14 @@ RecId engAddModelEntity(const Context& ctx, int kind, const RecHeader& header, s
             // As engCreateRecord: a header without a layer names layer "0".
             if (header.layer == 0) st.texts().intern("0");
             WriteDb::Compact e;
-            e.reals = uint32_t(db->reals.size());
-            e.head = uint16_t(headIndex(*db, header));
-            e.kind = uint8_t(kind);
+            e.head = headIndex(*db, header);
+            e.kind = unsigned(kind);
+            unsigned zeros = 0;
             for (size_t i = 0; i < count; ++i) {
-                if (reals[i].value == 0.0) e.zeros |= uint8_t(1u << i);
+                if (reals[i].value == 0.0) zeros |= 1u << i;
                 else db->reals.push_back(reals[i].value);
             }
+            e.zeros = zeros;
             const RecId r = kCompactRec | uint32_t(db->compact.size());
             db->compact.push_back(e);
             db->pending.push_back(r);
@@ -492,8 +496,8 @@ int engAddRecord(const Context& ctx) {
 void commitPending(WriteDb& db, const Store& st) {
     for (const RecId r : db.pending) {
         if (isCompactRec(r)) {
-            uint64_t& h = db.compact[r & ~kCompactRec].handle;
-            if (h == 0) h = db.nextHandle++;
+            WriteDb::Compact& e = db.compact[r & ~kCompactRec];
+            if (e.handle == 0) e.handle = db.nextHandle++;
             continue;
         }
         if (r >= st.recordCount() || r >= db.handles.size()) continue;
