@@ -121,6 +121,30 @@ public:
         std::memcpy(m_p, b.data(), b.size());
         m_p += b.size();
     }
+    // Bytes of a string as raw does; a short one whose storage holds kShortCopy bytes (its
+    // capacity) copied in one piece of that size.
+    static constexpr size_t kShortCopy = 64;
+    void shortRaw(const std::string& b) {
+        if (b.size() > kShortCopy || b.capacity() < kShortCopy) {
+            raw(b);
+            return;
+        }
+        room(kShortCopy);
+        std::memcpy(m_p, b.data(), kShortCopy);
+        m_p += b.size();
+    }
+    // A handle's hexadecimal digits and line end, after its group code line.
+    void hexLine(uint64_t v) {
+        room(kMaxLine);
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        const int n = (67 - __builtin_clzll(v | 1)) / 4;
+        for (int i = n - 1; i >= 0; --i) {
+            m_p[i] = kHex[v & 0xF];
+            v >>= 4;
+        }
+        m_p += n;
+        eol();
+    }
     // At least n free bytes; the write position. The bytes from it stay in the buffer until
     // the next flush (flushes() counts them).
     const char* reserve(size_t n) {
@@ -443,6 +467,8 @@ private:
     std::vector<std::string> m_compactHeads;
     // The compact entity expected next and where its reals start.
     size_t m_compactNext = 0, m_compactReals = 0;
+    // By compact kind: its type line and the code line of its handle; its subclass line.
+    std::string m_kindHead[kwPoint + 1], m_kindClass[kwPoint + 1];
 };
 
 std::string_view Writer::nameOf(uint32_t r, int group) const {
@@ -842,12 +868,22 @@ Subclasses subclassesOf(int kind, int dimType) {
 void Writer::compactEntity(size_t index) {
     const WriteDb::Compact& e = m_db.compact[index];
     const int kind = int(e.kind);
-    m_out.literal(0, writeKindName(kind));
-    if (m_modern) m_out.handle(5, e.handle);
+    std::string& typeLines = m_kindHead[kind];
+    if (typeLines.empty()) {
+        // "  0", the type, and "  5" when handles are written.
+        typeLines.reserve(DxfOut::kShortCopy);
+        typeLines.append("  0\r\n").append(writeKindName(kind)).append("\r\n");
+        if (m_modern) typeLines.append("  5\r\n");
+        std::string& sub = m_kindClass[kind];
+        sub.reserve(DxfOut::kShortCopy);
+        sub.append("100\r\n").append(kind == kwLine ? "AcDbLine" : kind == kwPoint ? "AcDbPoint" : "AcDbCircle").append("\r\n");
+    }
+    m_out.shortRaw(typeLines);
+    if (m_modern) m_out.hexLine(e.handle);
     if (m_compactHeads.size() < m_db.heads.size()) m_compactHeads.resize(m_db.heads.size());
     std::string& kept = m_compactHeads[e.head];
     if (!kept.empty()) {
-        m_out.raw(kept);
+        m_out.shortRaw(kept);
     } else {
         const RecHeader& h = m_db.heads[e.head];
         auto textOfId = [&](TextId t) { return m_st.texts().get(t).value_or(std::string_view()); };
@@ -865,7 +901,10 @@ void Writer::compactEntity(size_t index) {
         if (h.color != 256) m_out.integer(62, h.color);
         if (h.lineWeight != -1 && m_format >= kFmtAC1015) m_out.integer(370, h.lineWeight);
         // Short texts fit in the room taken, so the bytes stay in the buffer to be kept.
-        if (layer.size() < 512 && ltype.size() < 512 && m_out.flushes() == flushes) kept.assign(from, m_out.pos());
+        if (layer.size() < 512 && ltype.size() < 512 && m_out.flushes() == flushes) {
+            kept.reserve(DxfOut::kShortCopy);
+            kept.assign(from, m_out.pos());
+        }
     }
     size_t count = 0;
     const int* codes = compactCodes(kind, &count);
@@ -884,15 +923,14 @@ void Writer::compactEntity(size_t index) {
     auto reals = [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) m_out.real(codes[i], e.zeros & (1u << i) ? 0.0 : *v++);
     };
+    if (m_modern) m_out.shortRaw(m_kindClass[kind]);
     if (kind == kwArc) {
         // Centre and radius under AcDbCircle, the angles under AcDbArc.
-        if (m_modern) m_out.literal(100, "AcDbCircle");
         reals(0, 4);
         if (m_modern) m_out.literal(100, "AcDbArc");
         reals(4, count);
         return;
     }
-    if (m_modern) m_out.literal(100, kind == kwLine ? "AcDbLine" : kind == kwCircle ? "AcDbCircle" : "AcDbPoint");
     reals(0, count);
 }
 
