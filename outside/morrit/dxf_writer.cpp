@@ -98,22 +98,38 @@ public:
             m_p += 5;
             return;
         }
-        if (fixedReal(v)) return;
-        // The shortest text that reads back as v, with a point added when it has none.
-        bool dotted = false;
-        char* const from = m_p;
-        m_p = std::to_chars(m_p, m_p + 40, v).ptr;
-        for (const char* q = from; q < m_p; ++q)
-            if (*q == '.' || *q == 'e') {
-                dotted = true;
-                break;
-            }
-        if (!dotted) {
-            m_p[0] = '.';
-            m_p[1] = '0';
-            m_p += 2;
+        // Drawings repeat their coordinates: the texts of recent values are kept by their bits.
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        RealText& kept = m_realTexts[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kRealTextBits)];
+        if (kept.bits == bits) {
+            std::memcpy(m_p, kept.text, sizeof kept.text);
+            m_p += kept.len;
+            return;
         }
-        eol();
+        char* const from = m_p;
+        if (!fixedReal(v)) {
+            // The shortest text that reads back as v, with a point added when it has none.
+            bool dotted = false;
+            m_p = std::to_chars(m_p, m_p + 40, v).ptr;
+            for (const char* q = from; q < m_p; ++q)
+                if (*q == '.' || *q == 'e') {
+                    dotted = true;
+                    break;
+                }
+            if (!dotted) {
+                m_p[0] = '.';
+                m_p[1] = '0';
+                m_p += 2;
+            }
+            eol();
+        }
+        const size_t len = size_t(m_p - from);
+        if (len <= sizeof kept.text) {
+            kept.bits = bits;
+            kept.len = uint8_t(len);
+            std::memcpy(kept.text, from, len);
+        }
     }
     // Bytes written as they are.
     void raw(std::string_view b) {
@@ -133,16 +149,38 @@ public:
         std::memcpy(m_p, b.data(), kShortCopy);
         m_p += b.size();
     }
-    // A handle's hexadecimal digits and line end, after its group code line.
+    // A handle's hexadecimal digits and line end, after its group code line. Handles written
+    // this way mostly follow each other: the text of the last one is counted up.
     void hexLine(uint64_t v) {
         room(kMaxLine);
-        static constexpr char kHex[] = "0123456789ABCDEF";
-        const int n = (67 - __builtin_clzll(v | 1)) / 4;
-        for (int i = n - 1; i >= 0; --i) {
-            m_p[i] = kHex[v & 0xF];
-            v >>= 4;
+        if (m_hexLen > 0 && v == m_hexValue + 1) {
+            int i = m_hexLen - 1;
+            for (; i >= 0; --i) {
+                char& d = m_hexText[i];
+                if (d == 'F') {
+                    d = '0';
+                    continue;
+                }
+                d = d == '9' ? 'A' : char(d + 1);
+                break;
+            }
+            if (i < 0) {
+                std::memmove(m_hexText + 1, m_hexText, size_t(m_hexLen));
+                m_hexText[0] = '1';
+                ++m_hexLen;
+            }
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uint64_t x = v;
+            m_hexLen = (67 - __builtin_clzll(x | 1)) / 4;
+            for (int i = m_hexLen - 1; i >= 0; --i) {
+                m_hexText[i] = kHex[x & 0xF];
+                x >>= 4;
+            }
         }
-        m_p += n;
+        m_hexValue = v;
+        std::memcpy(m_p, m_hexText, 16);
+        m_p += m_hexLen;
         eol();
     }
     // At least n free bytes; the write position. The bytes from it stay in the buffer until
@@ -250,6 +288,19 @@ private:
     char* m_p = m_buf.get();
     bool m_ok = true;
     uint64_t m_flushes = 0;
+    // Texts of recent reals with their line ends, by a hash of their bits (0: none; zero is
+    // never looked up).
+    struct RealText {
+        uint64_t bits = 0;
+        uint8_t len = 0;
+        char text[23] = {};
+    };
+    static constexpr int kRealTextBits = 10;
+    std::unique_ptr<RealText[]> m_realTexts{new RealText[size_t(1) << kRealTextBits]};
+    // The last handle of hexLine and its digits.
+    uint64_t m_hexValue = 0;
+    int m_hexLen = 0;
+    char m_hexText[17] = {};
 };
 
 // Lead byte of a two-byte code page 932 character.

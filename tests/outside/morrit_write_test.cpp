@@ -710,3 +710,73 @@ TEST_F(MorritWrite, OneStepEntitiesWriteAsTheirRecords) {
         EXPECT_EQ(got.toStdString(), want.toStdString());
     }
 }
+
+// Handles of one-step entities follow each other across every carry of their digits (F to 10,
+// 9 to A, FFF to 1000), interrupted by records of the long way.
+TEST_F(MorritWrite, OneStepHandlesCountUpAcrossTheirDigits) {
+    const Context c = startWrite();
+    const RecHeader h = engInitTemplate(1);
+    const std::vector<WReal> reals = {{10, 1.0}, {20, 2.0}, {30, 0.0}, {11, 3.0}, {21, 4.0}, {31, 0.0}};
+    for (int i = 0; i < 4400; ++i) {
+        if (i % 997 == 5) addEntity(c, kwSolid, {{10, 1.0}});
+        ASSERT_NE(engAddModelEntity(c, kwLine, h, reals), kNoRec);
+        engAddRecord(c);
+    }
+    const QList<QByteArray> lines = written(kFmtAC1015).split('\n');
+    std::vector<std::pair<std::string, uint64_t>> handles; // text, value
+    for (qsizetype i = 0; i + 3 < lines.size(); i += 2)
+        if (lines[i].trimmed() == "0" && lines[i + 1].trimmed() == "LINE" && lines[i + 2].trimmed() == "5") {
+            const QByteArray text = lines[i + 3].trimmed();
+            handles.emplace_back(text.toStdString(), text.toULongLong(nullptr, 16));
+        }
+    ASSERT_EQ(handles.size(), 4400u);
+    for (size_t i = 0; i < handles.size(); ++i) {
+        char want[24];
+        std::snprintf(want, sizeof want, "%llX", static_cast<unsigned long long>(handles[i].second));
+        EXPECT_EQ(handles[i].first, want) << i;
+        if (i > 0) EXPECT_GT(handles[i].second, handles[i - 1].second) << i;
+    }
+    EXPECT_LT(handles.front().second, 0x100u);
+    EXPECT_GT(handles.back().second, 0x1000u);
+}
+
+// Reals that come back again and again, among more values than the writer keeps texts for, each
+// come out in their shortest text, at every scale.
+TEST_F(MorritWrite, RepeatedRealsKeepTheirText) {
+    std::mt19937_64 rng(126);
+    std::vector<double> pool;
+    std::uniform_int_distribution<int64_t> digits(-99999999, 99999999);
+    for (double scale : {1e-3, 1e-1, 1.0, 1e3, 1e5, 1e7}) {
+        for (int k = 0; k <= 6; ++k)
+            for (int i = 0; i < 60; ++i) pool.push_back(double(digits(rng) % 1000000) / std::pow(10.0, k) * scale);
+        std::uniform_real_distribution<double> d(-scale, scale);
+        for (int i = 0; i < 60; ++i) pool.push_back(d(rng));
+    }
+    std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
+    std::vector<double> values;
+    for (int i = 0; i < 12000; ++i) values.push_back(i % 3 == 0 && i > 0 ? values[size_t(i) - 1] : pool[pick(rng)]);
+    const Context c = startWrite();
+    const RecHeader h = engInitTemplate(1);
+    for (size_t i = 0; i + 1 < values.size(); i += 2) {
+        ASSERT_NE(engAddModelEntity(c, kwPoint, h, std::vector<WReal>{{10, values[i]}, {20, values[i + 1]}, {30, 1.0}}),
+                  kNoRec);
+        engAddRecord(c);
+    }
+    const QList<QByteArray> lines = written(kFmtAC1015).split('\n');
+    std::vector<std::string> got;
+    bool entities = false;
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+        const QByteArray code = lines[i].trimmed(), value = lines[i + 1].trimmed();
+        if (code == "2" && value == "ENTITIES") entities = true;
+        if (code == "0" && value == "ENDSEC") entities = false;
+        if (entities && (code == "10" || code == "20")) got.push_back(value.toStdString());
+    }
+    ASSERT_EQ(got.size(), values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        char buf[64];
+        std::string want(buf, std::to_chars(buf, buf + sizeof buf, values[i]).ptr);
+        if (want.find_first_of(".e") == std::string::npos) want += ".0";
+        if (values[i] == 0.0) want = "0.0";
+        EXPECT_EQ(got[i], want) << i;
+    }
+}
