@@ -112,9 +112,9 @@ struct NameTexts {
     morrit::TextId recentIds[kRecent] = {};
 };
 
-morrit::TextId nameText(NameTexts& cache, const QString& name) {
-    const uint32_t db = morrit::engNewDatabase(0).ctx;
-    if (db == 0 || brUseLibrary()) return textOf(name);
+// db: the context of the write database; 0 when there is none or the library is used.
+morrit::TextId nameText(NameTexts& cache, const QString& name, uint32_t db) {
+    if (db == 0) return textOf(name);
     if (cache.db != db) {
         cache.ids.clear();
         for (QString& s : cache.recent) s.clear();
@@ -139,8 +139,10 @@ morrit::TextId nameText(NameTexts& cache, const QString& name) {
 RecHeader headerOf(const CDXFAttr_t& a) {
     static NameTexts layers, lineTypes;
     RecHeader h = buildState().entityTemplate;
-    h.layer = nameText(layers, a.m_strLayer);
-    h.lineType = nameText(lineTypes, a.m_strLineType);
+    uint32_t db = morrit::engNewDatabase(0).ctx;
+    if (db != 0 && brUseLibrary()) db = 0;
+    h.layer = nameText(layers, a.m_strLayer, db);
+    h.lineType = nameText(lineTypes, a.m_strLineType, db);
     h.color = a.m_nColor;
     h.space = a.m_nSpace;
     // A weight outside the format's values (-3 to 211) is no weight: group 370 is left out.
