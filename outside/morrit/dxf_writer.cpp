@@ -516,7 +516,7 @@ private:
     std::array<HeadBytes, 128> m_heads;
     // The bytes of the compact entities' headers by index (empty: not kept yet).
     std::vector<std::string> m_compactHeads;
-    // The compact entity expected next and where its reals start.
+    // The compact entity expected next and the word its reals start at.
     size_t m_compactNext = 0, m_compactReals = 0;
     // By compact kind: its type line and the code line of its handle; its subclass line.
     std::string m_kindHead[kwPoint + 1], m_kindClass[kwPoint + 1];
@@ -965,14 +965,25 @@ void Writer::compactEntity(size_t index) {
         for (size_t i = 0; i < index; ++i) {
             size_t n = 0;
             compactCodes(int(m_db.compact[i].kind), &n);
-            m_compactReals += n - size_t(std::popcount(unsigned(m_db.compact[i].zeros)));
+            m_compactReals += WriteDb::compactWords(m_db.compact[i], n);
         }
     }
-    const double* v = m_db.reals.data() + m_compactReals;
+    const uint32_t* w = m_db.realWords.data() + m_compactReals;
     m_compactNext = index + 1;
-    m_compactReals += count - size_t(std::popcount(unsigned(e.zeros)));
+    m_compactReals += WriteDb::compactWords(e, count);
     auto reals = [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) m_out.real(codes[i], e.zeros & (1u << i) ? 0.0 : *v++);
+        for (size_t i = from; i < to; ++i) {
+            double v = 0.0;
+            if (e.narrow & (1u << i)) {
+                float f;
+                std::memcpy(&f, w++, sizeof f);
+                v = f;
+            } else if (!(e.zeros & (1u << i))) {
+                std::memcpy(&v, w, sizeof v);
+                w += 2;
+            }
+            m_out.real(codes[i], v);
+        }
     };
     if (m_modern) m_out.shortRaw(m_kindClass[kind]);
     if (kind == kwArc) {

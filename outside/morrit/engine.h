@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,18 +25,25 @@ struct WriteDb {
 
     // Entities of model space made in one step with the usual groups of their kind (lines,
     // circles, arcs, points) are kept here, not in the store: their record ids carry
-    // kCompactRec and index compact. Their reals follow each other in reals, in the order the
-    // entities were made, without those equal to zero (bit i of zeros: the i-th real is zero).
+    // kCompactRec and index compact. Their reals follow each other in realWords, in the order
+    // the entities were made: none for a real equal to zero (bit i of zeros), one word for a
+    // real a float holds exactly (bit i of narrow), else two.
     struct Compact {
-        uint64_t handle : 40 = 0;
+        uint64_t handle : 36 = 0;
         uint64_t head : 12 = 0; // index into heads
         uint64_t zeros : 6 = 0;
-        uint64_t kind : 6 = 0;
+        uint64_t narrow : 6 = 0;
+        uint64_t kind : 4 = 0;
     };
     static constexpr size_t kMaxHeads = 4096;
-    static constexpr uint64_t kMaxCompactHandle = uint64_t(1) << 39;
+    static constexpr uint64_t kMaxCompactHandle = uint64_t(1) << 35;
+    // The words the reals of an entity of count reals take.
+    static size_t compactWords(const Compact& e, size_t count) {
+        const unsigned kept = ~unsigned(e.zeros) & ((1u << count) - 1);
+        return size_t(std::popcount(kept) + std::popcount(kept & ~unsigned(e.narrow)));
+    }
     std::vector<Compact> compact;
-    std::vector<double> reals;
+    std::vector<uint32_t> realWords;
     std::vector<RecHeader> heads;       // distinct headers
     std::array<uint32_t, 64> headSlots; // by a hash of the header: a recent index into heads
     // Records made since the last engAddRecord, in the order they were made.

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <new>
 
 #include <sys/mman.h>
@@ -218,10 +220,10 @@ void engReserveEntities(int64_t count) {
         e.store->model.reserve(e.store->model.size() + size_t(count));
         e.write->handles.reserve(e.write->handles.size() + size_t(count));
         e.write->compact.reserve(e.write->compact.size() + size_t(count));
-        e.write->reals.reserve(e.write->reals.size() + size_t(count) * 6);
+        e.write->realWords.reserve(e.write->realWords.size() + size_t(count) * 12);
         // Large pages, as for the store: far fewer page faults while they fill.
         hugePages(e.write->compact.data(), e.write->compact.capacity() * sizeof(WriteDb::Compact));
-        hugePages(e.write->reals.data(), e.write->reals.capacity() * sizeof(double));
+        hugePages(e.write->realWords.data(), e.write->realWords.capacity() * sizeof(uint32_t));
         hugePages(e.write->handles.data(), e.write->handles.capacity() * sizeof(uint64_t));
         hugePages(e.store->model.data(), e.store->model.capacity() * sizeof(uint32_t));
     } catch (const std::bad_alloc&) {
@@ -349,12 +351,26 @@ RecId engAddModelEntity(const Context& ctx, int kind, const RecHeader& header, s
             WriteDb::Compact e;
             e.head = headIndex(*db, header);
             e.kind = unsigned(kind);
-            unsigned zeros = 0;
+            unsigned zeros = 0, narrow = 0;
             for (size_t i = 0; i < count; ++i) {
-                if (reals[i].value == 0.0) zeros |= 1u << i;
-                else db->reals.push_back(reals[i].value);
+                const double v = reals[i].value;
+                if (v == 0.0) {
+                    zeros |= 1u << i;
+                } else if (std::fabs(v) <= std::numeric_limits<float>::max() && double(float(v)) == v) {
+                    narrow |= 1u << i;
+                    const float f = float(v);
+                    uint32_t w;
+                    std::memcpy(&w, &f, sizeof w);
+                    db->realWords.push_back(w);
+                } else {
+                    uint32_t w[2];
+                    std::memcpy(w, &v, sizeof w);
+                    db->realWords.push_back(w[0]);
+                    db->realWords.push_back(w[1]);
+                }
             }
             e.zeros = zeros;
+            e.narrow = narrow;
             const RecId r = kCompactRec | uint32_t(db->compact.size());
             db->compact.push_back(e);
             db->pending.push_back(r);

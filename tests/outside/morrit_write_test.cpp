@@ -647,6 +647,8 @@ TEST_F(MorritWrite, OneStepEntitiesWriteAsTheirRecords) {
         {kwCircle, {{10, 0.1}, {20, 123456.789}, {30, 0.0}, {40, 2.5}}},
         {kwArc, {{10, -1e-3}, {20, 5.0}, {30, 0.0}, {40, 3.0}, {50, 45.0}, {51, 270.125}}},
         {kwPoint, {{10, 7.0}, {20, 8.0}, {30, 9.0}}},
+        // At the edges of what a float holds exactly, and past them.
+        {kwLine, {{10, NAN}, {20, INFINITY}, {30, 0x1p-149}, {11, 3.4028234663852886e38}, {21, 1e39}, {31, -0x1p-150}}},
         {kwLine, {{10, 1.0}, {20, 2.0}, {30, 0.0}}},  // groups of another kind: not compact
         {kwSolid, {{10, 1.0}, {20, 2.0}, {30, 0.0}}}, // a kind not kept compact
     };
