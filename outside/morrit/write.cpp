@@ -352,6 +352,8 @@ RecId engAddModelEntity(const Context& ctx, int kind, const RecHeader& header, s
             e.head = headIndex(*db, header);
             e.kind = unsigned(kind);
             unsigned zeros = 0, narrow = 0;
+            uint32_t words[12];
+            size_t n = 0;
             for (size_t i = 0; i < count; ++i) {
                 const double v = reals[i].value;
                 if (v == 0.0) {
@@ -359,16 +361,14 @@ RecId engAddModelEntity(const Context& ctx, int kind, const RecHeader& header, s
                 } else if (std::fabs(v) <= std::numeric_limits<float>::max() && double(float(v)) == v) {
                     narrow |= 1u << i;
                     const float f = float(v);
-                    uint32_t w;
-                    std::memcpy(&w, &f, sizeof w);
-                    db->realWords.push_back(w);
+                    std::memcpy(words + n, &f, sizeof f);
+                    n += 1;
                 } else {
-                    uint32_t w[2];
-                    std::memcpy(w, &v, sizeof w);
-                    db->realWords.push_back(w[0]);
-                    db->realWords.push_back(w[1]);
+                    std::memcpy(words + n, &v, sizeof v);
+                    n += 2;
                 }
             }
+            db->realWords.insert(db->realWords.end(), words, words + n);
             e.zeros = zeros;
             e.narrow = narrow;
             const RecId r = kCompactRec | uint32_t(db->compact.size());
