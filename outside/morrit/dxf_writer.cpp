@@ -6,7 +6,6 @@
 #include <QIODevice>
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>

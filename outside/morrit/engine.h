@@ -6,7 +6,6 @@
 
 #include <array>
 #include <atomic>
-#include <bit>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,8 +38,12 @@ struct WriteDb {
     static constexpr uint64_t kMaxCompactHandle = uint64_t(1) << 35;
     // The words the reals of an entity of count reals take.
     static size_t compactWords(const Compact& e, size_t count) {
-        const unsigned kept = ~unsigned(e.zeros) & ((1u << count) - 1);
-        return size_t(std::popcount(kept) + std::popcount(kept & ~unsigned(e.narrow)));
+        // Bits set in a 6-bit mask, looked up (no call for a population count).
+        static constexpr uint8_t kBits[64] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 1, 2, 2, 3, 2, 3,
+                                              3, 4, 2, 3, 3, 4, 3, 4, 4, 5, 1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4,
+                                              3, 4, 4, 5, 2, 3, 3, 4, 3, 4, 4, 5, 3, 4, 4, 5, 4, 5, 5, 6};
+        const unsigned kept = ~unsigned(e.zeros) & ((1u << count) - 1) & 63u;
+        return size_t(kBits[kept] + kBits[kept & ~unsigned(e.narrow) & 63u]);
     }
     std::vector<Compact> compact;
     std::vector<uint32_t> realWords;
