@@ -41,7 +41,7 @@ const CodeLines& codeLines() {
 
 class DxfOut {
 public:
-    explicit DxfOut(QIODevice& dev) : m_dev(dev), m_buf(new char[kBufSize]) {}
+    explicit DxfOut(QIODevice& dev) : m_dev(dev), m_buf(new char[kBufSize]()) {}
     bool finish() {
         flush();
         return m_ok;
@@ -97,72 +97,170 @@ public:
             m_p += 5;
             return;
         }
-        bool dotted = false;
+        // Drawings repeat their coordinates: the texts of recent values are kept by their bits.
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        RealText& kept = m_realTexts[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kRealTextBits)];
+        if (kept.bits == bits) {
+            std::memcpy(m_p, kept.text, sizeof kept.text);
+            m_p += kept.len;
+            return;
+        }
         char* const from = m_p;
-        m_p = shortestReal(m_p, v, &dotted);
-        if (!dotted) {
+        if (!fixedReal(v)) {
+            // The shortest text that reads back as v, with a point added when it has none.
+            bool dotted = false;
+            m_p = std::to_chars(m_p, m_p + 40, v).ptr;
             for (const char* q = from; q < m_p; ++q)
                 if (*q == '.' || *q == 'e') {
                     dotted = true;
                     break;
                 }
+            if (!dotted) {
+                m_p[0] = '.';
+                m_p[1] = '0';
+                m_p += 2;
+            }
+            eol();
         }
-        if (!dotted) {
-            m_p[0] = '.';
-            m_p[1] = '0';
-            m_p += 2;
+        const size_t len = size_t(m_p - from);
+        if (len <= sizeof kept.text) {
+            kept.bits = bits;
+            kept.len = uint8_t(len);
+            std::memcpy(kept.text, from, len);
         }
+    }
+    // Bytes written as they are.
+    void raw(std::string_view b) {
+        room(b.size());
+        std::memcpy(m_p, b.data(), b.size());
+        m_p += b.size();
+    }
+    // Bytes of a string as raw does; a short one whose storage holds kShortCopy bytes (its
+    // capacity) copied in one piece of that size.
+    static constexpr size_t kShortCopy = 64;
+    void shortRaw(const std::string& b) {
+        if (b.size() > kShortCopy || b.capacity() < kShortCopy) {
+            raw(b);
+            return;
+        }
+        room(kShortCopy);
+        std::memcpy(m_p, b.data(), kShortCopy);
+        m_p += b.size();
+    }
+    // A handle's hexadecimal digits and line end, after its group code line. Handles written
+    // this way mostly follow each other: the text of the last one is counted up.
+    void hexLine(uint64_t v) {
+        room(kMaxLine);
+        if (m_hexLen > 0 && v == m_hexValue + 1) {
+            int i = m_hexLen - 1;
+            for (; i >= 0; --i) {
+                char& d = m_hexText[i];
+                if (d == 'F') {
+                    d = '0';
+                    continue;
+                }
+                d = d == '9' ? 'A' : char(d + 1);
+                break;
+            }
+            if (i < 0) {
+                std::memmove(m_hexText + 1, m_hexText, size_t(m_hexLen));
+                m_hexText[0] = '1';
+                ++m_hexLen;
+            }
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uint64_t x = v;
+            m_hexLen = (67 - __builtin_clzll(x | 1)) / 4;
+            for (int i = m_hexLen - 1; i >= 0; --i) {
+                m_hexText[i] = kHex[x & 0xF];
+                x >>= 4;
+            }
+        }
+        m_hexValue = v;
+        std::memcpy(m_p, m_hexText, 16);
+        m_p += m_hexLen;
         eol();
     }
+    // At least n free bytes; the write position. The bytes from it stay in the buffer until
+    // the next flush (flushes() counts them).
+    const char* reserve(size_t n) {
+        room(n);
+        return m_p;
+    }
+    const char* pos() const { return m_p; }
+    uint64_t flushes() const { return m_flushes; }
     void handle(int c, uint64_t v) {
         code(c);
         // Upper-case hexadecimal, without leading zeros.
         static constexpr char kHex[] = "0123456789ABCDEF";
-        char tmp[16];
-        char* q = tmp + sizeof tmp;
-        do {
-            *--q = kHex[v & 0xF];
+        const int n = (67 - __builtin_clzll(v | 1)) / 4;
+        for (int i = n - 1; i >= 0; --i) {
+            m_p[i] = kHex[v & 0xF];
             v >>= 4;
-        } while (v != 0);
-        const size_t n = size_t(tmp + sizeof tmp - q);
-        std::memcpy(m_p, q, n);
+        }
         m_p += n;
         eol();
     }
 
-    // What std::to_chars(p, p + 40, v) writes, the shortest text that reads back as v. A value
-    // of 0.1 to 1e5 in magnitude with at most four decimals (most drawing coordinates) is
-    // written directly: its shortest text is its fixed form with the fewest decimals that read
-    // back, and in that range the fixed form is never longer than the exponent form.
-    // *dotted: set when the text is known to hold a point (else it may or may not).
-    static char* shortestReal(char* p, double v, bool* dotted) {
+    static constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                          "8081828384858687888990919293949596979899";
+
+    // A value of 0.1 to 1e5 in magnitude with at most four decimals (most drawing coordinates)
+    // with its line end: its shortest text is its fixed form with the fewest decimals that read
+    // back, and in that range the fixed form is never longer than the exponent form. False
+    // (nothing written) for other values.
+    bool fixedReal(double v) {
         const double a = std::fabs(v);
-        if (a >= 0.1 && a < 1e5) {
-            static constexpr double kPow[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
-            static constexpr int64_t kPowI[] = {1, 10, 100, 1000, 10000};
-            for (int k = 0; k < 5; ++k) {
-                // Rounded to the nearest integer, ties to even, as nearbyint in the default
-                // mode: below 2^52, adding and taking away 2^52 leaves no fraction.
-                const double m = (a * kPow[k] + 0x1p52) - 0x1p52;
-                // m and 10^k are exact, so the quotient is the decimal read back.
-                if (m / kPow[k] != a) continue;
-                const int64_t n = int64_t(m);
-                if (v < 0) *p++ = '-';
-                p = std::to_chars(p, p + 24, n / kPowI[k]).ptr;
-                if (k > 0) {
-                    *dotted = true;
-                    *p++ = '.';
-                    int64_t frac = n % kPowI[k];
-                    for (int i = k - 1; i >= 0; --i) {
-                        p[i] = char('0' + frac % 10);
-                        frac /= 10;
-                    }
-                    p += k;
-                }
-                return p;
+        if (!(a >= 0.1 && a < 1e5)) return false;
+        static constexpr double kPow[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
+        for (int k = 0; k < 5; ++k) {
+            // Rounded to the nearest integer, ties to even, as nearbyint in the default mode:
+            // below 2^52, adding and taking away 2^52 leaves no fraction. m and 10^k are exact,
+            // so the quotient is the decimal read back.
+            const double m = (a * kPow[k] + 0x1p52) - 0x1p52;
+            if (m / kPow[k] != a) continue;
+            // The digits of m, at least k + 1 of them (a zero before the point), pairs from
+            // the right; then the last k move one place on for the point.
+            const uint32_t n = uint32_t(m);
+            int nd = n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : n < 100000 ? 5
+                   : n < 1000000 ? 6 : n < 10000000 ? 7 : n < 100000000 ? 8 : 9;
+            if (nd < k + 1) nd = k + 1;
+            char* p = m_p;
+            if (v < 0) *p++ = '-';
+            char* e = p + nd;
+            uint32_t x = n;
+            while (x >= 100) {
+                e -= 2;
+                std::memcpy(e, kDigitPairs + (x % 100) * 2, 2);
+                x /= 100;
             }
+            if (x >= 10) {
+                e -= 2;
+                std::memcpy(e, kDigitPairs + x * 2, 2);
+            } else {
+                *--e = char('0' + x);
+            }
+            while (e > p) *--e = '0';
+            p += nd;
+            if (k == 0) {
+                p[0] = '.';
+                p[1] = '0';
+                p += 2;
+            } else {
+                char frac[4];
+                std::memcpy(frac, p - k, 4);
+                std::memcpy(p - k + 1, frac, 4);
+                p[-k] = '.';
+                ++p;
+            }
+            p[0] = '\r';
+            p[1] = '\n';
+            m_p = p + 2;
+            return true;
         }
-        return std::to_chars(p, p + 40, v).ptr;
+        return false;
     }
 
 private:
@@ -179,6 +277,7 @@ private:
         if (size_t(m_buf.get() + kBufSize - m_p) < n) flush();
     }
     void flush() {
+        ++m_flushes;
         const qint64 n = qint64(m_p - m_buf.get());
         if (m_ok && n > 0 && m_dev.write(m_buf.get(), n) != n) m_ok = false;
         m_p = m_buf.get();
@@ -187,6 +286,20 @@ private:
     std::unique_ptr<char[]> m_buf;
     char* m_p = m_buf.get();
     bool m_ok = true;
+    uint64_t m_flushes = 0;
+    // Texts of recent reals with their line ends, by a hash of their bits (0: none; zero is
+    // never looked up).
+    struct RealText {
+        uint64_t bits = 0;
+        uint8_t len = 0;
+        char text[23] = {};
+    };
+    static constexpr int kRealTextBits = 10;
+    std::unique_ptr<RealText[]> m_realTexts{new RealText[size_t(1) << kRealTextBits]};
+    // The last handle of hexLine and its digits.
+    uint64_t m_hexValue = 0;
+    int m_hexLen = 0;
+    char m_hexText[17] = {};
 };
 
 // Lead byte of a two-byte code page 932 character.
@@ -307,22 +420,26 @@ bool isCommonCode(int c) {
     return c == 8 || c == 6 || c == 62 || c == 67 || c == 370;
 }
 
+// Positions of the first header groups of a record (kNoItem: none).
+constexpr uint32_t kNoItem = 0xFFFFFFFFu;
 struct Common {
-    std::optional<Item> layer, ltype, color, space, weight;
+    uint32_t layer = kNoItem, ltype = kNoItem, color = kNoItem, space = kNoItem, weight = kNoItem;
 };
 
 Common commonOf(const Store& st, uint32_t r) {
     Common c;
     const RecInfo& info = st.info(r);
     for (uint32_t i = 0; i < info.xdata; ++i) {
+        uint32_t* slot;
         switch (st.codeAt(r, i)) {
-        case 8: if (!c.layer) c.layer = st.item(r, i); break;
-        case 6: if (!c.ltype) c.ltype = st.item(r, i); break;
-        case 62: if (!c.color) c.color = st.item(r, i); break;
-        case 67: if (!c.space) c.space = st.item(r, i); break;
-        case 370: if (!c.weight) c.weight = st.item(r, i); break;
-        default: break;
+        case 8: slot = &c.layer; break;
+        case 6: slot = &c.ltype; break;
+        case 62: slot = &c.color; break;
+        case 67: slot = &c.space; break;
+        case 370: slot = &c.weight; break;
+        default: continue;
         }
+        if (*slot == kNoItem) *slot = i;
     }
     return c;
 }
@@ -346,7 +463,15 @@ private:
     std::string_view textOf(const Item& it) const {
         return m_st.texts().get(it.text).value_or(std::string_view());
     }
-    void writeItem(const Item& it);
+    void writeItem(const Item& it) {
+        switch (it.type) {
+        case ItemType::Real: m_out.real(it.code, it.real); break;
+        case ItemType::Int: m_out.integer(it.code, it.integer); break;
+        case ItemType::Handle: m_out.handle(it.code, uint64_t(it.integer)); break;
+        case ItemType::Text: m_out.text(it.code, textOf(it)); break;
+        }
+    }
+    [[gnu::flatten]] void writeItemAt(uint32_t r, uint32_t i) { writeItem(m_st.item(r, i)); }
     void writeItems(uint32_t r, uint32_t from, uint32_t to, const std::function<bool(int)>& skip = {});
     void writeXData(uint32_t r);
     std::string_view nameOf(uint32_t r, int group = 2) const;
@@ -360,7 +485,11 @@ private:
     void tableHead(const char* name, uint64_t h, size_t count);
     void tableRecords(int kind, const char* type, const char* subclass, uint64_t tableHandle);
     void blocks();
-    void entity(uint32_t r, uint64_t owner);
+    // pickPaper: a model-space entity whose group 67 is 1 is owned by paper space instead.
+    void entity(uint32_t r, uint64_t owner, bool pickPaper = false);
+    void entityHead(uint32_t r, const Common& c, uint64_t owner);
+    // An entity kept compact: what entity() writes for the record it stands for.
+    void compactEntity(size_t index);
     void entities();
     void objects();
 
@@ -375,6 +504,21 @@ private:
     size_t m_modelBlock = SIZE_MAX, m_paperBlock = SIZE_MAX;
     std::vector<std::string> m_appids;
     std::vector<uint64_t> m_appidHandles;
+    // The bytes of an entity's owner and header groups, kept for the next entity with the
+    // same values (most entities share a few layers, line types and colours).
+    static constexpr uint64_t kNoValue = ~uint64_t(0);
+    static constexpr int kHeadKey = 6;
+    struct HeadBytes {
+        uint64_t key[kHeadKey] = {kNoValue, kNoValue, kNoValue, kNoValue, kNoValue, kNoValue};
+        std::string bytes;
+    };
+    std::array<HeadBytes, 128> m_heads;
+    // The bytes of the compact entities' headers by index (empty: not kept yet).
+    std::vector<std::string> m_compactHeads;
+    // The compact entity expected next and the word its reals start at.
+    size_t m_compactNext = 0, m_compactReals = 0;
+    // By compact kind: its type line and the code line of its handle; its subclass line.
+    std::string m_kindHead[kwPoint + 1], m_kindClass[kwPoint + 1];
 };
 
 std::string_view Writer::nameOf(uint32_t r, int group) const {
@@ -390,14 +534,6 @@ uint64_t Writer::handleOf(uint32_t r) {
     return h;
 }
 
-void Writer::writeItem(const Item& it) {
-    switch (it.type) {
-    case ItemType::Real: m_out.real(it.code, it.real); break;
-    case ItemType::Int: m_out.integer(it.code, it.integer); break;
-    case ItemType::Handle: m_out.handle(it.code, uint64_t(it.integer)); break;
-    case ItemType::Text: m_out.text(it.code, textOf(it)); break;
-    }
-}
 
 void Writer::writeItems(uint32_t r, uint32_t from, uint32_t to, const std::function<bool(int)>& skip) {
     for (uint32_t i = from; i < to; ++i) {
@@ -519,12 +655,14 @@ void Writer::prepare() {
     for (const auto& t : m_st.tables)
         for (uint32_t r : t) collectApps(r);
     for (uint32_t r : m_st.model)
-        if (m_st.info(r).xdata < m_st.info(r).count) collectApps(r);
+        if (!isCompactRec(r) && m_st.info(r).xdata < m_st.info(r).count) collectApps(r);
     for (const Store::Block& b : m_st.blocks)
         for (uint32_t r : b.records)
             if (m_st.info(r).xdata < m_st.info(r).count) collectApps(r);
     if (!m_modern) return;
-    // Every record written gets its handle now, so that $HANDSEED is above all of them.
+    // Every record written gets its handle now, so that $HANDSEED is above all of them: those
+    // made before the write in the order they were made, then those the write made.
+    commitPending(m_db, m_st);
     for (uint32_t r = 0; r < m_st.recordCount(); ++r) {
         const int kind = m_st.info(r).kind;
         if (kind != kwHeaderVar && kind != kwClass) handleOf(r);
@@ -677,7 +815,7 @@ void Writer::tables() {
 struct Subclasses {
     const char* first = nullptr;   // after AcDbEntity
     const char* second = nullptr;  // before the groups `toSecond` picks
-    std::function<bool(int)> toSecond;
+    bool (*toSecond)(int) = nullptr;
     const char* last = nullptr;    // after all groups (TEXT's second AcDbText)
 };
 
@@ -733,21 +871,148 @@ Subclasses subclassesOf(int kind, int dimType) {
     return s;
 }
 
-void Writer::entity(uint32_t r, uint64_t owner) {
-    const RecInfo& info = m_st.info(r);
-    const int kind = info.kind;
-    m_out.text(0, m_st.typeName(r));
-    const Common c = commonOf(m_st, r);
+// Owner, subclass marker and header groups of an entity, after its handle.
+[[gnu::flatten]] void Writer::entityHead(uint32_t r, const Common& c, uint64_t owner) {
+    auto valueAt = [&](uint32_t i) { return i == kNoItem ? 0 : uint64_t(m_st.item(r, i).integer); };
+    auto textAt = [&](uint32_t i) { return i == kNoItem ? 0 : uint64_t(m_st.item(r, i).text); };
+    const bool space = c.space != kNoItem && m_st.item(r, c.space).integer == 1;
+    const bool weight = c.weight != kNoItem && m_format >= kFmtAC1015;
+    const uint64_t present = (space ? 1u : 0u) | (weight ? 2u : 0u) | (c.layer != kNoItem ? 4u : 0u) |
+                             (c.ltype != kNoItem ? 8u : 0u) | (c.color != kNoItem ? 16u : 0u);
+    const uint64_t key[kHeadKey] = {m_modern ? owner : 0,  present,        textAt(c.layer),
+                                    textAt(c.ltype),      valueAt(c.color), weight ? valueAt(c.weight) : 0};
+    const uint64_t h = (key[2] * 0x9E3779B97F4A7C15ull) ^ (key[3] * 0xC2B2AE3D27D4EB4Full) ^
+                       ((key[4] + (key[5] << 16) + (key[0] << 32) + key[1]) * 0x165667B19E3779F9ull);
+    // Two ways a set: the one used last first.
+    const size_t set = size_t(h >> 58) * 2;
+    for (size_t way = set; way < set + 2; ++way) {
+        if (std::equal(std::begin(key), std::end(key), std::begin(m_heads[way].key))) {
+            m_out.raw(m_heads[way].bytes);
+            if (way != set) std::swap(m_heads[set], m_heads[way]);
+            return;
+        }
+    }
+    std::swap(m_heads[set], m_heads[set + 1]);
+    HeadBytes& slot = m_heads[set];
+    // Short texts fit in the room taken, so the bytes stay in the buffer to be kept.
+    const std::string_view layer = c.layer != kNoItem ? textOf(m_st.item(r, c.layer)) : std::string_view();
+    const std::string_view ltype = c.ltype != kNoItem ? textOf(m_st.item(r, c.ltype)) : std::string_view();
+    const bool keep = layer.size() < 512 && ltype.size() < 512;
+    const char* const from = m_out.reserve(4096);
+    const uint64_t flushes = m_out.flushes();
     if (m_modern) {
-        m_out.handle(5, handleOf(r));
         m_out.handle(330, owner);
         m_out.literal(100, "AcDbEntity");
     }
-    if (c.space && c.space->integer == 1) m_out.integer(67, 1);
-    if (c.layer) writeItem(*c.layer); else m_out.literal(8, "0");
-    if (c.ltype) writeItem(*c.ltype);
-    if (c.color) writeItem(*c.color);
-    if (c.weight && m_format >= kFmtAC1015) writeItem(*c.weight);
+    if (space) m_out.integer(67, 1);
+    if (c.layer != kNoItem) writeItemAt(r, c.layer); else m_out.literal(8, "0");
+    if (c.ltype != kNoItem) writeItemAt(r, c.ltype);
+    if (c.color != kNoItem) writeItemAt(r, c.color);
+    if (weight) writeItemAt(r, c.weight);
+    if (keep && m_out.flushes() == flushes) {
+        std::copy(std::begin(key), std::end(key), std::begin(slot.key));
+        slot.bytes.assign(from, m_out.pos());
+    }
+}
+
+void Writer::compactEntity(size_t index) {
+    const WriteDb::Compact& e = m_db.compact[index];
+    const int kind = int(e.kind);
+    std::string& typeLines = m_kindHead[kind];
+    if (typeLines.empty()) {
+        // "  0", the type, and "  5" when handles are written.
+        typeLines.reserve(DxfOut::kShortCopy);
+        typeLines.append("  0\r\n").append(writeKindName(kind)).append("\r\n");
+        if (m_modern) typeLines.append("  5\r\n");
+        std::string& sub = m_kindClass[kind];
+        sub.reserve(DxfOut::kShortCopy);
+        sub.append("100\r\n").append(kind == kwLine ? "AcDbLine" : kind == kwPoint ? "AcDbPoint" : "AcDbCircle").append("\r\n");
+    }
+    m_out.shortRaw(typeLines);
+    if (m_modern) m_out.hexLine(e.handle);
+    if (m_compactHeads.size() < m_db.heads.size()) m_compactHeads.resize(m_db.heads.size());
+    std::string& kept = m_compactHeads[e.head];
+    if (!kept.empty()) {
+        m_out.shortRaw(kept);
+    } else {
+        const RecHeader& h = m_db.heads[e.head];
+        auto textOfId = [&](TextId t) { return m_st.texts().get(t).value_or(std::string_view()); };
+        const std::string_view layer = h.layer ? textOfId(h.layer) : std::string_view("0");
+        const std::string_view ltype = h.lineType ? textOfId(h.lineType) : std::string_view();
+        const char* const from = m_out.reserve(4096);
+        const uint64_t flushes = m_out.flushes();
+        if (m_modern) {
+            m_out.handle(330, h.space == 1 ? m_paperBR : m_modelBR);
+            m_out.literal(100, "AcDbEntity");
+        }
+        if (h.space == 1) m_out.integer(67, 1);
+        m_out.text(8, layer);
+        if (h.lineType) m_out.text(6, ltype);
+        if (h.color != 256) m_out.integer(62, h.color);
+        if (h.lineWeight != -1 && m_format >= kFmtAC1015) m_out.integer(370, h.lineWeight);
+        // Short texts fit in the room taken, so the bytes stay in the buffer to be kept.
+        if (layer.size() < 512 && ltype.size() < 512 && m_out.flushes() == flushes) {
+            kept.reserve(DxfOut::kShortCopy);
+            kept.assign(from, m_out.pos());
+        }
+    }
+    size_t count = 0;
+    const int* codes = compactCodes(kind, &count);
+    if (index != m_compactNext) {
+        // Out of the order made (never, as the lists are built): count the reals before it.
+        m_compactReals = 0;
+        for (size_t i = 0; i < index; ++i) {
+            size_t n = 0;
+            compactCodes(int(m_db.compact[i].kind), &n);
+            m_compactReals += WriteDb::compactWords(m_db.compact[i], n);
+        }
+    }
+    const uint32_t* w = m_db.realWords.data() + m_compactReals;
+    m_compactNext = index + 1;
+    m_compactReals += WriteDb::compactWords(e, count);
+    auto reals = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            double v = 0.0;
+            if (e.narrow & (1u << i)) {
+                float f;
+                std::memcpy(&f, w++, sizeof f);
+                v = f;
+            } else if (!(e.zeros & (1u << i))) {
+                std::memcpy(&v, w, sizeof v);
+                w += 2;
+            }
+            m_out.real(codes[i], v);
+        }
+    };
+    if (m_modern) m_out.shortRaw(m_kindClass[kind]);
+    if (kind == kwArc) {
+        // Centre and radius under AcDbCircle, the angles under AcDbArc.
+        reals(0, 4);
+        if (m_modern) m_out.literal(100, "AcDbArc");
+        reals(4, count);
+        return;
+    }
+    reals(0, count);
+}
+
+void Writer::entity(uint32_t r, uint64_t owner, bool pickPaper) {
+    const RecInfo& info = m_st.info(r);
+    const int kind = info.kind;
+    // Type names are the engine's own.
+    m_out.literal(0, m_st.typeName(r));
+    const Common c = commonOf(m_st, r);
+    if (pickPaper && m_modern) {
+        bool paper;
+        if (c.space != kNoItem) {
+            paper = m_st.item(r, c.space).integer == 1;
+        } else {
+            const std::optional<Item> sp = info.xdata < info.count ? m_st.first(r, 67) : std::nullopt;
+            paper = sp && sp->integer == 1;
+        }
+        if (paper) owner = m_paperBR;
+    }
+    if (m_modern) m_out.handle(5, handleOf(r));
+    entityHead(r, c, owner);
     int dimType = 0;
     if (kind == kwDimension)
         if (const std::optional<Item> t = m_st.first(r, 70)) dimType = int(t->integer & 7);
@@ -755,6 +1020,16 @@ void Writer::entity(uint32_t r, uint64_t owner) {
     if (sc.first) m_out.literal(100, sc.first);
     if (kind == kwPolyline && !m_st.first(r, 66)) m_out.integer(66, 1);
     const bool mtext = kind == kwMtext;
+    if (!sc.toSecond && !mtext) {
+        for (uint32_t i = 0; i < info.xdata; ++i) {
+            const int code = m_st.codeAt(r, i);
+            if (isCommonCode(code)) continue;
+            if (!m_modern && (code == 5 || (code >= 330 && code <= 369))) continue;
+            writeItemAt(r, i);
+        }
+        writeXData(r);
+        return;
+    }
     auto body = [&](bool second) {
         for (uint32_t i = 0; i < info.xdata; ++i) {
             const int code = m_st.codeAt(r, i);
@@ -834,7 +1109,7 @@ void Writer::blocks() {
                     m_out.literal(100, "AcDbEntity");
                 }
                 if (paper) m_out.integer(67, 1);
-                if (c.layer) writeItem(*c.layer); else m_out.literal(8, "0");
+                if (c.layer != kNoItem) writeItemAt(r, c.layer); else m_out.literal(8, "0");
                 if (kind == kwEndblk) {
                     if (m_modern) m_out.literal(100, "AcDbBlockEnd");
                     continue;
@@ -862,12 +1137,8 @@ void Writer::entities() {
     m_out.literal(0, "SECTION");
     m_out.literal(2, "ENTITIES");
     for (uint32_t r : m_st.model) {
-        uint64_t owner = m_modelBR;
-        if (m_modern) {
-            const std::optional<Item> sp = m_st.first(r, 67);
-            if (sp && sp->integer == 1) owner = m_paperBR;
-        }
-        entity(r, owner);
+        if (isCompactRec(r)) compactEntity(r & ~kCompactRec);
+        else entity(r, m_modelBR, true);
     }
     m_out.literal(0, "ENDSEC");
 }
@@ -1159,8 +1430,9 @@ bool needsConversion(int kind, int format) {
 
 void convertList(Store& st, std::vector<uint32_t>& list, int format) {
     bool any = false;
+    // Compact entities (lines, circles, arcs, points) need none.
     for (uint32_t r : list)
-        if (needsConversion(st.info(r).kind, format)) {
+        if (!isCompactRec(r) && needsConversion(st.info(r).kind, format)) {
             any = true;
             break;
         }
@@ -1168,7 +1440,7 @@ void convertList(Store& st, std::vector<uint32_t>& list, int format) {
     std::vector<uint32_t> out;
     out.reserve(list.size());
     for (uint32_t r : list) {
-        if (needsConversion(st.info(r).kind, format)) convertRecord(st, r, format, out);
+        if (!isCompactRec(r) && needsConversion(st.info(r).kind, format)) convertRecord(st, r, format, out);
         else out.push_back(r);
     }
     list.swap(out);

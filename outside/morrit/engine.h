@@ -16,13 +16,54 @@ namespace morrit {
 struct WriteDb {
     uint32_t ctx = 0;                 // context of the write (non-zero)
     RecId open = kNoRec;              // the record that takes items
-    uint32_t committed = 0;           // records below this went through engAddRecord
     uint64_t nextHandle = 0;          // next free handle
     std::vector<uint64_t> handles;    // per record; 0 none
     std::vector<RecId> headerList;    // header variables in order
     std::vector<RecId> classList;
     int targetFormat = kFmtAC1015;    // CNV_VER of the last pass over the built database
+
+    // Entities of model space made in one step with the usual groups of their kind (lines,
+    // circles, arcs, points) are kept here, not in the store: their record ids carry
+    // kCompactRec and index compact. Their reals follow each other in realWords, in the order
+    // the entities were made: none for a real equal to zero (bit i of zeros), one word for a
+    // real a float holds exactly (bit i of narrow), else two.
+    struct Compact {
+        uint64_t handle : 36 = 0;
+        uint64_t head : 12 = 0; // index into heads
+        uint64_t zeros : 6 = 0;
+        uint64_t narrow : 6 = 0;
+        uint64_t kind : 4 = 0;
+    };
+    static constexpr size_t kMaxHeads = 4096;
+    static constexpr uint64_t kMaxCompactHandle = uint64_t(1) << 35;
+    // The words the reals of an entity of count reals take.
+    static size_t compactWords(const Compact& e, size_t count) {
+        // Bits set in a 6-bit mask, looked up (no call for a population count).
+        static constexpr uint8_t kBits[64] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 1, 2, 2, 3, 2, 3,
+                                              3, 4, 2, 3, 3, 4, 3, 4, 4, 5, 1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4,
+                                              3, 4, 4, 5, 2, 3, 3, 4, 3, 4, 4, 5, 3, 4, 4, 5, 4, 5, 5, 6};
+        const unsigned kept = ~unsigned(e.zeros) & ((1u << count) - 1) & 63u;
+        return size_t(kBits[kept] + kBits[kept & ~unsigned(e.narrow) & 63u]);
+    }
+    std::vector<Compact> compact;
+    std::vector<uint32_t> realWords;
+    std::vector<RecHeader> heads;       // distinct headers
+    std::array<uint32_t, 64> headSlots; // by a hash of the header: a recent index into heads
+    // Records made since the last engAddRecord, in the order they were made.
+    std::vector<RecId> pending;
+    WriteDb() { headSlots.fill(~0u); }
 };
+
+inline constexpr RecId kCompactRec = 0x80000000u;
+inline bool isCompactRec(RecId r) {
+    return r != kNoRec && (r & kCompactRec) != 0;
+}
+
+// Handles for the records made since the last commit, in the order they were made.
+void commitPending(WriteDb& db, const Store& st);
+
+// The group codes of the reals of an entity kind kept compact (null when the kind is not).
+const int* compactCodes(int kind, size_t* count);
 
 struct Engine {
     std::unique_ptr<Store> store;

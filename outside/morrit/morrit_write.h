@@ -139,8 +139,20 @@ int engRegisterKind(int kind);
 // kNoRec when there is no write database or the kind is unknown.
 RecId engCreateRecord(const Context& ctx, int kind, const RecHeader* header,
                       std::span<const WItem> items = {});
+// A real under its group code.
+struct WReal {
+    int group;
+    double value;
+};
+// An entity record made with the header and reals, placed at the end of model space and
+// closed: engCreateRecord, engSetReal for each real, engInsertIntoList(kListModel, ...,
+// kInsertAppend) and engCloseRecord in one step. kNoRec as engCreateRecord answers it.
+RecId engAddModelEntity(const Context& ctx, int kind, const RecHeader& header, std::span<const WReal> reals);
+
 // Fields of the open record, by group code; -1 when rec is not the open record.
 int engSetReal(RecId rec, int group, double value);
+// A point: group, group + 10 and group + 20.
+int engSetPoint(RecId rec, int group, double x, double y, double z);
 int engSetInt(RecId rec, int group, int64_t value);
 // mode 2: the text is a hexadecimal handle. A null text sets nothing.
 int engSetText(RecId rec, int group, TextId text, int mode = 0);

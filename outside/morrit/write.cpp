@@ -9,7 +9,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <new>
+
+#include <sys/mman.h>
 
 namespace morrit {
 
@@ -38,6 +42,14 @@ Engine& writeSideEngine() {
 WriteDb* writeDb() {
     Engine& e = writeSideEngine();
     return e.write && e.store ? e.write.get() : nullptr;
+}
+
+// Asks for large pages for the whole 2 MB pages inside [p, p + bytes).
+void hugePages(void* p, size_t bytes) {
+    const uintptr_t page = uintptr_t(2) << 20;
+    const uintptr_t begin = (uintptr_t(p) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(p) + bytes) & ~(page - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 // The record kind kept in the store: the table kind for table records, else the write kind.
@@ -122,10 +134,18 @@ int tableKindOfWrite(int kind) {
     }
 }
 
+// The type names by kind, looked up rather than searched per record.
+struct KindNames {
+    static constexpr int kKinds = kwClass + 1;
+    std::string_view name[kKinds] = {};
+    constexpr KindNames() {
+        for (const KindRow& r : kWriteKinds) name[r.kind] = r.name;
+    }
+};
+constexpr KindNames kKindNames;
+
 std::string_view writeKindName(int kind) {
-    for (const KindRow& r : kWriteKinds)
-        if (r.kind == kind) return r.name;
-    return {};
+    return kind >= 0 && kind < KindNames::kKinds ? kKindNames.name[kind] : std::string_view();
 }
 
 WItem wItemInt(int code, int64_t v, int type, int flag) {
@@ -199,6 +219,13 @@ void engReserveEntities(int64_t count) {
         e.store->reserveFor(count * 80);
         e.store->model.reserve(e.store->model.size() + size_t(count));
         e.write->handles.reserve(e.write->handles.size() + size_t(count));
+        e.write->compact.reserve(e.write->compact.size() + size_t(count));
+        e.write->realWords.reserve(e.write->realWords.size() + size_t(count) * 12);
+        // Large pages, as for the store: far fewer page faults while they fill.
+        hugePages(e.write->compact.data(), e.write->compact.capacity() * sizeof(WriteDb::Compact));
+        hugePages(e.write->realWords.data(), e.write->realWords.capacity() * sizeof(uint32_t));
+        hugePages(e.write->handles.data(), e.write->handles.capacity() * sizeof(uint64_t));
+        hugePages(e.store->model.data(), e.store->model.capacity() * sizeof(uint32_t));
     } catch (const std::bad_alloc&) {
     }
 }
@@ -215,12 +242,14 @@ int engRegisterKind(int kind) {
 
 RecId engCreateRecord(const Context& ctx, int kind, const RecHeader* header, std::span<const WItem> items) {
     WriteDb* db = writeDb();
-    if (!db || ctx.ctx != db->ctx || writeKindName(kind).empty()) return kNoRec;
+    const std::string_view typeName = writeKindName(kind);
+    if (!db || ctx.ctx != db->ctx || typeName.empty()) return kNoRec;
     Store& st = *writeSideEngine().store;
     closeOpen();
     try {
-        const RecId r = st.beginRecord(storeKind(kind), writeKindName(kind));
+        const RecId r = st.beginRecord(storeKind(kind), typeName);
         db->handles.push_back(0);
+        db->pending.push_back(r);
         if (header && header->entity) {
             if (header->space) st.addInt(67, header->space);
             st.addText(8, header->layer ? header->layer : st.texts().intern("0"));
@@ -248,6 +277,119 @@ int engSetReal(RecId rec, int group, double value) {
     if (st.itemType(st.recordCount() - 1, group) == ItemType::Real) st.addReal(group, value);
     else addConverted(st, wItemReal(group, value));
     return 0;
+}
+
+int engSetPoint(RecId rec, int group, double x, double y, double z) {
+    Engine& e = writeSideEngine();
+    if (!e.write || !e.store || rec == kNoRec || e.write->open != rec) return -1;
+    Store& st = *e.store;
+    const uint32_t last = st.recordCount() - 1;
+    if (st.itemType(last, group) != ItemType::Real || st.itemType(last, group + 10) != ItemType::Real ||
+        st.itemType(last, group + 20) != ItemType::Real) {
+        engSetReal(rec, group, x);
+        engSetReal(rec, group + 10, y);
+        engSetReal(rec, group + 20, z);
+        return 0;
+    }
+    st.addReal(group, x);
+    st.addReal(group + 10, y);
+    st.addReal(group + 20, z);
+    return 0;
+}
+
+static_assert(sizeof(WriteDb::Compact) == 8, "a compact entity takes one 8-byte word");
+
+const int* compactCodes(int kind, size_t* count) {
+    static constexpr int kLine[] = {10, 20, 30, 11, 21, 31};
+    static constexpr int kCircle[] = {10, 20, 30, 40};
+    static constexpr int kArc[] = {10, 20, 30, 40, 50, 51};
+    static constexpr int kPoint[] = {10, 20, 30};
+    switch (kind) {
+    case kwLine: *count = std::size(kLine); return kLine;
+    case kwCircle: *count = std::size(kCircle); return kCircle;
+    case kwArc: *count = std::size(kArc); return kArc;
+    case kwPoint: *count = std::size(kPoint); return kPoint;
+    default: *count = 0; return nullptr;
+    }
+}
+
+namespace {
+
+bool sameHeader(const RecHeader& a, const RecHeader& b) {
+    return a.entity == b.entity && a.layer == b.layer && a.lineType == b.lineType && a.color == b.color &&
+           a.space == b.space && a.lineWeight == b.lineWeight;
+}
+
+// The index of the header in db.heads, added when new.
+uint32_t headIndex(WriteDb& db, const RecHeader& h) {
+    const uint64_t key = (uint64_t(h.layer) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(h.lineType) * 0xC2B2AE3D27D4EB4Full) ^
+                         (uint64_t(uint32_t(h.color)) << 7) ^ (uint64_t(uint32_t(h.lineWeight)) << 19) ^
+                         (uint64_t(uint32_t(h.space)) << 31);
+    uint32_t& slot = db.headSlots[((key * 0x165667B19E3779F9ull) >> 58) % db.headSlots.size()];
+    if (slot < db.heads.size() && sameHeader(db.heads[slot], h)) return slot;
+    for (size_t i = 0; i < db.heads.size(); ++i)
+        if (sameHeader(db.heads[i], h)) return slot = uint32_t(i);
+    db.heads.push_back(h);
+    return slot = uint32_t(db.heads.size() - 1);
+}
+
+} // namespace
+
+RecId engAddModelEntity(const Context& ctx, int kind, const RecHeader& header, std::span<const WReal> reals) {
+    size_t count = 0;
+    const int* codes = compactCodes(kind, &count);
+    WriteDb* db = writeDb();
+    if (db && ctx.ctx == db->ctx && codes && header.entity && reals.size() == count &&
+        db->heads.size() < WriteDb::kMaxHeads && db->compact.size() < kCompactRec &&
+        db->nextHandle < WriteDb::kMaxCompactHandle &&
+        std::equal(reals.begin(), reals.end(), codes, [](const WReal& w, int c) { return w.group == c; })) {
+        Store& st = *writeSideEngine().store;
+        closeOpen();
+        try {
+            // As engCreateRecord: a header without a layer names layer "0".
+            if (header.layer == 0) st.texts().intern("0");
+            WriteDb::Compact e;
+            e.head = headIndex(*db, header);
+            e.kind = unsigned(kind);
+            unsigned zeros = 0, narrow = 0;
+            uint32_t words[12];
+            size_t n = 0;
+            for (size_t i = 0; i < count; ++i) {
+                const double v = reals[i].value;
+                if (v == 0.0) {
+                    zeros |= 1u << i;
+                } else if (std::fabs(v) <= std::numeric_limits<float>::max() && double(float(v)) == v) {
+                    narrow |= 1u << i;
+                    const float f = float(v);
+                    std::memcpy(words + n, &f, sizeof f);
+                    n += 1;
+                } else {
+                    std::memcpy(words + n, &v, sizeof v);
+                    n += 2;
+                }
+            }
+            db->realWords.insert(db->realWords.end(), words, words + n);
+            e.zeros = zeros;
+            e.narrow = narrow;
+            const RecId r = kCompactRec | uint32_t(db->compact.size());
+            db->compact.push_back(e);
+            db->pending.push_back(r);
+            st.model.push_back(r);
+            return r;
+        } catch (const std::bad_alloc&) {
+            return kNoRec;
+        }
+    }
+    const RecId r = engCreateRecord(ctx, kind, &header);
+    if (r == kNoRec) return kNoRec;
+    Store& st = *writeSideEngine().store;
+    for (const WReal& w : reals) {
+        if (st.itemType(r, w.group) == ItemType::Real) st.addReal(w.group, w.value);
+        else addConverted(st, wItemReal(w.group, w.value));
+    }
+    closeOpen();
+    st.model.push_back(r);
+    return r;
 }
 
 int engSetInt(RecId rec, int group, int64_t value) {
@@ -279,6 +421,11 @@ int engInsertIntoList(int list, RecId first, uint32_t count, int mode, int64_t p
     Store& st = *writeSideEngine().store;
     if (db->open != kNoRec && db->open >= first && db->open < first + count) closeOpen();
     if (uint64_t(first) + count > st.recordCount()) return 1;
+    if (list == kListModel && mode == kInsertAppend && count == 1) {
+        // One entity at the end of model space, the common case.
+        st.model.push_back(first);
+        return 0;
+    }
     std::vector<uint32_t>* target = nullptr;
     switch (list) {
     case kListHeader:
@@ -358,14 +505,22 @@ int64_t engListCount(int list) {
 int engAddRecord(const Context& ctx) {
     WriteDb* db = writeDb();
     if (!db || ctx.ctx != db->ctx) return 1;
-    const Store& st = *writeSideEngine().store;
-    const uint32_t n = uint32_t(db->handles.size());
-    for (uint32_t r = db->committed; r < n; ++r) {
-        const int kind = st.info(r).kind;
-        if (kind != kwHeaderVar && kind != kwClass && db->handles[r] == 0) db->handles[r] = db->nextHandle++;
-    }
-    db->committed = n;
+    commitPending(*db, *writeSideEngine().store);
     return 0;
+}
+
+void commitPending(WriteDb& db, const Store& st) {
+    for (const RecId r : db.pending) {
+        if (isCompactRec(r)) {
+            WriteDb::Compact& e = db.compact[r & ~kCompactRec];
+            if (e.handle == 0) e.handle = db.nextHandle++;
+            continue;
+        }
+        if (r >= st.recordCount() || r >= db.handles.size()) continue;
+        const int kind = st.info(r).kind;
+        if (kind != kwHeaderVar && kind != kwClass && db.handles[r] == 0) db.handles[r] = db.nextHandle++;
+    }
+    db.pending.clear();
 }
 
 void engNextHandle(const Context& ctx, char* buf, size_t size) {
@@ -378,6 +533,7 @@ void engNextHandle(const Context& ctx, char* buf, size_t size) {
 
 uint64_t engRecordHandle(RecId rec) {
     const WriteDb* db = writeDb();
+    if (db && isCompactRec(rec)) return (rec & ~kCompactRec) < db->compact.size() ? db->compact[rec & ~kCompactRec].handle : 0;
     return db && rec < db->handles.size() ? db->handles[rec] : 0;
 }
 

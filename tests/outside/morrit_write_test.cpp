@@ -20,6 +20,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <random>
 #include <set>
 
@@ -550,5 +551,234 @@ TEST_F(MorritWrite, LongTextsComeOutWhole) {
                     all.contains(QByteArray("\r\n  1\r\n") + QByteArray::fromStdString(text) + "\r\n100\r\n"));
         EXPECT_TRUE(all.endsWith("EOF\r\n"));
         engFreeDatabase();
+    }
+}
+
+// Entities that share, alternate and barely differ in their header groups (layer, line type,
+// colour, weight, paper space) each come out with their own: names longer than the output
+// keeps, names with line breaks, colour -1 beside no colour, weights in and out of the format.
+TEST_F(MorritWrite, EachEntityKeepsItsOwnHeaderGroups) {
+    const std::string longName(700, 'L');
+    const std::vector<std::string> layers = {"A", "B", longName, "C\r\nD", "0"};
+    const std::vector<std::string> ltypes = {"", "DASHED"};
+    const int colors[] = {256, -1, 0, 7, 255};
+    const int weights[] = {-1, -3, 25, 211};
+    struct Want {
+        std::string layer, ltype;
+        int color, weight, space;
+    };
+    for (const int format : {kFmtAC1015, kFmtAC1012, kFmtAC1009}) {
+        SCOPED_TRACE(format);
+        const Context c = startWrite();
+        std::vector<Want> want;
+        for (int i = 0; i < 600; ++i) {
+            // Periods with no common factor walk through the mixes; runs of one mix repeat it.
+            const int j = i < 300 ? i : i / 7;
+            Want w{layers[size_t(j % 5)], ltypes[size_t(j % 2)], colors[j % 5 == 4 ? 0 : j / 2 % 5], weights[j / 3 % 4],
+                   j / 11 % 2};
+            RecHeader h = engInitTemplate(1);
+            h.layer = engMakeText(1, w.layer);
+            h.lineType = w.ltype.empty() ? 0 : engMakeText(1, w.ltype);
+            h.color = w.color;
+            h.lineWeight = w.weight;
+            h.space = w.space;
+            const RecId r = engCreateRecord(c, kwPoint, &h);
+            engSetReal(r, 10, i);
+            engSetReal(r, 20, 0.5);
+            engSetReal(r, 30, 0.0);
+            engInsertIntoList(kListModel, r, 1, kInsertAppend);
+            engCloseRecord(r);
+            engAddRecord(c);
+            want.push_back(w);
+        }
+        const QList<QByteArray> lines = written(format).split('\n');
+        std::vector<std::map<int, std::string>> got;
+        bool entities = false;
+        for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+            const int code = lines[i].trimmed().toInt();
+            const std::string value = lines[i + 1].chopped(1).toStdString();
+            if (code == 2 && value == "ENTITIES") entities = true;
+            if (code == 0 && value == "ENDSEC") entities = false;
+            if (!entities) continue;
+            if (code == 0) got.emplace_back();
+            else if (!got.empty()) got.back().emplace(code, value);
+        }
+        ASSERT_EQ(got.size(), want.size());
+        std::set<std::string> owners[2];
+        for (size_t i = 0; i < want.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Want& w = want[i];
+            std::map<int, std::string>& g = got[i];
+            std::string layer = w.layer;
+            std::replace(layer.begin(), layer.end(), '\r', ' ');
+            std::replace(layer.begin(), layer.end(), '\n', ' ');
+            EXPECT_EQ(g[8], layer);
+            EXPECT_EQ(g.count(6), w.ltype.empty() ? 0u : 1u);
+            if (!w.ltype.empty()) EXPECT_EQ(g[6], w.ltype);
+            EXPECT_EQ(g.count(62), w.color == 256 ? 0u : 1u);
+            if (w.color != 256) EXPECT_EQ(g[62], std::to_string(w.color));
+            const bool weight = w.weight != -1 && format >= kFmtAC1015;
+            EXPECT_EQ(g.count(370), weight ? 1u : 0u);
+            if (weight) EXPECT_EQ(g[370], std::to_string(w.weight));
+            EXPECT_EQ(g.count(67), w.space == 1 ? 1u : 0u);
+            EXPECT_EQ(g[10], std::to_string(i) + ".0");
+            if (format >= kFmtAC1012) owners[w.space].insert(g[330]);
+        }
+        if (format >= kFmtAC1012) {
+            // One owner for model space, another for paper space.
+            ASSERT_EQ(owners[0].size(), 1u);
+            ASSERT_EQ(owners[1].size(), 1u);
+            EXPECT_NE(*owners[0].begin(), *owners[1].begin());
+        }
+        engFreeDatabase();
+    }
+}
+
+// Lines, circles, arcs and points made in one step (kept compact) write the same bytes as the
+// same records made group by group, in every version, wherever the list places them; a kind or
+// group list the compact form does not take goes the long way.
+TEST_F(MorritWrite, OneStepEntitiesWriteAsTheirRecords) {
+    struct Row {
+        int kind;
+        std::vector<WReal> reals;
+    };
+    const std::vector<Row> rows = {
+        {kwLine, {{10, 1.5}, {20, -2.0}, {30, 0.0}, {11, 1e7}, {21, 1e-3}, {31, -0.0}}},
+        {kwCircle, {{10, 0.1}, {20, 123456.789}, {30, 0.0}, {40, 2.5}}},
+        {kwArc, {{10, -1e-3}, {20, 5.0}, {30, 0.0}, {40, 3.0}, {50, 45.0}, {51, 270.125}}},
+        {kwPoint, {{10, 7.0}, {20, 8.0}, {30, 9.0}}},
+        // At the edges of what a float holds exactly, and past them.
+        {kwLine, {{10, NAN}, {20, INFINITY}, {30, 0x1p-149}, {11, 3.4028234663852886e38}, {21, 1e39}, {31, -0x1p-150}}},
+        {kwLine, {{10, 1.0}, {20, 2.0}, {30, 0.0}}},  // groups of another kind: not compact
+        {kwSolid, {{10, 1.0}, {20, 2.0}, {30, 0.0}}}, // a kind not kept compact
+    };
+    auto build = [&](bool oneStep) {
+        const Context c = startWrite();
+        const TextId layers[] = {engMakeText(1, "A"), 0, engMakeText(1, std::string(600, 'x'))};
+        for (int i = 0; i < 60; ++i) {
+            const Row& row = rows[size_t(i) % rows.size()];
+            RecHeader h = engInitTemplate(1);
+            h.layer = layers[i % 3];
+            h.lineType = i % 4 == 0 ? engMakeText(1, "DASHED") : 0;
+            h.color = i % 5 == 0 ? 256 : i % 7;
+            h.lineWeight = i % 3 == 0 ? -1 : 50;
+            h.space = i % 9 == 0 ? 1 : 0;
+            if (oneStep) {
+                ASSERT_NE(engAddModelEntity(c, row.kind, h, row.reals), kNoRec);
+            } else {
+                const RecId r = engCreateRecord(c, row.kind, &h);
+                for (const WReal& w : row.reals) engSetReal(r, w.group, w.value);
+                engInsertIntoList(kListModel, r, 1, kInsertAppend);
+                engCloseRecord(r);
+            }
+            engAddRecord(c);
+            if (i % 10 == 3) {
+                // A record placed at the front of model space, out of the order made.
+                const RecId t = engCreateRecord(c, kwPoint, &h);
+                engSetReal(t, 10, double(i));
+                engInsertIntoList(kListModel, t, 1, kInsertAt, 0);
+                engCloseRecord(t);
+                engAddRecord(c);
+            }
+        }
+        // Records not committed when the write starts get their handles in the order made.
+        const RecHeader h = engInitTemplate(1);
+        const RecId t = engCreateRecord(c, kwSolid, &h);
+        engSetReal(t, 10, 4.0);
+        engInsertIntoList(kListModel, t, 1, kInsertAppend);
+        engCloseRecord(t);
+        const Row& row = rows[0];
+        if (oneStep) {
+            engAddModelEntity(c, row.kind, h, row.reals);
+        } else {
+            const RecId r = engCreateRecord(c, row.kind, &h);
+            for (const WReal& w : row.reals) engSetReal(r, w.group, w.value);
+            engInsertIntoList(kListModel, r, 1, kInsertAppend);
+            engCloseRecord(r);
+        }
+        const RecId u = engCreateRecord(c, kwPoint, &h);
+        engInsertIntoList(kListModel, u, 1, kInsertAppend);
+        engCloseRecord(u);
+    };
+    for (const int format : {kFmtAC1006, kFmtAC1009, kFmtAC1012, kFmtAC1015}) {
+        SCOPED_TRACE(format);
+        build(false);
+        const QByteArray want = written(format);
+        engFreeDatabase();
+        build(true);
+        const QByteArray got = written(format);
+        engFreeDatabase();
+        EXPECT_GT(want.count("AcDbArc") + want.count("\r\nARC\r\n"), 0);
+        EXPECT_EQ(got.toStdString(), want.toStdString());
+    }
+}
+
+// Handles of one-step entities follow each other across every carry of their digits (F to 10,
+// 9 to A, FFF to 1000), interrupted by records of the long way.
+TEST_F(MorritWrite, OneStepHandlesCountUpAcrossTheirDigits) {
+    const Context c = startWrite();
+    const RecHeader h = engInitTemplate(1);
+    const std::vector<WReal> reals = {{10, 1.0}, {20, 2.0}, {30, 0.0}, {11, 3.0}, {21, 4.0}, {31, 0.0}};
+    for (int i = 0; i < 4400; ++i) {
+        if (i % 997 == 5) addEntity(c, kwSolid, {{10, 1.0}});
+        ASSERT_NE(engAddModelEntity(c, kwLine, h, reals), kNoRec);
+        engAddRecord(c);
+    }
+    const QList<QByteArray> lines = written(kFmtAC1015).split('\n');
+    std::vector<std::pair<std::string, uint64_t>> handles; // text, value
+    for (qsizetype i = 0; i + 3 < lines.size(); i += 2)
+        if (lines[i].trimmed() == "0" && lines[i + 1].trimmed() == "LINE" && lines[i + 2].trimmed() == "5") {
+            const QByteArray text = lines[i + 3].trimmed();
+            handles.emplace_back(text.toStdString(), text.toULongLong(nullptr, 16));
+        }
+    ASSERT_EQ(handles.size(), 4400u);
+    for (size_t i = 0; i < handles.size(); ++i) {
+        char want[24];
+        std::snprintf(want, sizeof want, "%llX", static_cast<unsigned long long>(handles[i].second));
+        EXPECT_EQ(handles[i].first, want) << i;
+        if (i > 0) EXPECT_GT(handles[i].second, handles[i - 1].second) << i;
+    }
+    EXPECT_LT(handles.front().second, 0x100u);
+    EXPECT_GT(handles.back().second, 0x1000u);
+}
+
+// Reals that come back again and again, among more values than the writer keeps texts for, each
+// come out in their shortest text, at every scale.
+TEST_F(MorritWrite, RepeatedRealsKeepTheirText) {
+    std::mt19937_64 rng(126);
+    std::vector<double> pool;
+    std::uniform_int_distribution<int64_t> digits(-99999999, 99999999);
+    for (double scale : {1e-3, 1e-1, 1.0, 1e3, 1e5, 1e7}) {
+        for (int k = 0; k <= 6; ++k)
+            for (int i = 0; i < 60; ++i) pool.push_back(double(digits(rng) % 1000000) / std::pow(10.0, k) * scale);
+        std::uniform_real_distribution<double> d(-scale, scale);
+        for (int i = 0; i < 60; ++i) pool.push_back(d(rng));
+    }
+    std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
+    std::vector<double> values;
+    for (int i = 0; i < 12000; ++i) values.push_back(i % 3 == 0 && i > 0 ? values[size_t(i) - 1] : pool[pick(rng)]);
+    const Context c = startWrite();
+    const RecHeader h = engInitTemplate(1);
+    for (size_t i = 0; i + 1 < values.size(); i += 2) {
+        ASSERT_NE(engAddModelEntity(c, kwPoint, h, std::vector<WReal>{{10, values[i]}, {20, values[i + 1]}, {30, 1.0}}),
+                  kNoRec);
+        engAddRecord(c);
+    }
+    const QList<QByteArray> lines = written(kFmtAC1015).split('\n');
+    std::vector<std::string> got;
+    bool entities = false;
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+        const QByteArray code = lines[i].trimmed(), value = lines[i + 1].trimmed();
+        if (code == "2" && value == "ENTITIES") entities = true;
+        if (code == "0" && value == "ENDSEC") entities = false;
+        if (entities && (code == "10" || code == "20")) got.push_back(value.toStdString());
+    }
+    ASSERT_EQ(got.size(), values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        char buf[64];
+        std::string want(buf, std::to_chars(buf, buf + sizeof buf, values[i]).ptr);
+        if (want.find_first_of(".e") == std::string::npos) want += ".0";
+        if (values[i] == 0.0) want = "0.0";
+        EXPECT_EQ(got[i], want) << i;
     }
 }

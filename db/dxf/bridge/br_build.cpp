@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -104,25 +105,25 @@ QString dxfHeaderName(const QString& name) {
 struct NameTexts {
     uint32_t db = 0;
     QHash<QString, morrit::TextId> ids;
-    // The names asked last, found by their characters' address (held here, so unchanged).
+    // Names asked before, found by their characters' address (held here, so unchanged), one
+    // per slot of the address.
     static constexpr int kRecent = 16;
     QString recent[kRecent];
     morrit::TextId recentIds[kRecent] = {};
-    int next = 0;
 };
 
-morrit::TextId nameText(NameTexts& cache, const QString& name) {
-    const uint32_t db = morrit::engNewDatabase(0).ctx;
-    if (db == 0 || brUseLibrary()) return textOf(name);
+// db: the context of the write database; 0 when there is none or the library is used.
+morrit::TextId nameText(NameTexts& cache, const QString& name, uint32_t db) {
+    if (db == 0) return textOf(name);
     if (cache.db != db) {
         cache.ids.clear();
         for (QString& s : cache.recent) s.clear();
         cache.db = db;
     }
     const QChar* const chars = name.constData();
-    for (int k = 0; k < NameTexts::kRecent; ++k)
-        if (cache.recent[k].constData() == chars && cache.recent[k].size() == name.size() && !cache.recent[k].isNull())
-            return cache.recentIds[k];
+    const size_t slot = (reinterpret_cast<uintptr_t>(chars) >> 4) % NameTexts::kRecent;
+    QString& held = cache.recent[slot];
+    if (held.constData() == chars && held.size() == name.size() && !held.isNull()) return cache.recentIds[slot];
     morrit::TextId id;
     if (const auto it = cache.ids.constFind(name); it != cache.ids.constEnd()) {
         id = *it;
@@ -130,17 +131,18 @@ morrit::TextId nameText(NameTexts& cache, const QString& name) {
         id = textOf(name);
         if (cache.ids.size() < 4096) cache.ids.insert(name, id);
     }
-    cache.recent[cache.next] = name;
-    cache.recentIds[cache.next] = id;
-    cache.next = (cache.next + 1) % NameTexts::kRecent;
+    held = name;
+    cache.recentIds[slot] = id;
     return id;
 }
 
 RecHeader headerOf(const CDXFAttr_t& a) {
     static NameTexts layers, lineTypes;
     RecHeader h = buildState().entityTemplate;
-    h.layer = nameText(layers, a.m_strLayer);
-    h.lineType = nameText(lineTypes, a.m_strLineType);
+    uint32_t db = morrit::engNewDatabase(0).ctx;
+    if (db != 0 && brUseLibrary()) db = 0;
+    h.layer = nameText(layers, a.m_strLayer, db);
+    h.lineType = nameText(lineTypes, a.m_strLineType, db);
     h.color = a.m_nColor;
     h.space = a.m_nSpace;
     // A weight outside the format's values (-3 to 211) is no weight: group 370 is left out.
@@ -149,9 +151,7 @@ RecHeader headerOf(const CDXFAttr_t& a) {
 }
 
 void setPoint(RecId r, int group, const Pos3D_t& p) {
-    morrit::engSetReal(r, group, p.x);
-    morrit::engSetReal(r, group + 10, p.y);
-    morrit::engSetReal(r, group + 20, p.z);
+    morrit::engSetPoint(r, group, p.x, p.y, p.z);
 }
 
 void addPoint(std::vector<WItem>& items, int group, const Pos3D_t& p) {
@@ -195,6 +195,19 @@ int buildEntity(uint32_t ctx, uint32_t owner, const CDXFAttr_t& attr, int kind, 
     place(r, 1, position);
     morrit::engCloseRecord(r, 1);
     return 1;
+}
+
+// A typed entity record of reals only (points and values): in model space made in one step.
+int buildRealsEntity(uint32_t ctx, uint32_t owner, const CDXFAttr_t& attr, int kind, const QString* block,
+                     std::initializer_list<morrit::WReal> reals) {
+    if (block && !block->isEmpty())
+        return buildEntity(ctx, owner, attr, kind, block, [&](RecId r) {
+            for (const morrit::WReal& w : reals) morrit::engSetReal(r, w.group, w.value);
+        });
+    const RecHeader h = headerOf(attr);
+    morrit::engRegisterKind(kind);
+    const std::span<const morrit::WReal> items(reals.begin(), reals.size());
+    return morrit::engAddModelEntity(pairOf(ctx, owner), kind, h, items) != kNoRec ? 1 : 0;
 }
 
 // An item entity record (SPLINE, HATCH): made from the items and placed.
@@ -491,30 +504,28 @@ int brBuildBlock(uint32_t ctx, uint32_t owner, CDXFBlockMember_t& rec) {
 // ---- entities
 
 int brBuildLine(uint32_t ctx, uint32_t owner, const CDXFLineMember_t& rec, const QString* block) {
-    return buildEntity(ctx, owner, rec, morrit::kwLine, block, [&](RecId r) {
-        setPoint(r, 10, rec.m_pos[0]);
-        setPoint(r, 11, rec.m_pos[1]);
-    });
+    const Pos3D_t& a = rec.m_pos[0];
+    const Pos3D_t& b = rec.m_pos[1];
+    return buildRealsEntity(ctx, owner, rec, morrit::kwLine, block,
+                            {{10, a.x}, {20, a.y}, {30, a.z}, {11, b.x}, {21, b.y}, {31, b.z}});
 }
 
 int brBuildCirc(uint32_t ctx, uint32_t owner, const CDXFCircMember_t& rec, const QString* block) {
-    return buildEntity(ctx, owner, rec, morrit::kwCircle, block, [&](RecId r) {
-        setPoint(r, 10, rec.m_pos);
-        morrit::engSetReal(r, 40, rec.m_dValue);
-    });
+    const Pos3D_t& c = rec.m_pos;
+    return buildRealsEntity(ctx, owner, rec, morrit::kwCircle, block,
+                            {{10, c.x}, {20, c.y}, {30, c.z}, {40, rec.m_dValue}});
 }
 
 int brBuildArc(uint32_t ctx, uint32_t owner, const CDXFLineMember_t& rec, const QString* block) {
-    return buildEntity(ctx, owner, rec, morrit::kwArc, block, [&](RecId r) {
-        setPoint(r, 10, rec.m_pos[0]);
-        morrit::engSetReal(r, 40, rec.m_pos[1].x);
-        morrit::engSetReal(r, 50, rec.m_pos[1].y);
-        morrit::engSetReal(r, 51, rec.m_pos[1].z);
-    });
+    const Pos3D_t& c = rec.m_pos[0];
+    const Pos3D_t& v = rec.m_pos[1];
+    return buildRealsEntity(ctx, owner, rec, morrit::kwArc, block,
+                            {{10, c.x}, {20, c.y}, {30, c.z}, {40, v.x}, {50, v.y}, {51, v.z}});
 }
 
 int brBuildPoint(uint32_t ctx, uint32_t owner, const CDXFCircMember_t& rec, const QString* block) {
-    return buildEntity(ctx, owner, rec, morrit::kwPoint, block, [&](RecId r) { setPoint(r, 10, rec.m_pos); });
+    const Pos3D_t& p = rec.m_pos;
+    return buildRealsEntity(ctx, owner, rec, morrit::kwPoint, block, {{10, p.x}, {20, p.y}, {30, p.z}});
 }
 
 int brBuildInsert(uint32_t ctx, uint32_t owner, const CDXFInsertMember_t& rec, const QString* block) {
