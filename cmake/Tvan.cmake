@@ -127,12 +127,12 @@ function(tvan_test name)
 endfunction()
 
 # Test programs compile their sources in batches (one object per batch): most of a test
-# object's time is parsing the same headers. A batch of a few files keeps a failing file easy to
-# find; a source that cannot share a batch sets SKIP_UNITY_BUILD_INCLUSION with the reason.
+# object's time is parsing the same headers (16 files cost about a quarter less than 8); a source
+# that cannot share a batch sets SKIP_UNITY_BUILD_INCLUSION with the reason.
 # Test programs' own sources need little optimisation and compile about a quarter faster at -O1;
 # the code under test keeps the build type's level. Empty: the build type's level everywhere.
 set(TVAN_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation flag of test programs' own sources")
-set(TVAN_TEST_UNITY_BATCH 8 CACHE STRING "Test sources compiled as one object (0 or 1: each alone)")
+set(TVAN_TEST_UNITY_BATCH 16 CACHE STRING "Test sources compiled as one object (0 or 1: each alone)")
 function(tvan_test_unity target)
     tvan_unity(${target} ${TVAN_TEST_UNITY_BATCH})
 endfunction()

@@ -112,6 +112,19 @@ struct Item {
     int64_t integer = 0;  // Int (also bool codes), Handle (the hexadecimal value)
     TextId text = 0;      // Text
 };
+// The item of group code with type, from its stored 8-byte value.
+inline Item itemOf(int code, ItemType type, uint64_t v) {
+    Item out;
+    out.code = code;
+    out.type = type;
+    switch (type) {
+    case ItemType::Real: std::memcpy(&out.real, &v, sizeof v); break;
+    case ItemType::Int:
+    case ItemType::Handle: out.integer = int64_t(v); break;
+    case ItemType::Text: out.text = TextId(v); break;
+    }
+    return out;
+}
 
 class Store;
 
@@ -285,19 +298,11 @@ private:
     size_t scan(int group) const;
     // The item at position i, typed as the store types it.
     Item itemAt(size_t i) const {
-        Item out;
-        out.code = m_codes[i];
-        out.type = out.code == 5 && m_fiveIsText ? ItemType::Text
-                   : out.code >= 0 && out.code < kTypedCodes ? kCodeItemTypes[out.code]
-                                                             : itemTypeOf(out.code);
-        const uint64_t v = m_vals[i];
-        switch (out.type) {
-        case ItemType::Real: std::memcpy(&out.real, &v, sizeof v); break;
-        case ItemType::Int:
-        case ItemType::Handle: out.integer = int64_t(v); break;
-        case ItemType::Text: out.text = TextId(v); break;
-        }
-        return out;
+        const int code = m_codes[i];
+        const ItemType type = code == 5 && m_fiveIsText ? ItemType::Text
+                              : code >= 0 && code < kTypedCodes ? kCodeItemTypes[code]
+                                                                : itemTypeOf(code);
+        return itemOf(code, type, m_vals[i]);
     }
     Record m_record;
     size_t m_count = 0;

@@ -57,17 +57,7 @@ public:
     const RecInfo& info(uint32_t r) const { return m_recs[r]; }
     Item item(uint32_t r, size_t i) const {
         const size_t at = m_recs[r].first + i;
-        Item out;
-        out.code = m_codes[at];
-        out.type = itemType(r, out.code);
-        const uint64_t v = m_vals[at];
-        switch (out.type) {
-        case ItemType::Real: std::memcpy(&out.real, &v, sizeof v); break;
-        case ItemType::Int:
-        case ItemType::Handle: out.integer = int64_t(v); break;
-        case ItemType::Text: out.text = TextId(v); break;
-        }
-        return out;
+        return itemOf(m_codes[at], itemType(r, m_codes[at]), m_vals[at]);
     }
     // The type of a group of record r: group 5 of a DIMSTYLE record is the arrow block's
     // name, elsewhere a handle.

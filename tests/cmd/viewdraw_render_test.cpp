@@ -71,6 +71,13 @@ protected:
         view->UpdateWindow();
         fresh();
     }
+    // What the screen shows, expected to equal a whole redraw (which it then shows).
+    QImage matchesWholeRedraw(const char* what) {
+        const QImage shown = view->ckGetScreenImage().copy();
+        redrawAll();
+        EXPECT_EQ(shown, view->ckGetScreenImage()) << what;
+        return shown;
+    }
     // A new document for the view, drawn one pixel for unit drawing units from offset.
     CZlEntGrp* newDocAt(double unit, double offset) {
         doc->RemoveView(view.get());
@@ -544,12 +551,6 @@ TEST_F(ViewDoc, GrownSelectionPaintedOverThePictureMatchesARender) {
             settle();
             return view->renders;
         };
-        const auto matchesWholeRedraw = [&](const char* what) {
-            const QImage shown = view->ckGetScreenImage().copy();
-            redrawAll();
-            EXPECT_EQ(shown, view->ckGetScreenImage()) << what;
-            return shown;
-        };
 
         EXPECT_EQ(select(window(0.1, 0.1, 0.6, 0.6), true, false), 0);
         const QImage grown = matchesWholeRedraw("grown");
@@ -653,12 +654,6 @@ TEST_F(ViewDoc, WindowSelectionToldItsMembersPaintsWhatARenderShows) {
             }
             settle();
             return view->renders;
-        };
-        const auto matchesWholeRedraw = [&](const char* what) {
-            const QImage shown = view->ckGetScreenImage().copy();
-            redrawAll();
-            EXPECT_EQ(shown, view->ckGetScreenImage()) << what;
-            return shown;
         };
 
         EXPECT_EQ(select(window(0, 0, 200, 170)), 0);
@@ -773,12 +768,6 @@ TEST_F(ViewDoc, FiguresDrawnIntoThePictureKeepTheGrownSelectionPainted) {
         const auto clearAndRedraw = [&] {
             for (int i = 0; i < g->ckGetEntCn(); ++i) g->ckGetEntAt(i)->ckSelOff();
             redrawAll();
-        };
-        const auto matchesWholeRedraw = [&](const char* what) {
-            const QImage shown = view->ckGetScreenImage().copy();
-            redrawAll();
-            EXPECT_EQ(shown, view->ckGetScreenImage()) << what;
-            return shown;
         };
 
         // Lines and a circle put down one after another, then the left part selected.

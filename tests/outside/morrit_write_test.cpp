@@ -57,6 +57,28 @@ QByteArray written(int format) {
     return buf.data();
 }
 
+// The texts of the first point's X and Y (groups 10 and 20) of every entity, in file order.
+std::vector<std::string> entityXYTexts(const QByteArray& bytes) {
+    const QList<QByteArray> lines = bytes.split('\n');
+    std::vector<std::string> got;
+    bool entities = false;
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+        const QByteArray code = lines[i].trimmed(), value = lines[i + 1].trimmed();
+        if (code == "2" && value == "ENTITIES") entities = true;
+        if (code == "0" && value == "ENDSEC") entities = false;
+        if (entities && (code == "10" || code == "20")) got.push_back(value.toStdString());
+    }
+    return got;
+}
+
+// The shortest text of a real as the writer gives it: std::to_chars, ".0" on a whole number.
+std::string shortestRealText(double v) {
+    char buf[64];
+    std::string text(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
+}
+
 class MorritWrite : public ::testing::Test {
 protected:
     void TearDown() override { engFreeDatabase(); }
@@ -173,22 +195,9 @@ TEST_F(MorritWrite, RealsAreWrittenInTheirShortestText) {
     ASSERT_TRUE(writeFile(file, kFmtAC1015));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = f.readAll().split('\n');
-    std::vector<std::string> got;
-    bool entities = false;
-    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
-        const QByteArray code = lines[i].trimmed(), value = lines[i + 1].trimmed();
-        if (code == "2" && value == "ENTITIES") entities = true;
-        if (code == "0" && value == "ENDSEC") entities = false;
-        if (entities && (code == "10" || code == "20")) got.push_back(value.toStdString());
-    }
+    const std::vector<std::string> got = entityXYTexts(f.readAll());
     ASSERT_EQ(got.size(), values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        char buf[64];
-        std::string want(buf, std::to_chars(buf, buf + sizeof buf, values[i]).ptr);
-        if (want.find_first_of(".e") == std::string::npos) want += ".0";
-        EXPECT_EQ(got[i], want) << i;
-    }
+    for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(got[i], shortestRealText(values[i])) << i;
 }
 
 TEST_F(MorritWrite, HandlesAreUniqueAndBelowTheSeed) {
@@ -764,21 +773,9 @@ TEST_F(MorritWrite, RepeatedRealsKeepTheirText) {
                   kNoRec);
         engAddRecord(c);
     }
-    const QList<QByteArray> lines = written(kFmtAC1015).split('\n');
-    std::vector<std::string> got;
-    bool entities = false;
-    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
-        const QByteArray code = lines[i].trimmed(), value = lines[i + 1].trimmed();
-        if (code == "2" && value == "ENTITIES") entities = true;
-        if (code == "0" && value == "ENDSEC") entities = false;
-        if (entities && (code == "10" || code == "20")) got.push_back(value.toStdString());
-    }
+    const std::vector<std::string> got = entityXYTexts(written(kFmtAC1015));
     ASSERT_EQ(got.size(), values.size());
     for (size_t i = 0; i < values.size(); ++i) {
-        char buf[64];
-        std::string want(buf, std::to_chars(buf, buf + sizeof buf, values[i]).ptr);
-        if (want.find_first_of(".e") == std::string::npos) want += ".0";
-        if (values[i] == 0.0) want = "0.0";
-        EXPECT_EQ(got[i], want) << i;
+        EXPECT_EQ(got[i], values[i] == 0.0 ? std::string("0.0") : shortestRealText(values[i])) << i;
     }
 }
