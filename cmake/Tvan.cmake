@@ -138,8 +138,9 @@ function(tvan_test_unity target)
 endfunction()
 
 # Library sources are batched the same way (a batch of 8 costs about a quarter of its files
-# compiled alone); every file-level name in a library's sources is unique in that library.
-set(TVAN_UNITY_BATCH 8 CACHE STRING "Library sources compiled as one object (0 or 1: each alone)")
+# compiled alone, 16 a seventh less again); every file-level name in a library's sources is unique
+# in that library.
+set(TVAN_UNITY_BATCH 16 CACHE STRING "Library sources compiled as one object (0 or 1: each alone)")
 function(tvan_unity target batch)
     if(batch GREATER 1)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON

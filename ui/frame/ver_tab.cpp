@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr unsigned kDragCursor = 27350;
+constexpr unsigned kTabDragCursor = 27350;
 
 QColor fromColorRef(int64_t c) {
     const uint32_t v = uint32_t(c);
@@ -350,7 +350,7 @@ void CkExVerTabCtrl::mouseMoveEvent(QMouseEvent* e) {
     setHot(hit >= 0 && hit < kScrollUp ? hit : -1);
     if (m_pressed >= 0 && m_pressed < kScrollUp && (e->buttons() & Qt::LeftButton) && hit != m_pressed
         && !m_dragCursor) {
-        const QImage cursor = tvui::LoadResBitmap(kDragCursor);
+        const QImage cursor = tvui::LoadResBitmap(kTabDragCursor);
         setCursor(cursor.isNull() ? QCursor(Qt::DragMoveCursor) : QCursor(QPixmap::fromImage(cursor), 0, 0));
         m_dragCursor = true;
     }

@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kMaxColumns = 100;
 constexpr int kEditorId = 100;
-constexpr UINT kCheckBitmap = 30996, kDragCursor = 27350;
+constexpr UINT kCheckBitmap = 30996, kRowDragCursor = 27350;
 
 QColor qcEditList(COLORREF c) { return tvui::toQColor(c); }
 
@@ -827,7 +827,7 @@ void CkEditListCtrl::mouseMoveEvent(QMouseEvent* e) {
         const int row = HitTest(CPoint::fromQPoint(e->position().toPoint()));
         if (row >= 0 && row != m_nPressed) {
             grabMouse();
-            const QImage cursor = tvui::LoadResBitmap(kDragCursor);
+            const QImage cursor = tvui::LoadResBitmap(kRowDragCursor);
             setCursor(cursor.isNull() ? QCursor(Qt::DragMoveCursor) : QCursor(QPixmap::fromImage(cursor), 0, 0));
             m_bDragging = true;
         }
