@@ -64,12 +64,7 @@ QStringList runsAt(double s, double dx) {
 }
 
 std::string digestOf(CZlEntGrp* grp) {
-    QByteArray all;
-    for (int i = 0; i < grp->ckGetEntCn(); ++i) {
-        CZlEnt* e = grp->ckGetEntAt(i);
-        all += char(e->ckType());
-        all += tvtest::recordOf(*e, 20);
-    }
+    QByteArray all = tvtest::typedRecordsOf(*grp, 20);
     for (int k = 0; k < CZlGrpCn::SLOT_CN; ++k) all += QByteArray::number(grp->theEntCn().kGetSlot(k)) + ',';
     CKDReg2D plain, cline;
     plain.kPreReg();

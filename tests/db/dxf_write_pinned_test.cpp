@@ -56,13 +56,7 @@ void fillPinned(CZlBase& db) {
 
 // Type and record of every entity of the group, hashed.
 std::string recordsDigest(CZlEntGrp* grp) {
-    QByteArray all;
-    for (int i = 0; i < grp->ckGetEntCn(); ++i) {
-        CZlEnt* e = grp->ckGetEntAt(i);
-        all += char(e->ckType());
-        all += tvtest::recordOf(*e, 20);
-    }
-    return digestOf(all);
+    return digestOf(tvtest::typedRecordsOf(*grp, 20));
 }
 
 TEST_F(DxfWritePinned, EveryVersionWritesAndReadsBackAsBefore) {

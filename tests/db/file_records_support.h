@@ -90,6 +90,17 @@ inline QByteArray recordOf(CZlEnt& e, int revision) {
     return bytesOf(f);
 }
 
+// Each member's type and record for a revision, one after the other.
+inline QByteArray typedRecordsOf(CZlEntGrp& grp, int revision) {
+    QByteArray all;
+    for (int i = 0; i < grp.ckGetEntCn(); ++i) {
+        CZlEnt* e = grp.ckGetEntAt(i);
+        all += char(e->ckType());
+        all += recordOf(*e, revision);
+    }
+    return all;
+}
+
 // The framed records of every member of the group for a revision, in the file-object form.
 inline QByteArray framedRecordsOf(CZlEntGrp& grp, int revision) {
     plat::CMemFile out;
