@@ -1,7 +1,7 @@
 # The batch converter: its exports in process, and the host program driving it from an
 # installed tree.
 file(GLOB _tvan_batchconv_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/batchconv_*_test.cpp)
-tvan_test(batchconv_tests
+tvan_test(batchconv_tests ALONE
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/batchconv_support.h ${_tvan_batchconv_sources}
     LIBS TvaneCv TvanUI TvanDB TvanPlat GTest::gtest_main)
 add_dependencies(batchconv_tests tvane-batchconv TvConv)

@@ -2,7 +2,7 @@
 # all, shell commands, help topics) and the small dialogs of opening and calculating.
 if(TARGET TvanCmd)
     file(GLOB _tvan_appopen_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/appopen_*_test.cpp)
-    tvan_test(cmd_appopen_tests
+    tvan_test(cmd_appopen_tests ALONE
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/appshell_main.cpp ${CMAKE_CURRENT_LIST_DIR}/appopen_support.h
             ${_tvan_appopen_sources}
         LIBS TvanCmd TvanUI TvanDB TvanRes TvanPlat Qt6::Widgets Qt6::Test)

@@ -2,7 +2,9 @@
 # registration, printers and the main frame, in a widget application.
 if(TARGET TvanCmd)
     file(GLOB _tvan_appshell_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/appshell_*_test.cpp)
-    tvan_test(cmd_appshell_tests
+    # Alone: its instance-link test opens its temporary home's folders to another user, which
+    # a program-wide temporary home of other command tests would close again.
+    tvan_test(cmd_appshell_tests ALONE
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/appshell_main.cpp ${_tvan_appshell_sources}
         LIBS TvanCmd TvanUI TvanDB TvanRes TvanPlat Qt6::Widgets Qt6::Test)
     foreach(dep TvanStyleData TvanDefaultFont)

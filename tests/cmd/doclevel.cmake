@@ -4,7 +4,7 @@ if(TARGET TvanCmd)
     add_executable(tvan_argdump ${CMAKE_CURRENT_LIST_DIR}/../tools/argdump.cpp)
     tvan_defaults(tvan_argdump)
     file(GLOB _tvan_doclevel_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/doclevel_*_test.cpp)
-    tvan_test(cmd_doclevel_tests
+    tvan_test(cmd_doclevel_tests ALONE
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/appshell_main.cpp ${CMAKE_CURRENT_LIST_DIR}/docstate_support.h
             ${CMAKE_CURRENT_LIST_DIR}/doclevel_support.h ${_tvan_doclevel_sources}
         LIBS TvanOpFixture TvanCmd TvanUI TvanDB TvanRes TvanPlat Qt6::Widgets Qt6::Test)

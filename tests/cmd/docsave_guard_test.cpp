@@ -33,7 +33,7 @@ QString osReason(int err) {
 }
 
 // The files of a folder, hidden ones included.
-QStringList filesIn(const QString& dir) {
+QStringList savedFilesIn(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
@@ -86,7 +86,7 @@ TEST_F(DocSaveTest, AnExceptionHalfWayPutsTheFileBack) {
         EXPECT_FALSE(doc.OnSaveDocument(path));
         // The file under its name as it was, no backup of it, no working file.
         EXPECT_EQ(readBytes(path), QByteArray("the user's drawing"));
-        EXPECT_EQ(filesIn(m_dir.path()), QStringList{QStringLiteral("kept.tvg")});
+        EXPECT_EQ(savedFilesIn(m_dir.path()), QStringList{QStringLiteral("kept.tvg")});
         ASSERT_EQ(doc.written.size(), 1u);
         EXPECT_FALSE(QFileInfo::exists(doc.written[0]));
         EXPECT_TRUE(workFiles().isEmpty());

@@ -34,9 +34,9 @@ const CqnMenuItem* category(const CqnMenuItem* tree, const QString& title) {
     return nullptr;
 }
 
-bool holds(const CqnMenuItem* list, int id) {
+bool menuHolds(const CqnMenuItem* list, int id) {
     for (const CqnMenuItem* i = list; i && !i->IsNull(); ++i) {
-        if (i->m_nID == id || holds(i->m_pSub, id)) return true;
+        if (i->m_nID == id || menuHolds(i->m_pSub, id)) return true;
     }
     return false;
 }
@@ -73,11 +73,11 @@ TEST(MenuKeysTrees, MenuAndKeyPageTrees) {
                                "基準点設定", "初期値設定", "表示", "ウィンドゥ", "ヘルプ"}));
         const CqnMenuItem* file = category(menuTree, QStringLiteral("ファイル"));
         EXPECT_EQ(file->GetSubItemNum(), modeller ? 19 : 15);
-        EXPECT_EQ(holds(file->m_pSub, ID_ZORP_SOLID), bool(modeller));
-        EXPECT_EQ(holds(file->m_pSub, ID_PDF_OUTPUT), !modeller);
-        EXPECT_TRUE(holds(category(menuTree, QStringLiteral("編集"))->m_pSub, 2209)); // 寸法編集 nested
-        EXPECT_FALSE(holds(keyTree, ID_EDDIM_ANYPOS));
-        EXPECT_FALSE(holds(keyTree, ID_OTHR_SAMEGRP));
+        EXPECT_EQ(menuHolds(file->m_pSub, ID_ZORP_SOLID), bool(modeller));
+        EXPECT_EQ(menuHolds(file->m_pSub, ID_PDF_OUTPUT), !modeller);
+        EXPECT_TRUE(menuHolds(category(menuTree, QStringLiteral("編集"))->m_pSub, 2209)); // 寸法編集 nested
+        EXPECT_FALSE(menuHolds(keyTree, ID_EDDIM_ANYPOS));
+        EXPECT_FALSE(menuHolds(keyTree, ID_OTHR_SAMEGRP));
         // The key page keeps "要素でレイヤ設定" inside its category.
         const CqnMenuItem* settings = category(keyTree, QStringLiteral("設定"));
         EXPECT_EQ(settings->GetSubItemNum(), 10);

@@ -12,10 +12,10 @@
 #include "tests/support/test_env.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // A4 at scale s with margins l 5, b 8, r 7, t 6 mm and 600 dpi.
 CKPrnSheetGeom a4Geom(double s) {
@@ -32,7 +32,7 @@ CKPrnSheetGeom a4Geom(double s) {
 
 tagDVT2D centreOf(const tagDVT2D* box) { return {(box[0].x + box[2].x) / 2, (box[0].y + box[2].y) / 2}; }
 
-double dist(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double pointDistance(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // The corner of a closed box (x0 y0, x0 y1, x1 y1, x1 y0) that a reference mode names.
 int cornerOfMode(int mode) {
@@ -56,17 +56,17 @@ TEST(SheetOutlineTest, ReferenceLiesOnTheChosenPointAtEveryScale) {
                     CKPrnSheetOutline o;
                     ckPrnSheetOutlines(g, p, a, outer, mode, o);
                     if (mode == 2) {
-                        EXPECT_LT(dist(centreOf(o.printable), p), tol) << "the printable area is centred";
+                        EXPECT_LT(pointDistance(centreOf(o.printable), p), tol) << "the printable area is centred";
                     } else {
                         const tagDVT2D* box = outer ? o.paper : o.printable;
-                        EXPECT_LT(dist(box[cornerOfMode(mode)], p), tol);
+                        EXPECT_LT(pointDistance(box[cornerOfMode(mode)], p), tol);
                     }
-                    EXPECT_NEAR(dist(o.paper[0], o.paper[1]), g.h, tol);
-                    EXPECT_NEAR(dist(o.paper[1], o.paper[2]), g.w, tol);
-                    EXPECT_NEAR(dist(o.printable[1], o.printable[2]), g.w - g.l - g.r - 2 * g.dx, tol);
-                    EXPECT_NEAR(dist(o.printable[0], o.printable[1]), g.h - g.b - g.t - 2 * g.dy, tol);
-                    EXPECT_LT(dist(o.paper[0], o.paper[4]), tol) << "closed";
-                    EXPECT_LT(dist(o.origin, outer ? o.paper[0] : o.printable[0]), tol);
+                    EXPECT_NEAR(pointDistance(o.paper[0], o.paper[1]), g.h, tol);
+                    EXPECT_NEAR(pointDistance(o.paper[1], o.paper[2]), g.w, tol);
+                    EXPECT_NEAR(pointDistance(o.printable[1], o.printable[2]), g.w - g.l - g.r - 2 * g.dx, tol);
+                    EXPECT_NEAR(pointDistance(o.printable[0], o.printable[1]), g.h - g.b - g.t - 2 * g.dy, tol);
+                    EXPECT_LT(pointDistance(o.paper[0], o.paper[4]), tol) << "closed";
+                    EXPECT_LT(pointDistance(o.origin, outer ? o.paper[0] : o.printable[0]), tol);
                 }
             }
         }
@@ -88,8 +88,8 @@ TEST(SheetOutlineTest, ChangingModeOrEdgeKeepsTheFrame) {
                 ckPrnSheetOutlines(g, p, a, f0, m0, before);
                 ckPrnSheetOutlines(g, q, a, f1, m1, after);
                 for (int i = 0; i < 5; ++i) {
-                    EXPECT_LT(dist(before.paper[i], after.paper[i]), tol);
-                    EXPECT_LT(dist(before.printable[i], after.printable[i]), tol);
+                    EXPECT_LT(pointDistance(before.paper[i], after.paper[i]), tol);
+                    EXPECT_LT(pointDistance(before.printable[i], after.printable[i]), tol);
                 }
             }
         }
@@ -101,10 +101,10 @@ TEST(SheetOutlineTest, QuarterTurnIsCounterClockwiseAboutTheReference) {
     const tagDVT2D p{100, 50};
     CKPrnSheetOutline flat, turned;
     ckPrnSheetOutlines(g, p, 0.0, 1, 0, flat);
-    ckPrnSheetOutlines(g, p, kPi / 2, 1, 0, turned);
+    ckPrnSheetOutlines(g, p, std::numbers::pi / 2, 1, 0, turned);
     for (int i = 0; i < 5; ++i) {
         const tagDVT2D expected{p.x - (flat.paper[i].y - p.y), p.y + (flat.paper[i].x - p.x)};
-        EXPECT_LT(dist(turned.paper[i], expected), 1e-9);
+        EXPECT_LT(pointDistance(turned.paper[i], expected), 1e-9);
     }
     // The paper's far corner goes to the upper left of the reference.
     EXPECT_LT(turned.paper[2].x, p.x);
@@ -120,10 +120,10 @@ TEST(SheetOutlineTest, DegenerateInputs) {
     CKPrnSheetOutline odd, zero;
     ckPrnSheetOutlines(g, {1, 2}, 0.3, 0, 77, odd);
     ckPrnSheetOutlines(g, {1, 2}, 0.3, 0, 0, zero);
-    for (int i = 0; i < 5; ++i) EXPECT_LT(dist(odd.paper[i], zero.paper[i]), 1e-12);
+    for (int i = 0; i < 5; ++i) EXPECT_LT(pointDistance(odd.paper[i], zero.paper[i]), 1e-12);
     CKPrnSheetOutline none;
     ckPrnSheetOutlines(CKPrnSheetGeom{}, {1, 2}, 1.0, 1, 2, none);
-    for (int i = 0; i < 5; ++i) EXPECT_LT(dist(none.paper[i], {1, 2}), 1e-12);
+    for (int i = 0; i < 5; ++i) EXPECT_LT(pointDistance(none.paper[i], {1, 2}), 1e-12);
 }
 
 class SheetCmdTest : public opauto::AutoTest {
@@ -173,10 +173,10 @@ TEST_F(SheetCmdTest, PlacementPutsTheReferenceOnTheClick) {
             tagDVT2D sheet[4], printable[4];
             ASSERT_TRUE(storedFrame(sheet, printable));
             if (mode == 2) {
-                EXPECT_LT(dist(centreOf(printable), p), 1e-6);
+                EXPECT_LT(pointDistance(centreOf(printable), p), 1e-6);
             } else {
                 const tagDVT2D* box = outer ? sheet : printable;
-                EXPECT_LT(dist(box[cornerOfMode(mode)], p), 1e-6);
+                EXPECT_LT(pointDistance(box[cornerOfMode(mode)], p), 1e-6);
             }
             EXPECT_TRUE(base()->ckIsPrnSheetEnableDisp());
             EXPECT_TRUE(docA->IsModified());
@@ -207,8 +207,8 @@ TEST_F(SheetCmdTest, EditSwitchesKeepTheFrameWhereItIs) {
     tagDVT2D sheet1[4], printable1[4];
     ASSERT_TRUE(storedFrame(sheet1, printable1));
     for (int i = 0; i < 4; ++i) {
-        EXPECT_LT(dist(sheet0[i], sheet1[i]), 1e-6);
-        EXPECT_LT(dist(printable0[i], printable1[i]), 1e-6);
+        EXPECT_LT(pointDistance(sheet0[i], sheet1[i]), 1e-6);
+        EXPECT_LT(pointDistance(printable0[i], printable1[i]), 1e-6);
     }
     EXPECT_EQ(base()->kGetPrnShBase(), 4);
 }
@@ -257,8 +257,8 @@ TEST_F(SheetCmdTest, DrawLinesAddsFourConstructionLinesInOneStep) {
     for (int i = 0; i < 4; ++i) {
         auto* l = dynamic_cast<CZlLine*>(entity(i));
         ASSERT_NE(l, nullptr);
-        EXPECT_LT(dist(l->vs(), printable[i]), 1e-6) << "along the printable area, not the paper";
-        EXPECT_LT(dist(l->ve(), printable[(i + 1) % 4]), 1e-6);
+        EXPECT_LT(pointDistance(l->vs(), printable[i]), 1e-6) << "along the printable area, not the paper";
+        EXPECT_LT(pointDistance(l->ve(), printable[(i + 1) % 4]), 1e-6);
     }
     undo();
     spin(20);
@@ -319,14 +319,14 @@ TEST_F(SheetCmdTest, EditBarChangesScaleAndReferenceThroughItsControls) {
     EXPECT_EQ(op->m_bOuterRef, 1);
     CKPrnSheetOutline after;
     ASSERT_TRUE(op->ckOutlinesAt(op->m_vtRef, after));
-    for (int i = 0; i < 5; ++i) EXPECT_LT(dist(before.paper[i], after.paper[i]), 1e-9);
+    for (int i = 0; i < 5; ++i) EXPECT_LT(pointDistance(before.paper[i], after.paper[i]), 1e-9);
     ASSERT_TRUE(typeBar(31, QStringLiteral("0")));
     EXPECT_EQ(op->m_dScale, 1.0) << "a scale of 0 is refused";
     ASSERT_TRUE(typeBar(31, QStringLiteral("2")));
     EXPECT_EQ(op->m_dScale, 2.0);
     ASSERT_TRUE(typeBar(174, QStringLiteral("90")));
     EXPECT_EQ(op->m_dAngleDeg, 90.0);
-    EXPECT_NEAR(op->m_dAngle, kPi / 2, 1e-15);
+    EXPECT_NEAR(op->m_dAngle, std::numbers::pi / 2, 1e-15);
     bar->m_pOperate = nullptr;
     clickAt({0, 0});
     spin(20);
@@ -340,7 +340,7 @@ TEST_F(SheetCmdTest, EditBarChangesScaleAndReferenceThroughItsControls) {
     EXPECT_EQ(base()->kGetPrnShBase(), 2);
     double a = 0;
     base()->ckGetPrintAngle(&a);
-    EXPECT_NEAR(a, kPi / 2, 1e-15);
+    EXPECT_NEAR(a, std::numbers::pi / 2, 1e-15);
 }
 
 // The printer gone between the start and the click: the outlines cannot be had, so no lines
@@ -388,8 +388,8 @@ TEST_F(SheetCmdTest, PrinterButtonTakesTheNewPaper) {
     CKPrnSheetOutline o;
     ASSERT_TRUE(op->ckOutlinesAt({0, 0}, o));
     // Sizes come in whole printer dots.
-    EXPECT_NEAR(dist(o.paper[1], o.paper[2]), 420, 0.05) << "the frame is A3 landscape now";
-    EXPECT_NEAR(dist(o.paper[0], o.paper[1]), 297, 0.05);
+    EXPECT_NEAR(pointDistance(o.paper[1], o.paper[2]), 420, 0.05) << "the frame is A3 landscape now";
+    EXPECT_NEAR(pointDistance(o.paper[0], o.paper[1]), 297, 0.05);
 }
 
 } // namespace

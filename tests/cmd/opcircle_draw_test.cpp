@@ -40,10 +40,10 @@
 
 #include <cmath>
 #include <random>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 double dist(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -106,7 +106,7 @@ TEST(CircleConstructions, PointConstructionsAtEveryScale) {
             const tagDVT2D c{unit(rng) * scale, unit(rng) * scale};
             const double r = (0.1 + std::fabs(unit(rng))) * scale;
             auto on = [&](double a) { return tagDVT2D{c.x + r * std::cos(a), c.y + r * std::sin(a)}; };
-            const double a0 = unit(rng) * kPi, a1 = a0 + 0.3 + std::fabs(unit(rng)) * 2, a2 = a1 + 0.3 + std::fabs(unit(rng));
+            const double a0 = unit(rng) * std::numbers::pi, a1 = a0 + 0.3 + std::fabs(unit(rng)) * 2, a2 = a1 + 0.3 + std::fabs(unit(rng));
             const tagDVT2D A = on(a0), B = on(a1), C = on(a2);
             const double tol = 1e-7 * (scale + r);
             CZlCirc out;
@@ -121,7 +121,7 @@ TEST(CircleConstructions, PointConstructionsAtEveryScale) {
             const double side = (B.x - A.x) * (out.vc.y - A.y) - (B.y - A.y) * (out.vc.x - A.x);
             EXPECT_GE(side, -tol * scale);
             // The diameter and the centre-point circles.
-            ASSERT_TRUE(kCircleByDiameter(A, on(a0 + kPi), out));
+            ASSERT_TRUE(kCircleByDiameter(A, on(a0 + std::numbers::pi), out));
             EXPECT_NEAR(out.r, r, tol);
             ASSERT_TRUE(kCircleByCentrePoint(c, C, out));
             EXPECT_NEAR(out.r, r, tol);
@@ -550,7 +550,7 @@ TEST_F(CircleTest, ArcTable) {
     for (const tagDVT2D& p : {tagDVT2D{0, 0}, tagDVT2D{10, 0}, tagDVT2D{0, 5}, tagDVT2D{0, -1}}) clickAt(p);
     ASSERT_EQ(entityCount(), 1);
     EXPECT_NEAR(arcAt(0)->ve().y, -10, 1e-9);
-    EXPECT_NEAR(arcAt(0)->ckCalLength(), 10 * kPi, 1e-9);
+    EXPECT_NEAR(arcAt(0)->ckCalLength(), 10 * std::numbers::pi, 1e-9);
     // An end in the start's direction is ignored.
     for (const tagDVT2D& p : {tagDVT2D{0, 0}, tagDVT2D{10, 0}, tagDVT2D{0, 5}, tagDVT2D{0, 8}}) clickAt(p);
     EXPECT_EQ(entityCount(), 1);
@@ -617,13 +617,13 @@ TEST_F(CircleTest, ArcValuesTypedAndShown) {
     showTables(op);
     ASSERT_TRUE(typeBar(174, QStringLiteral("300")));
     ASSERT_EQ(op->ckGetPoint(), 3);
-    const tagDVT2D at30{10 * std::cos(kPi / 6), 10 * std::sin(kPi / 6)};
+    const tagDVT2D at30{10 * std::cos(std::numbers::pi / 6), 10 * std::sin(std::numbers::pi / 6)};
     moveTo(at30);
     // The pointer lands on a pixel: the opening is its angle from 300.
     const tagDVT2D landed = toDrawing(toView(at30));
     double shown = 0;
     ASSERT_TRUE(ckExAngle(op, 1, 175, shown));
-    EXPECT_NEAR(shown, std::atan2(landed.y, landed.x) * 180 / kPi + 60, 1e-3);
+    EXPECT_NEAR(shown, std::atan2(landed.y, landed.x) * 180 / std::numbers::pi + 60, 1e-3);
     EXPECT_NEAR(shown, 90, 0.1);
     clickAt({5, 5}, Qt::RightButton);
     spin(0);
@@ -641,23 +641,23 @@ TEST_F(CircleTest, ArcValuesTypedAndShown) {
     ASSERT_EQ(entityCount(), before + 1);
     const CZlArc* arc = arcAt(before);
     ASSERT_NE(arc, nullptr);
-    const double a0 = std::atan2(arc->vs().y, arc->vs().x) * 180 / kPi;
-    const double a1 = std::atan2(arc->ve().y, arc->ve().x) * 180 / kPi;
+    const double a0 = std::atan2(arc->vs().y, arc->vs().x) * 180 / std::numbers::pi;
+    const double a1 = std::atan2(arc->ve().y, arc->ve().x) * 180 / std::numbers::pi;
     EXPECT_NEAR(a0, 45, 1e-6);
     EXPECT_NEAR(std::remainder(a1 - a0 - 180, 360), 0, 1e-4);
 }
 
 // ---- the style load ----
 
-class ChosenFile {
+class CircleChosenFile {
 public:
-    explicit ChosenFile(QString path) : m_path(std::move(path)) {
+    explicit CircleChosenFile(QString path) : m_path(std::move(path)) {
         m_previous = plat::setFileChooseHandler([this](const plat::FileChooseRequest& r) {
             requests.push_back(r);
             return std::optional<plat::FileChooseAnswer>(plat::FileChooseAnswer{{m_path}, 0});
         });
     }
-    ~ChosenFile() { plat::setFileChooseHandler(std::move(m_previous)); }
+    ~CircleChosenFile() { plat::setFileChooseHandler(std::move(m_previous)); }
     std::vector<plat::FileChooseRequest> requests;
 
 private:
@@ -684,7 +684,7 @@ TEST_F(CircleTest, StyleLoadSetsTheAttributeAndRemembersTheFolder) {
     ASSERT_NE(op, nullptr);
     op->m_circ.m_wFlag |= _CZlEntAttr::CLINE;
     {
-        ChosenFile chooser(file);
+        CircleChosenFile chooser(file);
         ASSERT_TRUE(clickBar(60));
         ASSERT_EQ(chooser.requests.size(), 1u);
         EXPECT_TRUE(chooser.requests[0].open);
@@ -716,7 +716,7 @@ TEST_F(CircleTest, StyleLoadSetsTheAttributeAndRemembersTheFolder) {
     const QString missing = QDir(dir.path()).filePath(QStringLiteral("gone.De13"));
     op->m_circ.m_byPen1 = 2;
     {
-        ChosenFile chooser(missing);
+        CircleChosenFile chooser(missing);
         op->ckSetCmdValue(50, 0, 0);
         ASSERT_EQ(chooser.requests.size(), 1u);
         // The dialog starts in the folder remembered for the command.
@@ -734,7 +734,7 @@ TEST_F(CircleTest, StyleLoadSetsTheAttributeAndRemembersTheFolder) {
         f.write("[x]\n");
     }
     {
-        ChosenFile chooser(other);
+        CircleChosenFile chooser(other);
         ASSERT_TRUE(clickBar(60));
         EXPECT_EQ(chooser.requests.size(), 1u);
     }
@@ -747,7 +747,7 @@ TEST_F(CircleTest, StyleLoadSetsTheAttributeAndRemembersTheFolder) {
     CKOpInArc* arc = startRow<CKOpInArc>(1122);
     ASSERT_NE(arc, nullptr);
     {
-        ChosenFile chooser(file);
+        CircleChosenFile chooser(file);
         ASSERT_TRUE(clickBar(60));
     }
     EXPECT_EQ(arc->m_arc.m_byPen1, 6);
@@ -757,7 +757,7 @@ TEST_F(CircleTest, StyleLoadSetsTheAttributeAndRemembersTheFolder) {
     auto* line = dynamic_cast<CKOpInLine*>(current());
     ASSERT_NE(line, nullptr);
     {
-        ChosenFile chooser(file);
+        CircleChosenFile chooser(file);
         line->ckSetCmdValue(50, 0, 0);
         EXPECT_EQ(chooser.requests.size(), 1u);
     }

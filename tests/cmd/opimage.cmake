@@ -6,7 +6,7 @@ if(TARGET TvanOpFixture AND TARGET Gravelin)
     add_executable(tvan_opimage_stub ${CMAKE_CURRENT_LIST_DIR}/opimage_stub.cpp)
     tvan_defaults(tvan_opimage_stub)
     file(GLOB _tvan_opimage_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/opimage_*_test.cpp)
-    tvan_test(cmd_opimage_tests
+    tvan_test(cmd_opimage_tests ALONE
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/appshell_main.cpp ${CMAKE_CURRENT_LIST_DIR}/rbar_support.h
             ${CMAKE_CURRENT_LIST_DIR}/opcurve_support.h ${_tvan_opimage_sources}
         LIBS TvanOpFixture TvanCmd TvanUI TvanDB TvanImage TvanRes TvanPlat TIFF::TIFF Qt6::Widgets Qt6::Test)

@@ -9,7 +9,7 @@
 
 namespace {
 
-class ParaTest : public opint::IntTest {
+class IntParaTest : public opint::IntTest {
 protected:
     CKOpInCLinePara* startPara() { return startCmd<CKOpInCLinePara>(1075); }
     // A construction line's offset from the x axis (horizontal) or the y axis (vertical).
@@ -20,7 +20,7 @@ protected:
     }
 };
 
-TEST_F(ParaTest, IntervalsFromThePickAndZeroEnds) {
+TEST_F(IntParaTest, IntervalsFromThePickAndZeroEnds) {
     addLine({0, 0}, {100, 0});
     auto* op = startPara();
     ASSERT_NE(op, nullptr);
@@ -40,7 +40,7 @@ TEST_F(ParaTest, IntervalsFromThePickAndZeroEnds) {
     EXPECT_EQ(op->m_nIntState, -1);
 }
 
-TEST_F(ParaTest, ShiftAtThePickCrossesAtRightAngles) {
+TEST_F(IntParaTest, ShiftAtThePickCrossesAtRightAngles) {
     addLine({0, 0}, {100, 0});
     auto* op = startPara();
     ASSERT_NE(op, nullptr);
@@ -53,7 +53,7 @@ TEST_F(ParaTest, ShiftAtThePickCrossesAtRightAngles) {
     EXPECT_NEAR(lineAt(1)->ve().x, 20, 1e-9);
 }
 
-TEST_F(ParaTest, PerpendicularSeriesStepsAlongTheReference) {
+TEST_F(IntParaTest, PerpendicularSeriesStepsAlongTheReference) {
     addLine({0, 0}, {100, 0});
     auto* op = startPara();
     ASSERT_NE(op, nullptr);
@@ -82,7 +82,7 @@ TEST_F(ParaTest, PerpendicularSeriesStepsAlongTheReference) {
     EXPECT_NEAR(levelOf(2) - first, first - 30, 1e-9) << "10 further on";
 }
 
-TEST_F(ParaTest, ClickOnAnotherLineEndsTheSeriesAndPicksIt) {
+TEST_F(IntParaTest, ClickOnAnotherLineEndsTheSeriesAndPicksIt) {
     addLine({0, 0}, {100, 0});
     addLine({0, 50}, {100, 100});
     auto* op = startPara();
@@ -106,7 +106,7 @@ TEST_F(ParaTest, ClickOnAnotherLineEndsTheSeriesAndPicksIt) {
     EXPECT_NEAR((b.y - a.y) / (b.x - a.x), 0.5, 1e-9);
 }
 
-TEST_F(ParaTest, PerpendicularSideShownWithThePointer) {
+TEST_F(IntParaTest, PerpendicularSideShownWithThePointer) {
     // The side test of a perpendicular series: which side of the base point along the
     // reference the pointer is on.
     _CKMVar::sm_iCLineDir = 1;

@@ -27,12 +27,12 @@
 
 #include <cmath>
 #include <random>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
-double degreesOf(const tagDVT2D& a, const tagDVT2D& b) { return std::atan2(b.y - a.y, b.x - a.x) * 180.0 / kPi; }
+double degreesOf(const tagDVT2D& a, const tagDVT2D& b) { return std::atan2(b.y - a.y, b.x - a.x) * 180.0 / std::numbers::pi; }
 double lengthOf(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
 class LineTest : public rbartest::CommandBarTest {
@@ -80,7 +80,7 @@ TEST(LineConstraints, LengthAndAngleAtEveryScale) {
             const double L = (0.5 + 0.5 * unit(rng)) * scale + 1e-6;
             kConstrainLength(L, &q, base);
             EXPECT_NEAR(lengthOf(base, q), L, 1e-9 * (L + scale));
-            EXPECT_NEAR(std::cos((degreesOf(base, q) - degreesOf(base, p)) * kPi / 180.0), 1.0, 1e-9);
+            EXPECT_NEAR(std::cos((degreesOf(base, q) - degreesOf(base, p)) * std::numbers::pi / 180.0), 1.0, 1e-9);
             // Step angle: the nearest multiple; the foot of the pointer on that direction.
             for (double step : {15.0, 45.0, 90.0}) {
                 tagDVT2D s = p;
@@ -129,7 +129,7 @@ TEST(LineConstraints, DegenerateCases) {
     } steps[] = {{89, 0, 0}, {91, 0, 180}, {-91, 0, -180}, {22.5, 45, 45}, {-22.5, 45, -45}, {30, 45, 45},
                  {-30, 45, -45}, {20, 45, 0}};
     for (const auto& s : steps) {
-        tagDVT2D q{std::cos(s.phi * kPi / 180), std::sin(s.phi * kPi / 180)};
+        tagDVT2D q{std::cos(s.phi * std::numbers::pi / 180), std::sin(s.phi * std::numbers::pi / 180)};
         double theta = 0;
         kConstrainAngle(0, s.step, 1, &theta, &q, {0, 0});
         EXPECT_NEAR(theta, s.want, 1e-9) << s.phi;
@@ -210,7 +210,7 @@ TEST_F(LineTest, FixedAnglesAndLengthsThroughClicks) {
         clickAt(start);
         ASSERT_EQ(op->ckGetPoint(), 1);
         const double r = 40;
-        const tagDVT2D to{start.x + r * std::cos(c.pointer * kPi / 180), start.y + r * std::sin(c.pointer * kPi / 180)};
+        const tagDVT2D to{start.x + r * std::cos(c.pointer * std::numbers::pi / 180), start.y + r * std::sin(c.pointer * std::numbers::pi / 180)};
         clickAt(to, Qt::LeftButton, c.keys);
         ASSERT_EQ(entityCount(), before + 1);
         const CZlLine* line = lineAt(before);

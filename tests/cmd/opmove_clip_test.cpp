@@ -23,7 +23,7 @@ QString clipPrompt(CKOperate* op) {
     return text;
 }
 
-class ClipTest : public MoveTest {
+class MoveClipTest : public MoveTest {
 protected:
     // A square (0,0)-(10,10) of four lines and a line y = 5 across it from x = -5 to 15.
     void SetUp() override {
@@ -70,7 +70,7 @@ protected:
     }
 };
 
-TEST_F(ClipTest, CutLeavesTheInsidePieceSelected) {
+TEST_F(MoveClipTest, CutLeavesTheInsidePieceSelected) {
     CKOpClip* op = clipSquare(0);
     ASSERT_NE(op, nullptr);
     EXPECT_EQ(linesAt(0, 10, 5), 1) << "the piece inside the square";
@@ -82,7 +82,7 @@ TEST_F(ClipTest, CutLeavesTheInsidePieceSelected) {
     EXPECT_TRUE(doc->IsModified());
 }
 
-TEST_F(ClipTest, EraseIsOneUndoStepWithTheCut) {
+TEST_F(MoveClipTest, EraseIsOneUndoStepWithTheCut) {
     const int steps = undoSteps(), count = entityCount();
     CKOpClip* op = clipSquare(3);
     ASSERT_NE(op, nullptr);
@@ -95,7 +95,7 @@ TEST_F(ClipTest, EraseIsOneUndoStepWithTheCut) {
     EXPECT_EQ(undoSteps(), steps);
 }
 
-TEST_F(ClipTest, MovePlacementsAreCumulativeAndBoundUndo) {
+TEST_F(MoveClipTest, MovePlacementsAreCumulativeAndBoundUndo) {
     CKOpClip* op = clipSquare(2);
     ASSERT_NE(op, nullptr);
     ASSERT_EQ(op->ckGetPoint(), 1);
@@ -131,7 +131,7 @@ TEST_F(ClipTest, MovePlacementsAreCumulativeAndBoundUndo) {
     EXPECT_EQ(linesAt(5, 15, 11), 1) << "the next move goes on from the redone place";
 }
 
-TEST_F(ClipTest, CopyPlacementsComeFromTheBasePoint) {
+TEST_F(MoveClipTest, CopyPlacementsComeFromTheBasePoint) {
     const int count = entityCount();
     CKOpClip* op = clipSquare(1);
     ASSERT_NE(op, nullptr);
@@ -159,7 +159,7 @@ TEST_F(ClipTest, CopyPlacementsComeFromTheBasePoint) {
 // The drag drawing of the destination step: with the switch on (the Shift key) the clipped
 // pieces are drawn where the click would place them, the line inside the square included;
 // without it only the frame of their extent follows the pointer. Nothing is placed by moving.
-TEST_F(ClipTest, DragDrawingShowsThePiecesAtThePointer) {
+TEST_F(MoveClipTest, DragDrawingShowsThePiecesAtThePointer) {
     for (int mode : {1, 2}) {
         SCOPED_TRACE(mode);
         CKOpClip* op = clipSquare(mode, 112);
@@ -208,7 +208,7 @@ TEST_F(ClipTest, DragDrawingShowsThePiecesAtThePointer) {
 
 // A picked loop follows the square's lines: the path tracks depend on entities until the clip
 // has run and emptied them.
-TEST_F(ClipTest, PickedTracksFollowEntities) {
+TEST_F(MoveClipTest, PickedTracksFollowEntities) {
     auto* op = run<CKOpClip>(1012);
     ASSERT_NE(op, nullptr);
     op->ckSetCmdValue(111, 0, 0);
@@ -220,7 +220,7 @@ TEST_F(ClipTest, PickedTracksFollowEntities) {
     EXPECT_FALSE(group()->ckIsDependentPtrkGrp());
 }
 
-TEST_F(ClipTest, KindsMethodsAndPrompts) {
+TEST_F(MoveClipTest, KindsMethodsAndPrompts) {
     auto* op = run<CKOpClip>(1012);
     ASSERT_NE(op, nullptr);
     struct Case {
@@ -253,7 +253,7 @@ TEST_F(ClipTest, KindsMethodsAndPrompts) {
     EXPECT_EQ(op->m_nFilter, 1);
 }
 
-TEST_F(ClipTest, OpenTraceByOneEntity) {
+TEST_F(MoveClipTest, OpenTraceByOneEntity) {
     auto* op = run<CKOpClip>(1012);
     ASSERT_NE(op, nullptr);
     op->m_nMode = 3;

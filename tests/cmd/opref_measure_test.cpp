@@ -36,7 +36,7 @@ struct Shown {
     std::vector<double> values;
 };
 
-class MeasureTest : public opint::IntTest {
+class RefMeasureTest : public opint::IntTest {
 protected:
     void SetUp() override {
         IntTest::SetUp();
@@ -113,7 +113,7 @@ private:
     int m_len = 0, m_ang = 0, m_sw = 0;
 };
 
-TEST_F(MeasureTest, CircleValuesIntoTheLengthBoxThenTheLineGoesOn) {
+TEST_F(RefMeasureTest, CircleValuesIntoTheLengthBoxThenTheLineGoesOn) {
     addCircle({30, 30}, 10);
     CKOpInLine* line = waitingLine();
     ASSERT_NE(line, nullptr);
@@ -142,7 +142,7 @@ TEST_F(MeasureTest, CircleValuesIntoTheLengthBoxThenTheLineGoesOn) {
     EXPECT_TRUE(ckbar::text(ctrl(167)).startsWith(QStringLiteral("62.83"))) << ckbar::text(ctrl(167)).toStdString();
 }
 
-TEST_F(MeasureTest, SameLineTwiceTurnsHalfWay) {
+TEST_F(RefMeasureTest, SameLineTwiceTurnsHalfWay) {
     const int i = addLine({0, 0}, {10, 10});
     ASSERT_GE(i, 0);
     waitingLine();
@@ -157,7 +157,7 @@ TEST_F(MeasureTest, SameLineTwiceTurnsHalfWay) {
     }
 }
 
-TEST_F(MeasureTest, LineAngleKindsTable) {
+TEST_F(RefMeasureTest, LineAngleKindsTable) {
     // A downward line: direction 270.
     addLine({0, 20}, {0, 0});
     waitingLine();
@@ -183,7 +183,7 @@ TEST_F(MeasureTest, LineAngleKindsTable) {
     }
 }
 
-TEST_F(MeasureTest, PointAnglesAndDistances) {
+TEST_F(RefMeasureTest, PointAnglesAndDistances) {
     waitingLine();
     // Two-point angle with the half-turn switch: downward gives 90.
     ASSERT_NE(measure(1, 4, 1), nullptr);
@@ -232,7 +232,7 @@ TEST_F(MeasureTest, PointAnglesAndDistances) {
     EXPECT_NEAR(last().values[2], 40.0, 0.5);
 }
 
-TEST_F(MeasureTest, TangentTwiceAtOneSpotAddsHalfATurnOnce) {
+TEST_F(RefMeasureTest, TangentTwiceAtOneSpotAddsHalfATurnOnce) {
     addCircle({0, 0}, 20);
     waitingLine();
     ASSERT_NE(measure(1, 6), nullptr);
@@ -248,7 +248,7 @@ TEST_F(MeasureTest, TangentTwiceAtOneSpotAddsHalfATurnOnce) {
     EXPECT_NEAR(std::fmod(last().values[1] - got[2] + 360.0, 360.0), 90.0, 1e-6);
 }
 
-TEST_F(MeasureTest, ElementDistanceThroughClicks) {
+TEST_F(RefMeasureTest, ElementDistanceThroughClicks) {
     addCircle({0, 0}, 10);
     addCircle({0, 0}, 25);
     waitingLine();
@@ -288,7 +288,7 @@ TEST_F(MeasureTest, ElementDistanceThroughClicks) {
 
 // Annotation entities: a linear dimension, a balloon, a marker, a leader line and a tolerance
 // frame, each picked for lengths and for angles.
-TEST_F(MeasureTest, AnnotationValuesByKind) {
+TEST_F(RefMeasureTest, AnnotationValuesByKind) {
     CZlDiml* dim = dimltest::makeDiml(group(), {-80, -60}, {-40, -60}, {-80, -50});
     put(dim);
     auto* b = new CZlBaln();
@@ -393,7 +393,7 @@ TEST_F(MeasureTest, AnnotationValuesByKind) {
 
 // Without an asking command the own bar's kind box chooses: its first item is the entity
 // reference, whatever kind an earlier request left.
-TEST_F(MeasureTest, OwnKindBoxWithoutAskingCommand) {
+TEST_F(RefMeasureTest, OwnKindBoxWithoutAskingCommand) {
     CKOperate::sm_nMeasureKindLen = 2;
     // Started over the zoom, which gives way: nothing to return to.
     command(1405);

@@ -17,7 +17,7 @@
 namespace seltest {
 namespace {
 
-bool near(const tagDVT2D& a, const tagDVT2D& b, double tol = 1e-9) {
+bool nearPt(const tagDVT2D& a, const tagDVT2D& b, double tol = 1e-9) {
     return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
 }
 
@@ -44,9 +44,9 @@ TEST_F(DragTest, SharedEndIsOneNodeAndDraggingItMovesBothEndsInOneUndoStep) {
     EXPECT_EQ(visibleNodes(), 5);
     const int steps = undoSteps();
     dragTo({10.0, 0.0}, {14.0, 3.0}, 6);
-    EXPECT_TRUE(near(line(0)->ve(), {14.0, 3.0}));
-    EXPECT_TRUE(near(line(1)->vs(), {14.0, 3.0}));
-    EXPECT_TRUE(near(line(0)->vs(), {0.0, 0.0}));
+    EXPECT_TRUE(nearPt(line(0)->ve(), {14.0, 3.0}));
+    EXPECT_TRUE(nearPt(line(1)->vs(), {14.0, 3.0}));
+    EXPECT_TRUE(nearPt(line(0)->vs(), {0.0, 0.0}));
     EXPECT_EQ(undoSteps(), steps + 1);
     ASSERT_NE(sel(), nullptr);
     EXPECT_EQ(sel()->m_nDragState, 0);
@@ -54,12 +54,12 @@ TEST_F(DragTest, SharedEndIsOneNodeAndDraggingItMovesBothEndsInOneUndoStep) {
     // The nodes follow the moved ends.
     bool found = false;
     for (int i = 0; i < doc->m_dragNodes.GetSize(); ++i)
-        found = found || near({doc->m_dragNodes[i].x, doc->m_dragNodes[i].y}, {14.0, 3.0});
+        found = found || nearPt({doc->m_dragNodes[i].x, doc->m_dragNodes[i].y}, {14.0, 3.0});
     EXPECT_TRUE(found);
     doc->OnEditUndo();
     spin(0);
-    EXPECT_TRUE(near(line(0)->ve(), {10.0, 0.0}));
-    EXPECT_TRUE(near(line(1)->vs(), {10.0, 0.0}));
+    EXPECT_TRUE(nearPt(line(0)->ve(), {10.0, 0.0}));
+    EXPECT_TRUE(nearPt(line(1)->vs(), {10.0, 0.0}));
 }
 
 TEST_F(DragTest, ReleaseBeforeTheJudgeLengthChangesNothing) {
@@ -67,13 +67,13 @@ TEST_F(DragTest, ReleaseBeforeTheJudgeLengthChangesNothing) {
     const int steps = undoSteps();
     // 0.9 drawing units at 10 pixels per unit: 9 pixels, below the judge length of 10.
     dragTo({10.0, 0.0}, {10.9, 0.0}, 3);
-    EXPECT_TRUE(near(line(0)->ve(), {10.0, 0.0}));
+    EXPECT_TRUE(nearPt(line(0)->ve(), {10.0, 0.0}));
     EXPECT_EQ(undoSteps(), steps);
     EXPECT_EQ(sel()->m_nDragState, 0);
     // A judge length of 5 makes the same gesture a drag.
     _CKMVar::sm_nDDragJudgeLen = 5;
     dragTo({10.0, 0.0}, {10.9, 0.0}, 3);
-    EXPECT_TRUE(near(line(0)->ve(), {10.9, 0.0}));
+    EXPECT_TRUE(nearPt(line(0)->ve(), {10.9, 0.0}));
 }
 
 TEST_F(DragTest, ShiftAtTheReleaseCopiesAndKeepsTheOriginalsSelected) {
@@ -85,10 +85,10 @@ TEST_F(DragTest, ShiftAtTheReleaseCopiesAndKeepsTheOriginalsSelected) {
     moveTo({15.0, 5.0});
     releaseAt({15.0, 5.0}, Qt::LeftButton, Qt::ShiftModifier);
     ASSERT_EQ(entityCount(), 4);
-    EXPECT_TRUE(near(line(0)->ve(), {10.0, 0.0}));
-    EXPECT_TRUE(near(line(1)->vs(), {10.0, 0.0}));
-    EXPECT_TRUE(near(line(2)->ve(), {15.0, 5.0}));
-    EXPECT_TRUE(near(line(3)->vs(), {15.0, 5.0}));
+    EXPECT_TRUE(nearPt(line(0)->ve(), {10.0, 0.0}));
+    EXPECT_TRUE(nearPt(line(1)->vs(), {10.0, 0.0}));
+    EXPECT_TRUE(nearPt(line(2)->ve(), {15.0, 5.0}));
+    EXPECT_TRUE(nearPt(line(3)->vs(), {15.0, 5.0}));
     EXPECT_EQ(group()->ckGetSelCn(), 2);
     EXPECT_TRUE(line(0)->ckIsSelected() && line(1)->ckIsSelected());
     EXPECT_FALSE(line(2)->ckIsSelected() || line(3)->ckIsSelected());
@@ -115,14 +115,14 @@ TEST_F(DragTest, PressOnASelectedEntityAwayFromNodesMovesOrCopiesTheSelection) {
         releaseAt({5.5, 2.0}, Qt::LeftButton, c.release);
         ASSERT_EQ(entityCount(), c.entities);
         const int moved = c.entities == 2 ? 0 : 2;
-        EXPECT_TRUE(near(line(moved)->vs(), {3.0, 2.0}));
-        EXPECT_TRUE(near(line(moved + 1)->ve(), {13.0, 12.0}));
+        EXPECT_TRUE(nearPt(line(moved)->vs(), {3.0, 2.0}));
+        EXPECT_TRUE(nearPt(line(moved + 1)->ve(), {13.0, 12.0}));
         EXPECT_EQ(undoSteps(), steps + 1);
         EXPECT_EQ(group()->ckGetSelCn(), 2);
         doc->OnEditUndo();
         spin(0);
         EXPECT_EQ(entityCount(), 2);
-        EXPECT_TRUE(near(line(0)->vs(), {0.0, 0.0}));
+        EXPECT_TRUE(nearPt(line(0)->vs(), {0.0, 0.0}));
     }
 }
 
@@ -134,8 +134,8 @@ TEST_F(DragTest, RightButtonOnANodeMovesTheSelectionFromThatNode) {
     moveTo({11.0, 0.0});
     moveTo({12.0, -3.0});
     releaseAt({12.0, -3.0}, Qt::RightButton);
-    EXPECT_TRUE(near(line(0)->vs(), {2.0, -3.0}));
-    EXPECT_TRUE(near(line(1)->ve(), {12.0, 7.0}));
+    EXPECT_TRUE(nearPt(line(0)->vs(), {2.0, -3.0}));
+    EXPECT_TRUE(nearPt(line(1)->ve(), {12.0, 7.0}));
 }
 
 TEST_F(DragTest, NoNodesBeyondTheLimitOrInPointMode5) {
@@ -159,7 +159,7 @@ TEST_F(DragTest, NoNodesBeyondTheLimitOrInPointMode5) {
         EXPECT_EQ(sel()->m_nDragState, 0);
         moveTo({4.0, 3.0});
         releaseAt({4.0, 3.0});
-        EXPECT_TRUE(near(line(0)->vs(), {0.0, 0.0}));
+        EXPECT_TRUE(nearPt(line(0)->vs(), {0.0, 0.0}));
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F(DragTest, NoNodeMarkPixelsStayBehindAfterADragAtZoom10And01) {
         ASSERT_TRUE(view->rect().contains(toView(target))) << toView(target).x() << "," << toView(target).y();
         dragTo({0.0, 0.0}, target, 8);
         spin(20);
-        ASSERT_TRUE(near(line(0)->ve(), target, len * 1e-9)) << line(0)->ve().x << "," << line(0)->ve().y;
+        ASSERT_TRUE(nearPt(line(0)->ve(), target, len * 1e-9)) << line(0)->ve().x << "," << line(0)->ve().y;
         const QImage after = view->ckGetScreenImage().copy();
         view->ckInvalidateRect(nullptr, 0);
         view->repaint();

@@ -60,7 +60,7 @@ void expectSameFilter(const _CZlFilterECPLLG& a, const _CZlFilterECPLLG& b) {
     EXPECT_EQ(a.m_byRes3, b.m_byRes3);
 }
 
-class BarTest : public SelTest {
+class SelkBarTest : public SelTest {
 protected:
     void SetUp() override {
         SelTest::SetUp();
@@ -130,7 +130,7 @@ private:
 } // namespace
 
 // The method combo: each entry stores its kind and the pick-only switch.
-TEST_F(BarTest, MethodComboStoresKindAndPickOnly) {
+TEST_F(SelkBarTest, MethodComboStoresKindAndPickOnly) {
     startWithBar(-1);
     struct Case {
         int index, kind, pickOnly, mode;
@@ -145,7 +145,7 @@ TEST_F(BarTest, MethodComboStoresKindAndPickOnly) {
 
 // "シンボル" saves the filter, lets only symbols through and switches the filter on; another
 // method puts every field back and the switch as it was.
-TEST_F(BarTest, SymbolKindSavesAndRestoresTheFilter) {
+TEST_F(SelkBarTest, SymbolKindSavesAndRestoresTheFilter) {
     _CZlFilterECPLLG& f = base()->theFilterSel();
     f.m_byKind[_CZlFilterECPLLG::K_LINE] = 1;
     f.m_byKind[_CZlFilterECPLLG::K_CIRC] = 1;
@@ -171,7 +171,7 @@ TEST_F(BarTest, SymbolKindSavesAndRestoresTheFilter) {
 }
 
 // The multi-point end button reads "ｸﾛｽ選択" with two fixed points and "多点終了" with three.
-TEST_F(BarTest, PolyEndCaption) {
+TEST_F(SelkBarTest, PolyEndCaption) {
     SelOp* sel = startWithBar(3);
     QWidget* end = ctrl(188);
     ASSERT_NE(end, nullptr);
@@ -189,7 +189,7 @@ TEST_F(BarTest, PolyEndCaption) {
 }
 
 // Select-next is offered in modes 0 and 1 only and cycles through three overlapping lines.
-TEST_F(BarTest, SelectNextCyclesOverlappingEntities) {
+TEST_F(SelkBarTest, SelectNextCyclesOverlappingEntities) {
     for (int i = 0; i < 3; ++i) addLine({-5.0, 0.0}, {5.0, 0.0});
     SelOp* sel = startSel(1);
     clickAt({0.0, 0.0});
@@ -211,7 +211,7 @@ TEST_F(BarTest, SelectNextCyclesOverlappingEntities) {
 
 // The filter dialog: cancel changes nothing; OK puts the user's filter in force and checks the
 // box.
-TEST_F(BarTest, FilterDialogCancelAndOk) {
+TEST_F(SelkBarTest, FilterDialogCancelAndOk) {
     startWithBar(1);
     // Circles and arcs: one row of the dialog's kind list.
     base()->theFilterSelB().ckSetCircArc(1);
@@ -247,7 +247,7 @@ TEST_F(BarTest, FilterDialogCancelAndOk) {
 
 // One selected entity is the filter sheet's guide: a picked point gives the point row; a
 // block's kind row comes from its origin, whatever its attribute flags hold.
-TEST_F(BarTest, OneSelectedEntityGuidesTheFilterSheet) {
+TEST_F(SelkBarTest, OneSelectedEntityGuidesTheFilterSheet) {
     CZlBase* db = base();
     db->ckOnCmdBegin(1, 0, nullptr);
     auto* point = new CZlPoint(tagDVT2D{2.0, 3.0}, 0);
@@ -318,7 +318,7 @@ TEST_F(BarTest, OneSelectedEntityGuidesTheFilterSheet) {
 }
 
 // Command values toggle the switches through their controls, choose methods and the page.
-TEST_F(BarTest, CommandValues) {
+TEST_F(SelkBarTest, CommandValues) {
     SelOp* sel = startWithBar(-1);
     sel->ckSetCmdValue(52, 0.0, 0);
     EXPECT_EQ(doc->m_bSelRemove, 1);
@@ -340,7 +340,7 @@ TEST_F(BarTest, CommandValues) {
 
 // The right double click leaves a block only outside the edited region and only while no
 // sub-step holds two points; a window drawn before does not disable it.
-TEST_F(BarTest, RightDoubleClickLeavesTheBlockAfterAWindow) {
+TEST_F(SelkBarTest, RightDoubleClickLeavesTheBlockAfterAWindow) {
     SelOp* sel = startSel(1);
     dragTo({20.0, 20.0}, {25.0, 25.0});
     ASSERT_GE(sel->m_vtsFence.GetSize(), 2);
@@ -362,7 +362,7 @@ TEST_F(BarTest, RightDoubleClickLeavesTheBlockAfterAWindow) {
 }
 
 // The selection bar as a picture.
-TEST_F(BarTest, SelectionBarPicture) {
+TEST_F(SelkBarTest, SelectionBarPicture) {
     startWithBar(-1);
     ASSERT_TRUE(bar->isVisible());
     const QImage picture = bar->grab().toImage();

@@ -14,7 +14,7 @@ using selmodtest::SelModTest;
 
 namespace {
 
-class TextTest : public SelModTest {
+class SelModTextTest : public SelModTest {
 protected:
     CZlAText* addText(const tagDVT2D& at, const QString& s) {
         auto* t = new CZlAText(_CZlEntAttr(), at, texttest::strokeFont(3.5, 3.5), s);
@@ -28,7 +28,7 @@ protected:
 
 // Two texts: the bar's list holds only "文字修正", placement options are disabled and refused;
 // the string dialog's text goes to both, an empty answer changes nothing.
-TEST_F(TextTest, TwoTextsOfferOnlyTheStringEdit) {
+TEST_F(SelModTextTest, TwoTextsOfferOnlyTheStringEdit) {
     CZlAText* a = addText({0, 0}, QStringLiteral("AB"));
     CZlAText* b = addText({0, 20}, QStringLiteral("CD"));
     auto* op = dynamic_cast<CKOpSelText*>(selectEverything());
@@ -77,7 +77,7 @@ TEST_F(TextTest, TwoTextsOfferOnlyTheStringEdit) {
 
 // One text, mode "均等割付": two clicks place it between them (reference point and spacing in
 // one undo step); two clicks on one point are refused with 3046 and change nothing.
-TEST_F(TextTest, TwoPointPlacementOneStepAndRefusal) {
+TEST_F(SelModTextTest, TwoPointPlacementOneStepAndRefusal) {
     CZlAText* t = addText({0, 0}, QStringLiteral("ABC"));
     setScale(4.0);
     auto* op = dynamic_cast<CKOpSelText*>(selectEverything());
@@ -114,7 +114,7 @@ TEST_F(TextTest, TwoPointPlacementOneStepAndRefusal) {
 
 // A double click on the selected text opens the in-place edit with its string; the typed text
 // goes to the text when a click elsewhere closes the edit; an emptied edit changes nothing.
-TEST_F(TextTest, DoubleClickEditsInPlace) {
+TEST_F(SelModTextTest, DoubleClickEditsInPlace) {
     CZlAText* t = addText({0, 0}, QStringLiteral("AB"));
     setScale(20.0);
     const tagDVT2D inside{(t->m_vtBox[0].x + t->m_vtBox[2].x) / 2, (t->m_vtBox[0].y + t->m_vtBox[2].y) / 2};

@@ -27,7 +27,7 @@ public:
     int m_count;
 };
 
-SheetOp* giveOp(CZilDoc* doc, int id, int count) {
+SheetOp* giveSheetOp(CZilDoc* doc, int id, int count) {
     auto* op = new SheetOp(id, count);
     delete doc->m_pOperate;
     doc->m_pOperate = op;
@@ -50,7 +50,7 @@ TEST_F(PropertySheet, InactiveDocumentOnlyHidesItsSheet) {
     CZilDoc* a = open();
     CZilDoc* b = open();
     ASSERT_EQ(CZilDoc::s_ckGetActiveDocument(), b);
-    giveOp(a, 2001, 1);
+    giveSheetOp(a, 2001, 1);
     CKSheetFrame* sheet = giveSheet(a, a);
     sheet->ckShow(8);
     ASSERT_TRUE(sheet->ckIsVisible());
@@ -70,7 +70,7 @@ TEST_F(PropertySheet, ActiveDocumentSwitchesTheSheet) {
     };
     for (const Case c : {Case{2001, 1, true}, Case{2001, 0, false}, Case{6001, 1, false}, Case{0, 1, false}}) {
         CZilDoc* doc = open();
-        SheetOp* op = giveOp(doc, c.id, 1);
+        SheetOp* op = giveSheetOp(doc, c.id, 1);
         CKSheetFrame* sheet = giveSheet(doc, doc);
         doc->ckChangePropSheet(c.show, 0);
         ASSERT_EQ(doc->m_pSheetFrame, sheet) << c.id;
@@ -84,7 +84,7 @@ TEST_F(PropertySheet, ActiveDocumentSwitchesTheSheet) {
 // main frame goes, and a new one takes its place.
 TEST_F(PropertySheet, FrameMadeAndReplacedWhenItLostItsParent) {
     CZilDoc* doc = open();
-    giveOp(doc, 2001, 1);
+    giveSheetOp(doc, 2001, 1);
     doc->ckChangePropSheet(1, 0);
     QPointer<CKSheetFrame> made = doc->m_pSheetFrame;
     ASSERT_FALSE(made.isNull());
@@ -100,7 +100,7 @@ TEST_F(PropertySheet, FrameMadeAndReplacedWhenItLostItsParent) {
 TEST_F(PropertySheet, DestroyOnlyOwnFrame) {
     CZilDoc* a = open();
     CZilDoc* b = open();
-    giveOp(a, 2001, 1);
+    giveSheetOp(a, 2001, 1);
     QPointer<CKSheetFrame> others = giveSheet(a, b);
     a->ckDestroyPropSheet();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -123,7 +123,7 @@ TEST_F(PropertySheet, DestroyOnlyOwnFrame) {
 // their page, else turn to it.
 TEST_F(PropertySheet, Toggles) {
     CZilDoc* doc = open();
-    giveOp(doc, 2001, 2);
+    giveSheetOp(doc, 2001, 2);
     CKSheetFrame* sheet = giveSheet(doc, doc);
     doc->OnkProperties();
     EXPECT_TRUE(sheet->ckIsVisible());
@@ -173,7 +173,7 @@ TEST_F(PropertySheet, UpdateHandlers) {
     };
     for (const Case& c : cases) {
         CZilDoc* doc = open();
-        giveOp(doc, c.id, c.pages);
+        giveSheetOp(doc, c.id, c.pages);
         CKSheetFrame* sheet = giveSheet(doc, doc);
         sheet->ckSetActivePage(c.page);
         sheet->ckShow(c.visible ? 8 : 0);
@@ -199,7 +199,7 @@ TEST_F(PropertySheet, SheetIdPinAndRestore) {
     EXPECT_EQ(a->ckIsForcePropShfVisible(), 0);
     CkPropertySheet::sm_PinOn = TRUE;
     EXPECT_EQ(a->ckIsForcePropShfVisible(), 0);
-    giveOp(a, 2001, 1);
+    giveSheetOp(a, 2001, 1);
     EXPECT_EQ(a->ckGetPropSheetID(), 2001);
     EXPECT_EQ(a->ckIsForcePropShfVisible(), 1);
 
@@ -226,7 +226,7 @@ namespace {
 // The commands reach their handlers through the document's map.
 TEST_F(PropertySheet, CommandsThroughTheDocumentMap) {
     CZilDoc* doc = open();
-    giveOp(doc, 2001, 2);
+    giveSheetOp(doc, 2001, 2);
     CKSheetFrame* sheet = giveSheet(doc, doc);
     struct Step {
         UINT id;

@@ -24,7 +24,7 @@ using tvtest::DrawingShot;
 using tvtest::listOf;
 
 constexpr double kPi = std::numbers::pi;
-constexpr BYTE kOn = 0x01;
+constexpr BYTE kFlagOn = 0x01;
 
 using tvtest::callerStep;
 
@@ -130,10 +130,10 @@ TEST(AttrGeom, ArcChangeUndoRedoAtEveryScale) {
         BYTE check[5];
     };
     const Row rows[] = {
-        {"radius", {kOn, 0, 0, 0, 0}},          {"start angle", {0, kOn, 0, 0, 0}},
-        {"end angle", {0, 0, kOn, 0, 0}},       {"opening angle", {0, 0, 0, kOn, 0}},
-        {"length", {0, 0, 0, 0, kOn}},          {"radius, start, span", {kOn, kOn, 0, kOn, 0}},
-        {"end wins over span", {0, 0, kOn, kOn, kOn}}, {"not applicable", {0x41, 0x41, 0, 0, 0}},
+        {"radius", {kFlagOn, 0, 0, 0, 0}},          {"start angle", {0, kFlagOn, 0, 0, 0}},
+        {"end angle", {0, 0, kFlagOn, 0, 0}},       {"opening angle", {0, 0, 0, kFlagOn, 0}},
+        {"length", {0, 0, 0, 0, kFlagOn}},          {"radius, start, span", {kFlagOn, kFlagOn, 0, kFlagOn, 0}},
+        {"end wins over span", {0, 0, kFlagOn, kFlagOn, kFlagOn}}, {"not applicable", {0x41, 0x41, 0, 0, 0}},
     };
     for (double s : {1e-3, 1.0, 1e4, 1e7}) {
         for (const Row& row : rows) {
@@ -194,7 +194,7 @@ TEST(AttrGeom, ArcChangeUndoRedoAtEveryScale) {
 // Ovals and elliptic arcs: each check combination; an elliptic arc keeps its ends on the new
 // ellipse along their rays from the centre; undo restores exactly.
 TEST(AttrGeom, OvalChangeKeepsEllipticArcEndsOnTheEllipse) {
-    const BYTE combos[][3] = {{kOn, 0, 0}, {0, kOn, 0}, {0, 0, kOn}, {kOn, kOn, kOn}};
+    const BYTE combos[][3] = {{kFlagOn, 0, 0}, {0, kFlagOn, 0}, {0, 0, kFlagOn}, {kFlagOn, kFlagOn, kFlagOn}};
     for (double s : {1e-3, 1.0, 1e7}) {
         for (const auto& check : combos) {
             SCOPED_TRACE("size " + std::to_string(s) + " check " + std::to_string(check[0]) +
@@ -259,7 +259,7 @@ TEST(AttrGeom, HoleQueryChangeAndUndo) {
         EXPECT_EQ(d[0], 0) << "5e-7 apart";
         EXPECT_EQ(d[1], 0);
         EXPECT_EQ(d[2], 0x80);
-        const BYTE check[3] = {0, kOn, kOn};
+        const BYTE check[3] = {0, kFlagOn, kFlagOn};
         const double nv[3] = {9 * s, -kPi / 2, 0.01 * s};
         const DrawingShot before = copyShot(g);
         ASSERT_EQ(changeHoles(g, nv, check, nullptr), 1);
@@ -302,7 +302,7 @@ TEST(AttrGeom, RefusalsChangeNothing) {
     tvtest::fillTransformDrawing(db, 1.0);
     CZlEntGrp& g = *db.thisEntGrpRoot();
     const DrawingShot before = copyShot(g);
-    const BYTE all[5] = {kOn, kOn, kOn, kOn, kOn};
+    const BYTE all[5] = {kFlagOn, kFlagOn, kFlagOn, kFlagOn, kFlagOn};
     const int arcAndLine[] = {1, 0}, outside[] = {1, 10}, arcOnly[] = {1}, ovals[] = {3, 4}, holeAndPoint[] = {6, 5};
     CKIntAr out;
     const CKIntAr bad = listOf({1, -1});
@@ -313,7 +313,7 @@ TEST(AttrGeom, RefusalsChangeNothing) {
     EXPECT_EQ(g.ckChxArcR2A(1, arcOnly, 1, INFINITY, 1, 1, 1, all), 0);
     EXPECT_EQ(g.ckChxArcR2A(0, arcOnly, 1, 0, 1, 1, 1, all), 0);
     EXPECT_EQ(g.ckGetSelEntIA_ChxArcR2A(out, 1, 0, 1, 1, 1, all, &bad), 0);
-    const BYTE three[3] = {kOn, kOn, kOn};
+    const BYTE three[3] = {kFlagOn, kFlagOn, kFlagOn};
     EXPECT_EQ(g.ckChxOval2RA(2, ovals, 0.0, 1, 0, three), 0);
     EXPECT_EQ(g.ckChxOval2RA(2, ovals, 1, 1, NAN, three), 0);
     EXPECT_EQ(g.ckChxOval2RA(2, arcAndLine, 1, 1, 0, three), 0);
@@ -414,9 +414,9 @@ TEST(AttrGeom, LeaderTextAlignmentUndoRedo) {
 TEST(AttrGeom, ScratchFileFailures) {
     const CKIntAr list = listOf({1, 3, 4, 5, 6});
     const double arcV[5] = {2.0, 0.1, 1.0, 1.0, 1.0};
-    const BYTE arcC[5] = {kOn, kOn, kOn, 0, 0};
+    const BYTE arcC[5] = {kFlagOn, kFlagOn, kFlagOn, 0, 0};
     const double ovalV[3] = {2.0, 0.5, 1.0};
-    const BYTE three[3] = {kOn, kOn, kOn};
+    const BYTE three[3] = {kFlagOn, kFlagOn, kFlagOn};
     const std::vector<std::function<int(CZlEntGrp&)>> edits = {
         [&](CZlEntGrp& g) { return changeArcs(g, arcV, arcC, &list); },
         [&](CZlEntGrp& g) { return changeOvals(g, ovalV, three, &list); },

@@ -40,7 +40,7 @@ _CZlFillExAttr brick(double s) {
     return a;
 }
 
-const std::vector<double> kScales = {1e-3, 1.0, 1e3, 1e7};
+const std::vector<double> kFillScales = {1e-3, 1.0, 1e3, 1e7};
 
 TEST(FillQuery, FirstFillWithTheMergedMapOfTheSelection) {
     CZlBase db;
@@ -149,7 +149,7 @@ int64_t recordLength(CZlEntGrp& g, const std::vector<int>& list) {
 // Changing the selection to bricks records the fills that change and undoes to exactly the
 // old types, pass points and pattern blocks; undo and redo repeat at every size.
 TEST(FillEdit, UndoRestoresEveryFillAndRedoAppliesAgain) {
-    for (double s : kScales) {
+    for (double s : kFillScales) {
         SCOPED_TRACE(s);
         CZlBase db;
         tvtest::fillStandInDrawing(db, s);
@@ -187,7 +187,7 @@ TEST(FillEdit, UndoRestoresEveryFillAndRedoAppliesAgain) {
 // A pass-point and value change: values change only where the type stays. The change region
 // of the undo is the fills' extent after it, without the rest of the drawing.
 TEST(FillEdit, ValueChangeAndTheRegionOfItsUndo) {
-    for (double s : kScales) {
+    for (double s : kFillScales) {
         SCOPED_TRACE(s);
         CZlBase db;
         tvtest::fillStandInDrawing(db, s);

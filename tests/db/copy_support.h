@@ -6,6 +6,7 @@
 
 #include "db/core/int_array.h"
 #include "db/core/line.h"
+#include "db/core/temp_folder.h"
 #include "db/special/symb.h"
 #include "tests/support/test_env.h"
 
@@ -38,10 +39,14 @@ inline DrawingShot copyShot(CZlEntGrp& g, size_t firstCopy = SIZE_MAX) {
 }
 
 // A test environment in a temporary home for the whole program (the undo scratch files are
-// made in the program's temporary folder, which is fixed at its first use).
+// made in the program's temporary folder, which is fixed at its first use: fixed here, before
+// any test, so that no test's own temporary home, gone after it, becomes that folder).
 class TempHomeEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { m_home = std::make_unique<ScopedTempHome>(); }
+    void SetUp() override {
+        m_home = std::make_unique<ScopedTempHome>();
+        _oMakeFullTempName(QString());
+    }
     void TearDown() override { m_home.reset(); }
 
 private:

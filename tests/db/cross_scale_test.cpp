@@ -157,7 +157,7 @@ struct Scale {
     double offset; // of their centres from the origin
 };
 
-const Scale kScales[] = {{1e-3, 0}, {1e-3, 1e3}, {1e-2, 0}, {1, 0}, {1, 1e7}, {1e3, 0}, {1e3, 1e7}};
+const Scale kScalePairs[] = {{1e-3, 0}, {1e-3, 1e3}, {1e-2, 0}, {1, 0}, {1, 1e7}, {1e3, 0}, {1e3, 1e7}};
 
 std::string describe(const Scale& sc) {
     std::ostringstream os;
@@ -258,7 +258,7 @@ void checkAgainstReference(const Piece& c1, const Piece& c2, const std::vector<L
 TEST(CurveCrossingsAtScale, RandomPairsMatchTheReference) {
     SeededRng g(7031);
     const Kind kinds[3] = {kLine, kArc, kEarc};
-    for (const Scale& sc : kScales) {
+    for (const Scale& sc : kScalePairs) {
         for (int i = 0; i < 3; ++i) {
             for (int j = std::max(i, 1); j < 3; ++j) {
                 for (int n = 0; n < 40; ++n) {
@@ -332,7 +332,7 @@ TEST(CurveCrossingsAtScale, NearTangentPairsGiveBothCrossingsOnce) {
     SeededRng g(424242);
     const Kind pairs[3][2] = {{kArc, kEarc}, {kEarc, kArc}, {kEarc, kEarc}};
     int checked = 0;
-    for (const Scale& sc : kScales) {
+    for (const Scale& sc : kScalePairs) {
         for (const auto& kk : pairs) {
             const Kind k1 = kk[0], k2 = kk[1];
             {
@@ -384,7 +384,7 @@ TEST(CurveCrossingsAtScale, NearTangentPairsGiveBothCrossingsOnce) {
 // routine, the line-and-ellipse routine and the curve solver.
 TEST(CurveCrossingsAtScale, LinesWithEllipsesOfEverySize) {
     SeededRng g(99);
-    for (const Scale& sc : kScales) {
+    for (const Scale& sc : kScalePairs) {
         for (int n = 0; n < 400; ++n) {
             double a, b;
             randomRadii(g, sc.size * 0.1, &a, &b);
@@ -443,7 +443,7 @@ TEST(CurveCrossingsAtScale, LinesWithEllipsesOfEverySize) {
 // it twice; the tangent itself touches once.
 TEST(CurveCrossingsAtScale, ShallowLinesThroughEllipsesCrossTwice) {
     SeededRng g(80);
-    for (const Scale& sc : kScales) {
+    for (const Scale& sc : kScalePairs) {
         for (int n = 0; n < 200; ++n) {
             double a, b;
             randomRadii(g, sc.size, &a, &b);
@@ -485,7 +485,7 @@ TEST(CurveCrossingsAtScale, ShallowLinesThroughEllipsesCrossTwice) {
 // keeps those within its span.
 TEST(CurveCrossingsAtScale, ScanLinesOfEllipsesOfEverySize) {
     SeededRng g(5150);
-    for (const Scale& sc : kScales) {
+    for (const Scale& sc : kScalePairs) {
         for (int n = 0; n < 400; ++n) {
             double a, b;
             randomRadii(g, sc.size, &a, &b);

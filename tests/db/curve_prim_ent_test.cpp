@@ -29,7 +29,7 @@ struct RegCentGuard {
     int old;
 };
 
-struct Kind {
+struct KindCase {
     const char* name;
     std::function<std::unique_ptr<CZlEnt>()> make;
     int type;
@@ -43,7 +43,7 @@ struct Kind {
     tagDVT2D centre; // outside the extent for the open kinds with a centre
 };
 
-std::vector<Kind> kinds() {
+std::vector<KindCase> kinds() {
     const double s = std::sqrt(0.5);
     return {
         {"line",
@@ -82,7 +82,7 @@ bool holds(const CKDReg2D& r, tagDVT2D p) {
 } // namespace
 
 TEST(CurvePrimEnt, KindsThroughTheEntityInterface) {
-    for (const Kind& k : kinds()) {
+    for (const KindCase& k : kinds()) {
         SCOPED_TRACE(k.name);
         std::unique_ptr<CZlEnt> e = k.make();
         EXPECT_EQ(e->ckType(), k.type);
@@ -164,9 +164,9 @@ TEST(CurvePrimEnt, KindsThroughTheEntityInterface) {
 }
 
 TEST(CurvePrimEnt, DuplicatesAndClonesKeepTheKind) {
-    const std::vector<Kind> ks = kinds();
+    const std::vector<KindCase> ks = kinds();
     std::vector<std::unique_ptr<CZlEnt>> ents;
-    for (const Kind& k : ks) ents.push_back(k.make());
+    for (const KindCase& k : ks) ents.push_back(k.make());
     // A hole is a circle to the circle's clone test.
     CZlHole hole;
     hole.vc = P(1, 2);

@@ -16,9 +16,8 @@
 namespace {
 
 using drawtest::DrawEnv;
-using Kind = CDrawRecord::Kind;
+using RecordKind = CDrawRecord::Kind;
 
-constexpr double kPi = std::numbers::pi;
 
 // An ellipse in world millimetres: centre, radii, first axis angle; for an arc the parameter
 // range t0..t1 (counter-clockwise) and whether it is drawn clockwise from t1 to t0 instead.
@@ -92,17 +91,17 @@ double segmentDistance(double px, double py, const CPoint& a, const CPoint& b) {
 
 // Whether parameter t lies on the counter-clockwise range t0..t1, give or take tol.
 bool onRange(double t, double t0, double t1, double tol) {
-    const double span = std::fmod(t1 - t0 + 4 * kPi, 2 * kPi);
-    const double off = std::fmod(t - t0 + 4 * kPi, 2 * kPi);
-    return off <= span + tol || off >= 2 * kPi - tol;
+    const double span = std::fmod(t1 - t0 + 4 * std::numbers::pi, 2 * std::numbers::pi);
+    const double off = std::fmod(t - t0 + 4 * std::numbers::pi, 2 * std::numbers::pi);
+    return off <= span + tol || off >= 2 * std::numbers::pi - tol;
 }
 
 TEST_F(LargeCurves, TheSeenPartFollowsTheCurveWithinAPixel) {
     // Each curve passes through the view's centre at parameter t; radii from 1.5e3 to 1e7
     // pixels, drawings from 1e-3 to 1e7 mm.
     std::mt19937 rng(20240613);
-    std::uniform_real_distribution<double> anyAngle(-kPi, kPi);
-    std::vector<double> params = {0, 33.3 * kPi / 180, 90.25 * kPi / 180, 90.5 * kPi / 180, kPi, 271 * kPi / 180};
+    std::uniform_real_distribution<double> anyAngle(-std::numbers::pi, std::numbers::pi);
+    std::vector<double> params = {0, 33.3 * std::numbers::pi / 180, 90.25 * std::numbers::pi / 180, 90.5 * std::numbers::pi / 180, std::numbers::pi, 271 * std::numbers::pi / 180};
     for (int i = 0; i < 4; ++i) params.push_back(anyAngle(rng));
     int cases = 0;
     for (double devRadius : {1.5e3, 1e4, 1e5, 1e6, 1e7}) {
@@ -135,7 +134,7 @@ TEST_F(LargeCurves, TheSeenPartFollowsTheCurveWithinAPixel) {
                         size_t points = 0;
                         double nearCentre = HUGE_VAL;
                         for (const CDrawRecord& r : recs()) {
-                            ASSERT_EQ(r.kind, Kind::POLYLINE) << what.str();
+                            ASSERT_EQ(r.kind, RecordKind::POLYLINE) << what.str();
                             points += r.pts.size();
                             for (size_t j = 0; j < r.pts.size(); ++j) {
                                 const CPoint q = r.pts[j];
@@ -251,7 +250,7 @@ TEST_F(LargeCurves, HugeCircleAtHighZoomKeepsItsPlace) {
     dc.kOnViewDraw(nullptr, &idc, CRect(0, 0, 800, 600), CRect(0, 0, 800, 600));
     const double r = 100000;
     for (double deg : {90.25, 90.5}) {
-        const double t = deg * kPi / 180;
+        const double t = deg * std::numbers::pi / 180;
         dc._coSelectDrawPen(deg == 90.25 ? 0x0000FF : 0xFF0000, 0, 0);
         dc.ckDrawCircle({-r * std::cos(t), -r * std::sin(t) + (deg == 90.25 ? 1 : -1)}, r);
     }

@@ -13,7 +13,7 @@ namespace {
 
 using drawtest::ClipBox;
 using drawtest::DrawEnv;
-using Kind = CDrawRecord::Kind;
+using RecordKind = CDrawRecord::Kind;
 
 // A view of 800 x 600 pixels at 4 pixels per millimetre, world origin in the middle.
 class Recorded : public DrawEnv {
@@ -28,7 +28,7 @@ protected:
     std::vector<std::pair<CPoint, CPoint>> strokes() const {
         std::vector<std::pair<CPoint, CPoint>> out;
         for (const CDrawRecord& r : recs())
-            if (r.kind == Kind::LINE) out.emplace_back(r.pts[0], r.pts[1]);
+            if (r.kind == RecordKind::LINE) out.emplace_back(r.pts[0], r.pts[1]);
         return out;
     }
     CRecordDC rec{800, 600};
@@ -53,7 +53,7 @@ TEST_F(Recorded, CircleIsAPolylineOfTheDeviceStep) {
     dc.ckDrawCircle({0, 0}, 10); // device radius 40: 10-degree steps, 37 points
     ASSERT_EQ(recs().size(), 1u);
     const CDrawRecord& r = recs()[0];
-    ASSERT_EQ(r.kind, Kind::POLYLINE);
+    ASSERT_EQ(r.kind, RecordKind::POLYLINE);
     ASSERT_EQ(r.pts.size(), 37u);
     EXPECT_EQ(r.pts[0], CPoint(440, 300));
     // Counter-clockwise in device units, whose y axis points down.
@@ -114,7 +114,7 @@ TEST_F(Recorded, PolygonsFillOddEvenInThePenColour) {
     dc._ckDrawPolyPolygon(pts, counts, 8, 2, 1);
     ASSERT_EQ(recs().size(), 1u);
     const CDrawRecord& r = recs()[0];
-    EXPECT_EQ(r.kind, Kind::POLYGON);
+    EXPECT_EQ(r.kind, RecordKind::POLYGON);
     EXPECT_EQ(r.counts, (std::vector<int>{4, 4}));
     EXPECT_EQ(r.fillMode, ALTERNATE);
     EXPECT_EQ(r.brush, CBrush(BS_SOLID, 0x00FF00));
@@ -146,7 +146,7 @@ TEST_F(Recorded, MarksInDeviceUnits) {
     ASSERT_EQ(recs().size(), 3u);
     const CPoint boxes[3][2] = {{{397, 297}, {403, 303}}, {{394, 294}, {406, 306}}, {{395, 295}, {405, 305}}};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(recs()[size_t(i)].kind, Kind::RECTANGLE);
+        EXPECT_EQ(recs()[size_t(i)].kind, RecordKind::RECTANGLE);
         EXPECT_EQ(recs()[size_t(i)].pts[0], boxes[i][0]);
         EXPECT_EQ(recs()[size_t(i)].pts[1], boxes[i][1]);
         EXPECT_EQ(recs()[size_t(i)].brush.style(), BS_HOLLOW);
@@ -158,9 +158,9 @@ TEST_F(Recorded, MarksInDeviceUnits) {
     _kDrawPointRect(&rec, 400, 300);
     _kDrawPointCross(&rec, 400, 300);
     ASSERT_EQ(recs().size(), 4u);
-    EXPECT_EQ(recs()[0].kind, Kind::ARC);
+    EXPECT_EQ(recs()[0].kind, RecordKind::ARC);
     EXPECT_EQ(recs()[0].pts, (std::vector<CPoint>{{398, 298}, {402, 302}, {402, 300}, {402, 300}}));
-    EXPECT_EQ(recs()[1].kind, Kind::POLYLINE);
+    EXPECT_EQ(recs()[1].kind, RecordKind::POLYLINE);
     EXPECT_EQ(recs()[1].pts, (std::vector<CPoint>{{399, 299}, {401, 299}, {401, 301}, {399, 301}, {399, 299}}));
     EXPECT_EQ(strokes(), (Strokes{S(398, 298, 403, 303), S(398, 302, 403, 297)}));
     rec.clear();
@@ -231,7 +231,7 @@ TEST_F(Recorded, DashedPolylineCarriesItsPhaseRoundCorners) {
     ASSERT_GE(recs().size(), 2u);
     // The dash from 18 px turns the corner at 20 px as one connected stroke.
     const CDrawRecord& r = recs()[1];
-    EXPECT_EQ(r.kind, Kind::POLYLINE);
+    EXPECT_EQ(r.kind, RecordKind::POLYLINE);
     EXPECT_EQ(r.pts, (std::vector<CPoint>{{418, 300}, {420, 300}, {420, 292}}));
 }
 
@@ -318,7 +318,7 @@ TEST_F(Recorded, TextWindowsCutLinesAndPolylines) {
     const tagDVT2D pl[3] = {{0, 0}, {20, 0}, {20, 20}};
     dc.ckDrawPolyline(3, pl);
     ASSERT_EQ(recs().size(), 1u);
-    EXPECT_EQ(recs()[0].kind, Kind::POLYLINE);
+    EXPECT_EQ(recs()[0].kind, RecordKind::POLYLINE);
     EXPECT_EQ(recs()[0].pts, (std::vector<CPoint>{{420, 300}, {480, 300}, {480, 220}}));
     rec.clear();
     setFocus({0}); // a polyline crossing a window on its second segment
@@ -333,12 +333,12 @@ TEST_F(Recorded, BackgroundFillsFollowTheDevice) {
     const tagDVT2D corners[4] = {{0, 0}, {10, 0}, {10, 5}, {0, 5}};
     dc._ckDrawBoxBkg(corners);
     ASSERT_EQ(recs().size(), 1u);
-    EXPECT_EQ(recs()[0].kind, Kind::POLYGON);
+    EXPECT_EQ(recs()[0].kind, RecordKind::POLYGON);
     EXPECT_EQ(recs()[0].brush, CBrush(BS_SOLID, CKUi::sm_rgbBkg));
     EXPECT_EQ(recs()[0].pen.color(), CKUi::sm_rgbBkg);
     dc._ckDrawCircBkg({0, 0}, 2);
     ASSERT_EQ(recs().size(), 2u);
-    EXPECT_EQ(recs()[1].kind, Kind::ELLIPSE);
+    EXPECT_EQ(recs()[1].kind, RecordKind::ELLIPSE);
     EXPECT_EQ(recs()[1].pts, (std::vector<CPoint>{{392, 292}, {408, 308}}));
 
     CDeviceInfo info;

@@ -10,8 +10,10 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
+#include "db/core/temp_folder.h"
 #include "db/text/atext.h"
 #include "platform/file.h"
+#include "tests/support/test_env.h"
 #include "db/text/font_global.h"
 #include "db/text/font_table.h"
 
@@ -75,5 +77,9 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--text-boxes") == 0) return printTextBoxes(argv[2]);
     ::testing::InitGoogleTest(&argc, argv);
     QGuiApplication app(argc, argv);
+    // The undo scratch folder is fixed at its first use: fix it in the process's own temporary
+    // folder, before a test's temporary home (gone after the test) could become it.
+    _oMakeFullTempName(QString());
+    tvtest::startEachTestFresh();
     return RUN_ALL_TESTS();
 }

@@ -80,7 +80,7 @@ double offsetRound(const tagDVT2D& c) {
     return 8 * kEps * (std::fabs(c.x) + std::fabs(c.y));
 }
 
-const double kScales[] = {1e-3, 1.0, 1e3, 1e5};
+const double kEllipseScales[] = {1e-3, 1.0, 1e3, 1e5};
 
 } // namespace
 
@@ -89,7 +89,7 @@ TEST(EllipseScale, FeetAreTrueNearestAndFarthestPoints) {
     std::uniform_real_distribution<double> u(-1, 1), ang(0, 2 * kPi), ratio(0.02, 1);
     std::uniform_int_distribution<int> pick(0, 4);
     int checked = 0;
-    for (double scale : kScales) {
+    for (double scale : kEllipseScales) {
         for (double offset : {0.0, 1e7}) {
             for (int i = 0; i < 150; ++i) {
                 // Half the ovals nearly round (b / a = 1 - 1e-2 .. 1 - 1e-5), some with a < b.
@@ -237,7 +237,7 @@ TEST(EllipseScale, ArcChainsHugTheEllipse) {
     const double ratios[] = {0.01, 0.1, 0.5, 0.9, 0.998, 0.99998, 1 - 1e-7, 1};
     std::mt19937 rng(8);
     std::uniform_real_distribution<double> u(-1, 1), ang(0, 2 * kPi);
-    for (double scale : kScales) {
+    for (double scale : kEllipseScales) {
         for (double offset : {0.0, 1e7}) {
             for (double ratio : ratios) {
                 for (int full = 0; full < 2; ++full) {

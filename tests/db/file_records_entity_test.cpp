@@ -240,7 +240,7 @@ struct Kind {
     Maker make;
 };
 
-const Kind kKinds[] = {
+const Kind kEntityKinds[] = {
     {"line",
      [](std::mt19937& g, double s) {
          auto e = std::make_unique<CZlLine>();
@@ -303,7 +303,7 @@ const Kind kKinds[] = {
 
 TEST(EntityRecords, RoundTripEveryKindRevisionAndScale) {
     std::mt19937 rng(15);
-    for (const Kind& kind : kKinds) {
+    for (const Kind& kind : kEntityKinds) {
         for (double scale : {1e-3, 1.0, 1e3, 1e7}) {
             for (int rev : {4, 11, 13, 14, 15, 16, 18, 19, 20}) {
                 std::unique_ptr<CZlEnt> e = kind.make(rng, scale);
@@ -326,7 +326,7 @@ TEST(EntityRecords, RoundTripEveryKindRevisionAndScale) {
 
 TEST(EntityRecords, EveryPrefixAndNonFiniteValueFails) {
     std::mt19937 rng(7);
-    for (const Kind& kind : kKinds) {
+    for (const Kind& kind : kEntityKinds) {
         std::unique_ptr<CZlEnt> e = kind.make(rng, 10.0);
         e->m_pProp = std::make_unique<CZlProp>();
         e->m_pProp->ckExInc(propItem(u"n", u"v"), 0);

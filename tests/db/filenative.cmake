@@ -8,7 +8,7 @@ tvan_defaults(tvg_tool)
 target_link_libraries(tvg_tool PRIVATE TvanDB Qt6::Gui)
 
 file(GLOB _db_file_native_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/file_native_*_test.cpp)
-tvan_test(db_file_native_tests
+tvan_test(db_file_native_tests ALONE
     SOURCES ${_db_file_native_tests} ${CMAKE_CURRENT_LIST_DIR}/../tools/tvg_sample.cpp
     LIBS TvanDB Qt6::Gui GTest::gtest_main)
 target_compile_definitions(db_file_native_tests PRIVATE TVG_TOOL="$<TARGET_FILE:tvg_tool>")

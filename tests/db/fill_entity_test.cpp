@@ -22,7 +22,6 @@ using tvtest::rectFill;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 static_assert(!std::is_copy_constructible_v<CZlFill> && !std::is_copy_assignable_v<CZlFill>);
 static_assert(!std::is_copy_constructible_v<CZlFillOld> && !std::is_copy_assignable_v<CZlFillOld>);
@@ -71,9 +70,9 @@ TEST_F(FillEntity, TransformsOfThePattern) {
         int type;
         std::vector<double> in, out;
     };
-    const Case cases[] = {{1, {0.0, 10}, {kPi / 2, 10}},
-                          {2, {0.0, kPi / 2, 10, 20}, {kPi / 2, kPi, 10, 20}},
-                          {12, {kPi / 4, 1, 2, 3, 4}, {3 * kPi / 4, 1, 2, 3, 4}},
+    const Case cases[] = {{1, {0.0, 10}, {std::numbers::pi / 2, 10}},
+                          {2, {0.0, std::numbers::pi / 2, 10, 20}, {std::numbers::pi / 2, std::numbers::pi, 10, 20}},
+                          {12, {std::numbers::pi / 4, 1, 2, 3, 4}, {3 * std::numbers::pi / 4, 1, 2, 3, 4}},
                           {4, {}, {}}};
     const tagDVT2D c{3, 4};
     for (const Case& k : cases) {

@@ -23,7 +23,7 @@ bool same(const std::vector<tagDVT2D>& a, const std::vector<tagDVT2D>& b) {
     return true;
 }
 
-CKVt2Ds listOf(const std::vector<tagDVT2D>& pts) {
+CKVt2Ds vtListOf(const std::vector<tagDVT2D>& pts) {
     CKVt2Ds l;
     l.ckSetData(int(pts.size()), pts.data());
     return l;
@@ -44,36 +44,36 @@ TEST(Vt2Ds, ExIncComparesOnlyWithPointsHeldAtTheStart) {
     const tagDVT2D twice[] = {{5, 5}, {5, 5}};
     CKVt2Ds empty;
     EXPECT_EQ(empty.ckExInc(2, twice, 0.1), 2); // empty list: no comparison at all
-    CKVt2Ds l = listOf({{0, 0}});
+    CKVt2Ds l = vtListOf({{0, 0}});
     const tagDVT2D given[] = {{0, 0.05}, {5, 5}, {5, 5}};
     EXPECT_EQ(l.ckExInc(3, given, 0.1), 2);
     EXPECT_TRUE(same(pointsOf(l), {{0, 0}, {5, 5}, {5, 5}}));
 }
 
 TEST(Vt2Ds, SegmentAppend) {
-    CKVt2Ds l = listOf({{0, 0}, {1, 0}});
+    CKVt2Ds l = vtListOf({{0, 0}, {1, 0}});
     EXPECT_EQ(l.ckExInc(tagDVT2D{0, 0}, tagDVT2D{1, 0}, 1e-6), 0);
     EXPECT_EQ(l.ckExInc(tagDVT2D{1, 0}, tagDVT2D{0, 0}, 1e-6), 2); // reverse order is another segment
     EXPECT_EQ(l.ckGetCn(), 4);
 }
 
 TEST(Vt2Ds, XorWithOwnPointsEmptiesTheList) {
-    CKVt2Ds l = listOf({{0, 0}, {1, 1}, {2, 2}});
+    CKVt2Ds l = vtListOf({{0, 0}, {1, 1}, {2, 2}});
     const std::vector<tagDVT2D> copy = pointsOf(l);
     EXPECT_EQ(l.ckExIncXOR(3, copy.data(), 1e-6), -3);
     EXPECT_EQ(l.ckGetCn(), 0);
     // Matched points leave, the unmatched given ones join in their order.
-    CKVt2Ds m = listOf({{0, 0}, {1, 1}});
+    CKVt2Ds m = vtListOf({{0, 0}, {1, 1}});
     const tagDVT2D given[] = {{1, 1}, {7, 7}};
     EXPECT_EQ(m.ckExIncXOR(2, given, 1e-6), 0);
     EXPECT_TRUE(same(pointsOf(m), {{0, 0}, {7, 7}}));
     // The other list may be this list itself.
-    CKVt2Ds self = listOf({{3, 3}, {4, 4}});
+    CKVt2Ds self = vtListOf({{3, 3}, {4, 4}});
     EXPECT_EQ(self.ckExAppend(0, 1, self, 1e-6), -2);
 }
 
 TEST(Vt2Ds, AndRemovesMatches) {
-    CKVt2Ds l = listOf({{0, 0}, {1, 1}, {2, 2}, {1, 1}});
+    CKVt2Ds l = vtListOf({{0, 0}, {1, 1}, {2, 2}, {1, 1}});
     const tagDVT2D given[] = {{1, 1}};
     EXPECT_EQ(l.ckExDelAND(1, given, 1e-6), 2);
     EXPECT_TRUE(same(pointsOf(l), {{0, 0}, {2, 2}}));
@@ -123,7 +123,7 @@ TEST(Vt2Ds, LongMergesMatchThePlainComparison) {
             std::vector<tagDVT2D> want;
             for (const tagDVT2D& p : held)
                 if (firstEqual(p, given, tol) < 0) want.push_back(p);
-            CKVt2Ds andList = listOf(held);
+            CKVt2Ds andList = vtListOf(held);
             EXPECT_EQ(andList.ckExDelAND(int(given.size()), given.data(), tol), int(held.size() - want.size()));
             EXPECT_TRUE(same(pointsOf(andList), want));
 
@@ -137,7 +137,7 @@ TEST(Vt2Ds, LongMergesMatchThePlainComparison) {
             }
             for (size_t i = 0; i < given.size(); ++i)
                 if (!taken[i]) want.push_back(given[i]);
-            CKVt2Ds xorList = listOf(held);
+            CKVt2Ds xorList = vtListOf(held);
             xorList.ckExIncXOR(int(given.size()), given.data(), tol);
             EXPECT_TRUE(same(pointsOf(xorList), want));
 
@@ -145,7 +145,7 @@ TEST(Vt2Ds, LongMergesMatchThePlainComparison) {
             want = held;
             for (const tagDVT2D& p : given)
                 if (firstEqual(p, held, tol) < 0) want.push_back(p);
-            CKVt2Ds incList = listOf(held);
+            CKVt2Ds incList = vtListOf(held);
             EXPECT_EQ(incList.ckExInc(int(given.size()), given.data(), tol), int(want.size() - held.size()));
             EXPECT_TRUE(same(pointsOf(incList), want));
         }
@@ -160,7 +160,7 @@ TEST(Vt2Ds, CopyThinsAndKeepsTheLast) {
     for (const Case& c : cases) {
         CKVt2Ds l;
         for (int i = 0; i < c.n; ++i) l.ckSet(i, {double(i), 0});
-        CKVt2Ds out = listOf({{9, 9}});
+        CKVt2Ds out = vtListOf({{9, 9}});
         EXPECT_EQ(l.ckCopy(out, 3), 1);
         std::vector<double> xs;
         for (const tagDVT2D& p : pointsOf(out)) xs.push_back(p.x);
@@ -169,7 +169,7 @@ TEST(Vt2Ds, CopyThinsAndKeepsTheLast) {
 }
 
 TEST(Vt2Ds, SetGrowsWithZeroPoints) {
-    CKVt2Ds l = listOf({{1, 1}});
+    CKVt2Ds l = vtListOf({{1, 1}});
     l.ckDec();
     EXPECT_EQ(l.ckGetCn(), 0);
     l.ckSet(2, {5, 5});
@@ -182,7 +182,7 @@ TEST(Vt2Ds, SetGrowsWithZeroPoints) {
 }
 
 TEST(Vt2Ds, CopiesAreIndependent) {
-    CKVt2Ds a = listOf({{1, 2}, {3, 4}});
+    CKVt2Ds a = vtListOf({{1, 2}, {3, 4}});
     CKVt2Ds b = a;
     b.ckSet(0, {9, 9});
     a = b;
@@ -192,7 +192,7 @@ TEST(Vt2Ds, CopiesAreIndependent) {
 }
 
 TEST(Vt2Ds, StoredFormRoundTripsByteExact) {
-    CKVt2Ds l = listOf({{1.5, -2.25}, {1e300, -0.0}});
+    CKVt2Ds l = vtListOf({{1.5, -2.25}, {1e300, -0.0}});
     CMemFile f;
     l.ckWrite(&f);
     ASSERT_EQ(f.GetLength(), 4u + 32u);
@@ -228,14 +228,14 @@ TEST(Vt2Ds, ReadRejectsBadCountsWithoutChangingTheList) {
     };
     for (const Case& c : cases) {
         CMemFile f(c.bytes.data(), UINT(c.bytes.size()));
-        CKVt2Ds l = listOf({{1, 1}});
+        CKVt2Ds l = vtListOf({{1, 1}});
         EXPECT_EQ(l.ckRead(&f), 0) << c.what;
         EXPECT_TRUE(same(pointsOf(l), {{1, 1}})) << c.what;
     }
 }
 
 TEST(Vt2DsDeathTest, AccessOutsideTheListStops) {
-    CKVt2Ds l = listOf({{1, 1}});
+    CKVt2Ds l = vtListOf({{1, 1}});
     EXPECT_DEATH(l.ckGetVti(1), "outside");
     CKVt2Ds empty;
     EXPECT_DEATH(empty.ckGetVte(), "outside");

@@ -18,12 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 using namespace paramtest;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 TEST(ParamLabel, NumberAndNameMakeTheLabel) {
     struct Case {
@@ -125,9 +125,9 @@ TEST(ParamMeasure, ValuesOfTheThreeKinds) {
     EXPECT_DOUBLE_EQ(l->ckVGet_MrDist(), 5.0);
     Own<CZlParamr> r(makeRadius({2, 2}, 7.5, "R", 2));
     EXPECT_NEAR(r->ckVGet_MrDist(), 7.5, 1e-12);
-    Own<CZlParamA> a(makeAngle({0, 0}, 0.0, kPi / 2, 10, "A", 3));
+    Own<CZlParamA> a(makeAngle({0, 0}, 0.0, std::numbers::pi / 2, 10, "A", 3));
     EXPECT_NEAR(a->ckVGet_MrDist(), 90.0, 1e-9);
-    Own<CZlParamA> reflex(makeAngle({0, 0}, kPi / 2, 0.0, 10, "A", 3));
+    Own<CZlParamA> reflex(makeAngle({0, 0}, std::numbers::pi / 2, 0.0, 10, "A", 3));
     EXPECT_NEAR(reflex->ckVGet_MrDist(), 270.0, 1e-9);
     EXPECT_EQ(l->coIsDimParam(), 0);
     for (USHORT k : {2, 3, 10, 11, 14}) {
@@ -191,7 +191,7 @@ TEST(ParamTransform, PointsAndRegionsMoveTogetherAtEveryScale) {
         p->m_regTbl._ckAddTbl(5, reg, 0);
         const tagDVT2D probe{5 * s + s * (rng.generateDouble() - 0.5), s * (rng.generateDouble() - 0.5)};
         ASSERT_EQ(p->ckIsVtInside(probe), 1);
-        const double ang = rng.generateDouble() * 2 * kPi;
+        const double ang = rng.generateDouble() * 2 * std::numbers::pi;
         const tagDVT2D base{s * 3, -s * 2};
         p->ckRotate(&base, std::sin(ang), std::cos(ang), nullptr);
         p->ckMove(2 * s, 7 * s);
@@ -222,7 +222,7 @@ TEST(ParamTransform, MirroredAngleSwapsItsArms) {
         EXPECT_DOUBLE_EQ(a->m_vt[1].y, -arm2.y);
         EXPECT_DOUBLE_EQ(a->m_vt[2].y, -arm1.y);
         // The angle measured counter-clockwise stays the same.
-        EXPECT_NEAR(a->ckVGet_MrDist(), 1.0 * 180 / kPi, 1e-9);
+        EXPECT_NEAR(a->ckVGet_MrDist(), 1.0 * 180 / std::numbers::pi, 1e-9);
     }
 }
 

@@ -30,7 +30,7 @@ Pairs pairsOf(const CZlProp& p) {
 
 const char16_t* u(const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
 
-QByteArray bytesOf(plat::CMemFile& f) {
+QByteArray memBytes(plat::CMemFile& f) {
     const uint64_t n = f.GetLength();
     QByteArray b(qsizetype(n), '\0');
     f.SeekToBegin();
@@ -181,7 +181,7 @@ TEST(PropItems, RoundTripsAtEveryRevision) {
     // An empty list is its count alone.
     plat::CMemFile f;
     CZlProp().ckWrite(&f, 20);
-    EXPECT_EQ(bytesOf(f), QByteArray("\0\0", 2));
+    EXPECT_EQ(memBytes(f), QByteArray("\0\0", 2));
     f.SeekToBegin();
     CZlProp q;
     EXPECT_EQ(q.ckRead(&f, 20), 1);
@@ -207,7 +207,7 @@ TEST(PropItems, NarrowFieldsEndInAZeroWithoutSplittingACharacter) {
         for (int rev : {13, 19}) {
             plat::CMemFile f;
             p.ckWrite(&f, rev);
-            const QByteArray b = bytesOf(f);
+            const QByteArray b = memBytes(f);
             ASSERT_EQ(b.size(), 2 + 82);
             // Each field holds a zero before its end.
             EXPECT_GE(b.mid(2, 17).indexOf('\0'), 0) << c.name.toStdString();
@@ -227,7 +227,7 @@ TEST(PropItems, ShortOrOversizedReadsFail) {
     for (int rev : {13, 20}) {
         plat::CMemFile f;
         p.ckWrite(&f, rev);
-        const QByteArray whole = bytesOf(f);
+        const QByteArray whole = memBytes(f);
         for (qsizetype cut = 0; cut < whole.size(); ++cut) {
             plat::CMemFile g;
             CZlProp q;

@@ -11,7 +11,7 @@ namespace region_clip_polygon_test {
 
 using Pts = std::vector<CPoint>;
 
-Pts clip(const CRect& rc, const Pts& in) {
+Pts clipPolygon(const CRect& rc, const Pts& in) {
     Pts out(4 * (in.size() > 0 ? in.size() - 1 : 0) + 1);
     const int n = _kCalClipPolygon(rc, in.data(), int(in.size()), out.data());
     out.resize(std::size_t(n));
@@ -58,7 +58,7 @@ TEST(ClipPolygon, Table) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(clip(kRc, c.in), c.out);
+        EXPECT_EQ(clipPolygon(kRc, c.in), c.out);
     }
 }
 
@@ -83,7 +83,7 @@ TEST(ClipPolygon, DiagonalCrossingsAndCornersKeepTheFilledArea) {
         }
     }
     for (const Pts& p : polys) {
-        const Pts out = clip(kRc, p);
+        const Pts out = clipPolygon(kRc, p);
         for (const CPoint& q : out) {
             EXPECT_GE(q.x, kRc.left);
             EXPECT_LE(q.x, kRc.right);

@@ -43,7 +43,6 @@ public:
     CKObjZil* ckDup(CZlEntGrp*) override { return nullptr; }
 };
 
-constexpr double kPi = std::numbers::pi;
 
 } // namespace
 
@@ -68,23 +67,23 @@ TEST(Symb, RotateAndMirrorKeepTheAngleConventions) {
     s.m_vtIns = {10, 0};
     const tagDVT2D o{0, 0};
     // A negative sum wraps into [0, 2 pi).
-    s.ckRotate(&o, std::sin(-kPi / 2), std::cos(-kPi / 2), nullptr);
-    EXPECT_NEAR(s.m_dAngle, 1.5 * kPi, 1e-12);
+    s.ckRotate(&o, std::sin(-std::numbers::pi / 2), std::cos(-std::numbers::pi / 2), nullptr);
+    EXPECT_NEAR(s.m_dAngle, 1.5 * std::numbers::pi, 1e-12);
     EXPECT_NEAR(s.m_vtIns.y, -10.0, 1e-12);
     // A sum of 2 pi or more is not reduced.
     s.ckRotate(&o, 1.0, 0.0, nullptr);
-    EXPECT_NEAR(s.m_dAngle, 2.0 * kPi, 1e-12);
+    EXPECT_NEAR(s.m_dAngle, 2.0 * std::numbers::pi, 1e-12);
     // A huge negative angle (a damaged record) wraps at once instead of looping.
     for (double huge : {-1e300, -1e17, -7e9}) {
         s.m_dAngle = huge;
         s.ckRotate(&o, 0.0, 1.0, nullptr);
         EXPECT_GE(s.m_dAngle, 0.0) << huge;
-        EXPECT_LE(s.m_dAngle, 2.0 * kPi) << huge;
+        EXPECT_LE(s.m_dAngle, 2.0 * std::numbers::pi) << huge;
     }
     // Mirroring turns the angle by pi; twice restores it.
     s.m_dAngle = 0.25;
     s._ckMirror(1.0);
-    EXPECT_NEAR(s.m_dAngle, 0.25 + kPi, 1e-12);
+    EXPECT_NEAR(s.m_dAngle, 0.25 + std::numbers::pi, 1e-12);
     s._ckMirror(1.0);
     EXPECT_NEAR(s.m_dAngle, 0.25, 1e-12);
     // Scaling multiplies the scale.

@@ -26,7 +26,7 @@ QString S(std::u16string_view s) {
     return QString::fromUtf16(s.data(), qsizetype(s.size()));
 }
 
-QByteArray bytesOf(plat::CMemFile& f) {
+QByteArray fieldBytes(plat::CMemFile& f) {
     return QByteArray(reinterpret_cast<const char*>(f.data()), qsizetype(f.GetLength()));
 }
 
@@ -54,7 +54,7 @@ QByteArray utf16(std::u16string_view s) {
 TEST(StrField, CurrentStringForm) {
     plat::CMemFile f;
     _ohWriteStr(&f, QString());
-    EXPECT_EQ(bytesOf(f), le32(0));
+    EXPECT_EQ(fieldBytes(f), le32(0));
     f.SeekToBegin();
     QString s = QStringLiteral("x");
     EXPECT_EQ(_ohReadStr(&f, s), 1);
@@ -62,7 +62,7 @@ TEST(StrField, CurrentStringForm) {
 
     plat::CMemFile g;
     _ohWriteStr(&g, S(u"図面A"));
-    EXPECT_EQ(bytesOf(g), le32(3) + utf16(u"図面A"));
+    EXPECT_EQ(fieldBytes(g), le32(3) + utf16(u"図面A"));
     g.SeekToBegin();
     EXPECT_EQ(_ohReadStr(&g, s), 1);
     EXPECT_EQ(s, S(u"図面A"));
@@ -85,7 +85,7 @@ TEST(StrField, StringArrays) {
     plat::CMemFile f;
     const QStringList ar{QStringLiteral("a"), QString(), S(u"漢字")};
     _ohWriteStrAr(&f, ar);
-    EXPECT_EQ(bytesOf(f), le32(3) + le32(1) + utf16(u"a") + le32(0) + le32(2) + utf16(u"漢字"));
+    EXPECT_EQ(fieldBytes(f), le32(3) + le32(1) + utf16(u"a") + le32(0) + le32(2) + utf16(u"漢字"));
     f.SeekToBegin();
     QStringList back;
     EXPECT_EQ(_ohReadStrAr(&f, back), 1);
@@ -103,13 +103,13 @@ TEST(StrField, StringArrays) {
 TEST(StrField, TextFieldPerRevision) {
     plat::CMemFile v19;
     muWriteStr(&v19, QStringLiteral("Abc"), 19, 0);
-    EXPECT_EQ(bytesOf(v19), le16(3) + "Abc");
+    EXPECT_EQ(fieldBytes(v19), le16(3) + "Abc");
     plat::CMemFile v20;
     muWriteStr(&v20, QStringLiteral("Abc"), 20, 0);
-    EXPECT_EQ(bytesOf(v20), le32(3) + utf16(u"Abc"));
+    EXPECT_EQ(fieldBytes(v20), le32(3) + utf16(u"Abc"));
     plat::CMemFile v0;
     muWriteStr(&v0, QStringLiteral("Abc"), 0, 0);
-    EXPECT_EQ(bytesOf(v0), le16(3) + "Abc");
+    EXPECT_EQ(fieldBytes(v0), le16(3) + "Abc");
 
     // Japanese texts in Shift-JIS below 20, the line break as its code pair.
     for (int rev : {0, 1, 3, 4, 11, 13, 17, 19, 20}) {
@@ -124,7 +124,7 @@ TEST(StrField, TextFieldPerRevision) {
     }
     plat::CMemFile sj;
     muWriteStr(&sj, S(u"漢\uE084"), 19, 0);
-    EXPECT_EQ(bytesOf(sj), le16(4) + "\x8A\xBF\x1Cn");
+    EXPECT_EQ(fieldBytes(sj), le16(4) + "\x8A\xBF\x1Cn");
     // An empty record reads as the empty text.
     Mem empty(le16(0));
     QString back = QStringLiteral("stale");
@@ -165,7 +165,7 @@ TEST(StrField, CodedRecordDropsUnknownCodesPerRevision) {
     for (const Case& k : cases) {
         plat::CMemFile f;
         rec._ckWriteZil(&f, k.rev);
-        EXPECT_EQ(bytesOf(f), le16(uint16_t(k.stored.size())) + k.stored) << k.rev;
+        EXPECT_EQ(fieldBytes(f), le16(uint16_t(k.stored.size())) + k.stored) << k.rev;
     }
     // The trail byte 0x85 of a character followed by 'e' is no code pair.
     _CZlStr kanji;
@@ -173,7 +173,7 @@ TEST(StrField, CodedRecordDropsUnknownCodesPerRevision) {
                               "e\x85\x65"));
     plat::CMemFile f;
     kanji._ckWrite(&f);
-    EXPECT_EQ(bytesOf(f), le16(3) + "\x88\x85"
+    EXPECT_EQ(fieldBytes(f), le16(3) + "\x88\x85"
                                     "e");
 }
 
@@ -235,7 +235,7 @@ TEST(StrField, OldStringRecord) {
     plat::CMemFile out;
     rec.ckSetStr(QByteArray("ab"));
     rec._ckWriteOldV(&out);
-    EXPECT_EQ(bytesOf(out), le16(2) + "ab");
+    EXPECT_EQ(fieldBytes(out), le16(2) + "ab");
 }
 
 // ---------------------------------------------------------------- counted fields
@@ -244,24 +244,24 @@ TEST(StrField, Std16And32Writers) {
     const std::u16string text25 = u"abcdefghijklmnopqrstuvwxy";
     plat::CMemFile f20;
     _muWriteStrStd16(&f20, text25.c_str(), 20, 20);
-    EXPECT_EQ(bytesOf(f20), le16(20) + utf16(std::u16string_view(text25).substr(0, 20)));
+    EXPECT_EQ(fieldBytes(f20), le16(20) + utf16(std::u16string_view(text25).substr(0, 20)));
     plat::CMemFile f19;
     _muWriteStrStd16(&f19, u"漢字ab", 20, 19);
-    EXPECT_EQ(bytesOf(f19), le16(6) + "\x8A\xBF\x8E\x9A"
+    EXPECT_EQ(fieldBytes(f19), le16(6) + "\x8A\xBF\x8E\x9A"
                                       "ab");
     plat::CMemFile e;
     _muWriteStrStd16(&e, u"", 20, 19);
-    EXPECT_EQ(bytesOf(e), le16(0));
+    EXPECT_EQ(fieldBytes(e), le16(0));
     plat::CMemFile n32;
     _muWriteStrStd32(&n32, u"漢x", 8, 13);
-    EXPECT_EQ(bytesOf(n32), le32(3) + "\x8A\xBF"
+    EXPECT_EQ(fieldBytes(n32), le32(3) + "\x8A\xBF"
                                       "x");
     plat::CMemFile w32;
     _muWriteStrStd32(&w32, u"漢x", 1, 20);
-    EXPECT_EQ(bytesOf(w32), le32(1) + utf16(u"漢"));
+    EXPECT_EQ(fieldBytes(w32), le32(1) + utf16(u"漢"));
     plat::CMemFile nul;
     _muWriteStrStd16(&nul, nullptr, 20, 20);
-    EXPECT_EQ(bytesOf(nul), le16(0));
+    EXPECT_EQ(fieldBytes(nul), le16(0));
 }
 
 TEST(StrField, Std16And32Readers) {
@@ -314,11 +314,11 @@ TEST(StrField, FixedFields) {
     const char16_t stale[5] = {u'a', u'b', 0, u'X', u'Y'};
     plat::CMemFile f20;
     _muWriteStrFix(&f20, stale, 5, 20);
-    EXPECT_EQ(bytesOf(f20), utf16(u"ab") + QByteArray(6, '\0'));
+    EXPECT_EQ(fieldBytes(f20), utf16(u"ab") + QByteArray(6, '\0'));
     // Below 20 the field is cut at whole characters and zero-filled.
     plat::CMemFile f19;
     _muWriteStrFix(&f19, u"漢字漢", 5, 19);
-    EXPECT_EQ(bytesOf(f19), QByteArray("\x8A\xBF\x8E\x9A\0", 5));
+    EXPECT_EQ(fieldBytes(f19), QByteArray("\x8A\xBF\x8E\x9A\0", 5));
     plat::CMemFile none;
     _muWriteStrFix(&none, u"abc", 0, 20);
     EXPECT_EQ(none.GetLength(), 0u);

@@ -25,7 +25,6 @@
 namespace {
 
 using PiecePtr = std::unique_ptr<CZlSubEnt, CKObjZilDel>;
-constexpr double kPi = std::numbers::pi;
 
 tagZlEARC earcRec() {
     tagZlEARC e{};
@@ -79,10 +78,10 @@ TEST(SubPieces, SlotsPerKind) {
         double length;
     } rows[] = {
         {257, 0, true, 2, 1, 1.0, 5.0},
-        {259, 1, false, 1, 0, 2 * kPi, 4 * kPi},
-        {260, 0, true, 3, 1, 2 * kPi, kPi / 2},
-        {261, 1, false, 5, 0, 2 * kPi, -1},
-        {262, 0, true, 3, 0, 2 * kPi, -1},
+        {259, 1, false, 1, 0, 2 * std::numbers::pi, 4 * std::numbers::pi},
+        {260, 0, true, 3, 1, 2 * std::numbers::pi, std::numbers::pi / 2},
+        {261, 1, false, 5, 0, 2 * std::numbers::pi, -1},
+        {262, 0, true, 3, 0, 2 * std::numbers::pi, -1},
     };
     for (const Row& r : rows) {
         PiecePtr p = makePiece(r.type);
@@ -263,7 +262,7 @@ TEST(SubPieces, SymbolWithOutlinePiecesCanBeCopied) {
 TEST(SubPieces, BeltBoundsOfCurvedPieces) {
     // Between the belt points (1, 0) and (0, 1) of the unit circle: the quarter's segment
     // counter-clockwise, the three-quarter one the other way round.
-    const double quarter = kPi / 4 - 0.5, rest = 3 * kPi / 4 + 0.5;
+    const double quarter = std::numbers::pi / 4 - 0.5, rest = 3 * std::numbers::pi / 4 + 0.5;
     const tagDVT2D belt[2] = {{1, 0}, {0, 1}};
     tagZlEARC er = earcRec();
     er.vt[1] = {1, 0};

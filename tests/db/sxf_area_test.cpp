@@ -64,7 +64,7 @@ struct AreaFile {
     Assembly sheet;
 };
 
-void readFeatures(Assembly& a) {
+void readAreaFeatures(Assembly& a) {
     for (int end = 0; !end;) {
         QString name;
         void* rec = nullptr;
@@ -108,7 +108,7 @@ AreaFile readAreaFile(const QString& path) {
                 a.flag = static_cast<sxf::FigureRec*>(rec)->flag;
             }
             SXF_DeleteAssembly(type, &rec);
-            readFeatures(a);
+            readAreaFeatures(a);
             if (type == kSxfAsmCurve) out.curves.push_back(std::move(a));
             else if (type == kSxfAsmFigure) out.figures.push_back(std::move(a));
             else out.sheet = std::move(a);

@@ -42,13 +42,13 @@ namespace {
 using tvtest::kPi;
 using tvtest::kScales;
 
-using Feature = std::variant<sxf::PointMarkerRec, sxf::LineRec, sxf::CircleRec, sxf::ArcRec, sxf::EllipseRec,
+using WriteFeature = std::variant<sxf::PointMarkerRec, sxf::LineRec, sxf::CircleRec, sxf::ArcRec, sxf::EllipseRec,
                              sxf::EllipseArcRec, sxf::SplineRec, sxf::TextRec, sxf::PolylineRec>;
 
 // The sheet of a written file: its header and its features in order.
 struct Sheet {
     sxf::SheetRec head{};
-    std::vector<std::pair<QString, Feature>> features;
+    std::vector<std::pair<QString, WriteFeature>> features;
 };
 
 class WriteSxf : public ::testing::Test {

@@ -84,7 +84,7 @@ protected:
     }
 };
 
-void expectNear(double x, double y, const tagDVT2D& want, double tol, const char* what) {
+void expectNearAt(double x, double y, const tagDVT2D& want, double tol, const char* what) {
     EXPECT_NEAR(x, want.x, tol) << what;
     EXPECT_NEAR(y, want.y, tol) << what;
 }
@@ -110,7 +110,7 @@ TEST_F(LeadSxf, LeaderLineIsOneLabelOfAllItsPoints) {
             const auto& r = at<sxf::LabelRec>(0);
             ASSERT_EQ(r.vertex_number, 4);
             ASSERT_EQ(r.vertex_x.size(), 4u);
-            for (size_t i = 0; i < 4; ++i) expectNear(r.vertex_x[i], r.vertex_y[i], w(pts[i]), 1e-9 * s, "vertex");
+            for (size_t i = 0; i < 4; ++i) expectNearAt(r.vertex_x[i], r.vertex_y[i], w(pts[i]), 1e-9 * s, "vertex");
             EXPECT_EQ(r.arr_code, k.code);
             EXPECT_DOUBLE_EQ(r.arr_r, k.div > 0 ? 3.0 * 2.0 / k.div : 1e-10);
             EXPECT_EQ(r.text.flg, 0);
@@ -142,15 +142,15 @@ TEST_F(LeadSxf, OneLineLeaderTextIsALabelWithItsShelf) {
             const double wd = b.vmax.x - b.vmin.x;
             const double tol = 1e-9 * std::max(1.0, 20 * s);
             ASSERT_EQ(r.vertex_number, 3);
-            expectNear(r.vertex_x[0], r.vertex_y[0], w(tip), tol, "tip");
-            expectNear(r.vertex_x[1], r.vertex_y[1], w(knee), tol, "knee");
-            expectNear(r.vertex_x[2], r.vertex_y[2],
+            expectNearAt(r.vertex_x[0], r.vertex_y[0], w(tip), tol, "tip");
+            expectNearAt(r.vertex_x[1], r.vertex_y[1], w(knee), tol, "knee");
+            expectNearAt(r.vertex_x[2], r.vertex_y[2],
                        w({knee.x + wd * std::cos(c.angle), knee.y + wd * std::sin(c.angle)}), tol, "shelf");
             EXPECT_EQ(r.arr_code, 9);
             EXPECT_DOUBLE_EQ(r.arr_r, 3.0 / 7.5);
             EXPECT_EQ(r.text.flg, 1);
             EXPECT_EQ(textOf(r.text.str), t->m_str);
-            expectNear(r.text.text_x, r.text.text_y, w(knee), tol, "text");
+            expectNearAt(r.text.text_x, r.text.text_y, w(knee), tol, "text");
             EXPECT_NEAR(r.text.height, b.vmax.y - b.vmin.y, 1e-9);
             EXPECT_NEAR(r.text.width, wd, 1e-9);
             EXPECT_NEAR(r.text.spc, 0.5, 1e-12);
@@ -198,7 +198,7 @@ TEST_F(LeadSxf, FurtherLinesAreTextsWithUnderlines) {
                 const tagDVT2D top = grp()->ckCalChxTextRefVt(
                     knee, angle, reinterpret_cast<const char16_t*>(t->m_str.utf16()), &f, 1, 1);
                 const double tol = 1e-9 * std::max(1.0, 20 * s);
-                expectNear(label.text.text_x, label.text.text_y, w(top), tol, "first");
+                expectNearAt(label.text.text_x, label.text.text_y, w(top), tol, "first");
                 const tagDVT2D along{std::cos(angle), std::sin(angle)}, down{std::sin(angle), -std::cos(angle)};
                 tagDVT2D prev{label.text.text_x, label.text.text_y};
                 double prevHeight = label.text.height;
@@ -208,7 +208,7 @@ TEST_F(LeadSxf, FurtherLinesAreTextsWithUnderlines) {
                     const auto& ul = at<sxf::LineRec>(2 + 2 * i);
                     EXPECT_EQ(textOf(tx.str), c.rest[i]);
                     const double step = 1.5 * 2.0 + prevHeight;
-                    expectNear(tx.text_x, tx.text_y, {prev.x + step * down.x, prev.y + step * down.y}, tol, "line");
+                    expectNearAt(tx.text_x, tx.text_y, {prev.x + step * down.x, prev.y + step * down.y}, tol, "line");
                     EXPECT_EQ(tx.b_pnt, 1);
                     EXPECT_EQ(tx.color, label.color);
                     EXPECT_EQ(tx.layer, label.layer);
@@ -217,8 +217,8 @@ TEST_F(LeadSxf, FurtherLinesAreTextsWithUnderlines) {
                     EXPECT_NEAR(tx.angle, label.text.angle, 1e-12);
                     const CKDReg2D b = box(c.rest[i], t->m_font);
                     EXPECT_NEAR(tx.width, b.vmax.x - b.vmin.x, 1e-9);
-                    expectNear(ul.start_x, ul.start_y, {tx.text_x, tx.text_y}, tol, "underline start");
-                    expectNear(ul.end_x, ul.end_y, {tx.text_x + tx.width * along.x, tx.text_y + tx.width * along.y}, tol,
+                    expectNearAt(ul.start_x, ul.start_y, {tx.text_x, tx.text_y}, tol, "underline start");
+                    expectNearAt(ul.end_x, ul.end_y, {tx.text_x + tx.width * along.x, tx.text_y + tx.width * along.y}, tol,
                                "underline end");
                     EXPECT_EQ(ul.type, label.type);
                     prev = {tx.text_x, tx.text_y};
@@ -247,14 +247,14 @@ TEST_F(LeadSxf, LeadersReadBackAsLeaders) {
         auto* l = dynamic_cast<CZlLlin*>(g->ckGetEntAt(0));
         ASSERT_TRUE(l);
         ASSERT_EQ(l->m_pts.size(), 3u);
-        for (size_t i = 0; i < 3; ++i) expectNear(l->m_pts[i].x, l->m_pts[i].y, w(pts[i]), tol, "leader point");
+        for (size_t i = 0; i < 3; ++i) expectNearAt(l->m_pts[i].x, l->m_pts[i].y, w(pts[i]), tol, "leader point");
         EXPECT_EQ(l->m_byTermKind, 2);
         EXPECT_NEAR(l->m_dTermSize, 2.5, 1e-6);
         auto* t = dynamic_cast<CZlLtext*>(g->ckGetEntAt(1));
         ASSERT_TRUE(t);
         EXPECT_EQ(t->m_str, QStringLiteral("上段"));
-        expectNear(t->m_vtTip.x, t->m_vtTip.y, w({2 * s, 3 * s}), tol, "tip");
-        expectNear(t->m_vtKnee.x, t->m_vtKnee.y, w({12 * s, 13 * s}), tol, "knee");
+        expectNearAt(t->m_vtTip.x, t->m_vtTip.y, w({2 * s, 3 * s}), tol, "tip");
+        expectNearAt(t->m_vtKnee.x, t->m_vtKnee.y, w({12 * s, 13 * s}), tol, "knee");
         auto* second = dynamic_cast<CZlAText*>(g->ckGetEntAt(2));
         ASSERT_TRUE(second);
         EXPECT_EQ(second->m_str, QStringLiteral("下段"));
@@ -280,15 +280,15 @@ TEST_F(LeadSxf, CircularBalloonIsABalloonFeature) {
             const double tol = 1e-9 * std::max(1.0, 50 * s);
             EXPECT_NEAR(r.radius, 10 * s, tol);
             ASSERT_EQ(r.vertex_number, 2);
-            expectNear(r.vertex_x[0], r.vertex_y[0], w(tip), tol, "tip");
+            expectNearAt(r.vertex_x[0], r.vertex_y[0], w(tip), tol, "tip");
             // 20 s from the tip toward the centre: on the circle.
-            expectNear(r.vertex_x[1], r.vertex_y[1], w({tip.x + 12 * s, tip.y + 16 * s}), tol, "leader end");
-            expectNear(r.center_x, r.center_y, w(centre), tol, "centre");
+            expectNearAt(r.vertex_x[1], r.vertex_y[1], w({tip.x + 12 * s, tip.y + 16 * s}), tol, "leader end");
+            expectNearAt(r.center_x, r.center_y, w(centre), tol, "centre");
             EXPECT_EQ(r.arr_code, 7);
             EXPECT_DOUBLE_EQ(r.arr_r, 2.5 * 2.0 / 2.5);
             EXPECT_EQ(r.text.flg, 1);
             EXPECT_EQ(textOf(r.text.str), text.isEmpty() ? QStringLiteral(" ") : text);
-            expectNear(r.text.text_x, r.text.text_y, w(centre), tol, "text");
+            expectNearAt(r.text.text_x, r.text.text_y, w(centre), tol, "text");
             const CKDReg2D bx = box(text.isEmpty() ? QStringLiteral(" ") : text, b->m_font);
             EXPECT_NEAR(r.text.width, bx.vmax.x - bx.vmin.x, 1e-9);
             EXPECT_EQ(r.text.b_pnt, 5);
@@ -333,23 +333,23 @@ TEST_F(LeadSxf, SecondKindBalloonsSplitTheirRows) {
             const sxf::DimText& t = f == 0 ? at<sxf::BalloonRec>(0).text : at<sxf::LabelRec>(f).text;
             EXPECT_EQ(textOf(t.str), c.inFeature);
             EXPECT_EQ(t.b_pnt, c.featurePlace);
-            expectNear(t.text_x, t.text_y, w(centre), tol, "feature text");
+            expectNearAt(t.text_x, t.text_y, w(centre), tol, "feature text");
             if (f == 0) {
                 // The divider across the centre, as long as the second size.
                 const auto& d = at<sxf::LineRec>(1);
-                expectNear(d.start_x, d.start_y, w({centre.x - 5 * s, centre.y}), tol, "divider start");
-                expectNear(d.end_x, d.end_y, w({centre.x + 5 * s, centre.y}), tol, "divider end");
+                expectNearAt(d.start_x, d.start_y, w({centre.x - 5 * s, centre.y}), tol, "divider start");
+                expectNearAt(d.end_x, d.end_y, w({centre.x + 5 * s, centre.y}), tol, "divider end");
             } else {
                 const auto& l = at<sxf::LabelRec>(f);
                 ASSERT_EQ(l.vertex_number, 2);
-                expectNear(l.vertex_x[1], l.vertex_y[1], w(b->m_vtLeadEnd), tol, "leader end");
+                expectNearAt(l.vertex_x[1], l.vertex_y[1], w(b->m_vtLeadEnd), tol, "leader end");
                 EXPECT_EQ(l.arr_code, 7);
             }
             if (c.inText.isEmpty()) continue;
             const auto& tx = at<sxf::TextRec>(c.names.size() - 1);
             EXPECT_EQ(textOf(tx.str), c.inText);
             EXPECT_EQ(tx.b_pnt, c.textPlace);
-            expectNear(tx.text_x, tx.text_y, w(centre), tol, "text");
+            expectNearAt(tx.text_x, tx.text_y, w(centre), tol, "text");
             const CKDReg2D bx = box(c.inText, b->m_font);
             EXPECT_NEAR(tx.width, bx.vmax.x - bx.vmin.x, 1e-9);
             EXPECT_NEAR(tx.height, bx.vmax.y - bx.vmin.y, 1e-9);
@@ -373,7 +373,7 @@ TEST_F(LeadSxf, ShapedBalloonIsItsOutlineAndALabel) {
         for (size_t i = 0; i < 4; ++i) {
             const auto& l = at<sxf::LineRec>(i);
             const auto& next = at<sxf::LineRec>((i + 1) % 4);
-            expectNear(l.end_x, l.end_y, {next.start_x, next.start_y}, tol, "chained");
+            expectNearAt(l.end_x, l.end_y, {next.start_x, next.start_y}, tol, "chained");
             EXPECT_NEAR(std::fabs(l.start_x - w(centre).x), 16 * s, tol);
             EXPECT_NEAR(std::fabs(l.start_y - w(centre).y), 10 * s, tol);
         }
@@ -401,8 +401,8 @@ TEST_F(LeadSxf, CircularBalloonReadsBackAsABalloon) {
         auto* b = dynamic_cast<CZlBaln*>(g->ckGetEntAt(0));
         ASSERT_TRUE(b);
         const double tol = 1e-6 * std::max(1.0, s);
-        expectNear(b->m_vtTip.x, b->m_vtTip.y, w(tip), tol, "tip");
-        expectNear(b->m_vtCentre.x, b->m_vtCentre.y, w(centre), tol, "centre");
+        expectNearAt(b->m_vtTip.x, b->m_vtTip.y, w(tip), tol, "tip");
+        expectNearAt(b->m_vtCentre.x, b->m_vtCentre.y, w(centre), tol, "centre");
         EXPECT_NEAR(b->m_dSize, 12 * s, tol);
         EXPECT_EQ(b->m_str, QStringLiteral("7"));
         in->ckClearSXFCvTab(0);

@@ -29,7 +29,7 @@ struct P {
     double x, y;
 };
 
-std::string num(double v) {
+std::string hatchNum(double v) {
     char b[40];
     std::snprintf(b, sizeof b, "%.17g", v);
     return b;
@@ -68,8 +68,8 @@ std::vector<P> star(std::mt19937_64& rng, int n, double rmin, double rmax, doubl
 Groups polylinePath(const std::vector<P>& poly) {
     Groups g{{92, "3"}, {72, "0"}, {73, "1"}, {93, std::to_string(poly.size())}};
     for (const P& p : poly) {
-        g.push_back({10, num(p.x)});
-        g.push_back({20, num(p.y)});
+        g.push_back({10, hatchNum(p.x)});
+        g.push_back({20, hatchNum(p.y)});
     }
     g.push_back({97, "0"});
     return g;
@@ -90,9 +90,9 @@ Groups hatch(const std::vector<Groups>& paths, bool solid, const std::vector<Fam
     if (!solid) {
         g.insert(g.end(), {{52, "0"}, {41, "1"}, {77, "0"}, {78, std::to_string(families.size())}});
         for (const Family& f : families) {
-            g.insert(g.end(), {{53, num(f.angle)}, {43, num(f.base.x)}, {44, num(f.base.y)},
-                               {45, num(f.offset.x)}, {46, num(f.offset.y)}, {79, std::to_string(f.dashes.size())}});
-            for (double d : f.dashes) g.push_back({49, num(d)});
+            g.insert(g.end(), {{53, hatchNum(f.angle)}, {43, hatchNum(f.base.x)}, {44, hatchNum(f.base.y)},
+                               {45, hatchNum(f.offset.x)}, {46, hatchNum(f.offset.y)}, {79, std::to_string(f.dashes.size())}});
+            for (double d : f.dashes) g.push_back({49, hatchNum(d)});
         }
     }
     g.push_back({98, "0"});
@@ -430,9 +430,9 @@ TEST(MorritHatch, MirroredExtrusionLandsMirrored) {
     for (double scale : {1e-3, 1.0, 1e5}) {
         const std::vector<P> ocs{{10 * scale, 0}, {20 * scale, 0}, {20 * scale, 5 * scale}, {10 * scale, 5 * scale}};
         const Groups arcPath{{92, "1"}, {93, "2"},
-                             {72, "2"}, {10, num(40 * scale)}, {20, "0"}, {40, num(5 * scale)}, {50, "0"}, {51, "180"},
+                             {72, "2"}, {10, hatchNum(40 * scale)}, {20, "0"}, {40, hatchNum(5 * scale)}, {50, "0"}, {51, "180"},
                              {73, "1"},
-                             {72, "1"}, {10, num(35 * scale)}, {20, "0"}, {11, num(45 * scale)}, {21, "0"}, {97, "0"}};
+                             {72, "1"}, {10, hatchNum(35 * scale)}, {20, "0"}, {11, hatchNum(45 * scale)}, {21, "0"}, {97, "0"}};
         for (bool solid : {true, false}) {
             Groups h = hatch({polylinePath(ocs), arcPath}, solid, {{30, {0, 0}, {-0.5 * scale, 0.866 * scale}, {}}});
             // The extrusion goes among the groups before the paths.
@@ -506,7 +506,7 @@ TEST(MorritHatch, MadeRecordsNameTheHatchTheyCameFrom) {
 // follows the boundary through them instead of cutting the corner back to their start.
 TEST(MorritHatch, ClockwiseEdgesKeepTheirOutlineClosed) {
     for (double scale : {1e-3, 1.0, 1e5}) {
-        const std::string r = num(2 * scale), minusR = num(-2 * scale);
+        const std::string r = hatchNum(2 * scale), minusR = hatchNum(-2 * scale);
         // Lower half disc: clockwise from 0 down to -180 degrees (stored as 0..180), then the
         // diameter back; and the same with a half ellipse of ratio 0.5.
         const Groups arc{{92, "1"}, {93, "2"},

@@ -23,7 +23,7 @@ namespace {
 using namespace sxftest;
 
 // Distinct reals from 1e-3 to 1e7, most without a short decimal form.
-struct Gen {
+struct ContractGen {
     int n = 0;
     double d() {
         ++n;
@@ -49,7 +49,7 @@ template <class T> T zeroed() {
     return r;
 }
 
-DimText dimText(Gen& g, int flag, const std::string& s) {
+DimText contractDimText(ContractGen& g, int flag, const std::string& s) {
     auto t = zeroed<DimText>();
     t.flg = flag;
     t.font = 1;
@@ -60,19 +60,19 @@ DimText dimText(Gen& g, int flag, const std::string& s) {
     t.direct = 2;
     return t;
 }
-ExtLine extLine(Gen& g) {
+ExtLine extLine(ContractGen& g) {
     ExtLine e{1, 0, 0, 0, 0, 0, 0};
     for (double* p : {&e.ho0_x, &e.ho0_y, &e.ho1_x, &e.ho1_y, &e.ho2_x, &e.ho2_y})
         *p = g.d();
     return e;
 }
-Arrow arrow(Gen& g) {
+Arrow arrow(ContractGen& g) {
     return Arrow{g.i() + 1, 2, g.d(), g.d(), g.d()};
 }
 
 // A file's worth of every table and feature kind, with the codes the library gives.
 Contents everyKind() {
-    Gen g;
+    ContractGen g;
     Contents c;
     everyTable(c, [&](int type) { return type == 0 ? g.d() + 10 : std::fabs(g.d()); });
 
@@ -141,23 +141,23 @@ Contents everyKind() {
                      extLine(g),
                      arrow(g),
                      arrow(g),
-                     dimText(g, 1, "800")};
+                     contractDimText(g, 1, "800")};
     s.features.push_back({"LINEAR_DIMENSION", lin});
-    lin.text = dimText(g, 0, "");
+    lin.text = contractDimText(g, 0, "");
     lin.text.font = -1; // no value text: the font code is not used
     s.features.push_back({"LINEAR_DIMENSION", lin});
     s.features.push_back(
         {"ANGULAR_DIMENSION", AngularDimRec{1, 2, 1, 4, g.d(), g.d(), g.d(), g.d(), g.d(), extLine(g),
-                                            extLine(g), arrow(g), arrow(g), dimText(g, 1, sjis(u"45°"))}});
+                                            extLine(g), arrow(g), arrow(g), contractDimText(g, 1, sjis(u"45°"))}});
     s.features.push_back({"RADIUS_DIMENSION", RadiusDimRec{1, 2, 1, 4, g.d(), g.d(), g.d(), g.d(), arrow(g),
-                                                           dimText(g, 1, "R10")}});
+                                                           contractDimText(g, 1, "R10")}});
     s.features.push_back(
         {"DIAMETER_DIMENSION", DiameterDimRec{1, 2, 1, 4, g.d(), g.d(), g.d(), g.d(), arrow(g), arrow(g),
-                                              dimText(g, 1, sjis(u"φ20"))}});
+                                              contractDimText(g, 1, sjis(u"φ20"))}});
     s.features.push_back(
-        {"LABEL", LabelRec{1, 2, 1, 4, 4, g.list(4), g.list(4), 9, g.d(), dimText(g, 1, "D13")}});
+        {"LABEL", LabelRec{1, 2, 1, 4, 4, g.list(4), g.list(4), 9, g.d(), contractDimText(g, 1, "D13")}});
     s.features.push_back({"BALLOON", BalloonRec{1, 2, 1, 4, 2, g.list(2), g.list(2), g.d(), g.d(), g.d(), 7,
-                                                g.d(), dimText(g, 1, "1")}});
+                                                g.d(), contractDimText(g, 1, "1")}});
     auto exh = zeroed<ExHatchRec>();
     exh.layer = 1;
     setText(exh.name, sizeof exh.name, "sxf_hatch_style_5");

@@ -1,5 +1,7 @@
 #include "tests/support/test_env.h"
 
+#include "platform/dialogs.h"
+#include "platform/msgbox.h"
 #include "platform/registry.h"
 
 #include <QAbstractEventDispatcher>
@@ -8,6 +10,8 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
 #include <cstdlib>
 
 namespace tvtest {
@@ -121,6 +125,54 @@ bool spinUntil(const std::function<bool()>& pred, int ms) {
 
 void runEventsFor(int ms) {
     spinUntil([] { return false; }, ms);
+}
+
+namespace {
+
+class FreshStart : public ::testing::EmptyTestEventListener {
+public:
+    FreshStart() {
+        keep(m_box, plat::setMessageBoxHandler);
+        keep(m_folder, plat::setFolderBrowseHandler);
+        keep(m_file, plat::setFileChooseHandler);
+        keep(m_print, plat::setPrintSetupHandler);
+        keep(m_colour, plat::setColorChooseHandler);
+        keep(m_modal, plat::setModalDialogHandler);
+        keep(m_popup, plat::setPopupMenuHandler);
+        keep(m_url, plat::setOpenUrlHandler);
+    }
+    void OnTestStart(const ::testing::TestInfo&) override {
+        plat::setMessageBoxHandler(m_box);
+        plat::setFolderBrowseHandler(m_folder);
+        plat::setFileChooseHandler(m_file);
+        plat::setPrintSetupHandler(m_print);
+        plat::setColorChooseHandler(m_colour);
+        plat::setModalDialogHandler(m_modal);
+        plat::setPopupMenuHandler(m_popup);
+        plat::setOpenUrlHandler(m_url);
+        QTestPrivate::qtestMouseButtons = Qt::NoButton;
+        QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
+    }
+
+private:
+    template <class H, class Set> static void keep(H& into, Set set) {
+        into = set(H());
+        set(into);
+    }
+    plat::MessageBoxHandler m_box;
+    plat::FolderBrowseHandler m_folder;
+    plat::FileChooseHandler m_file;
+    plat::PrintSetupHandler m_print;
+    plat::ColorChooseHandler m_colour;
+    plat::ModalDialogHandler m_modal;
+    plat::PopupMenuHandler m_popup;
+    plat::OpenUrlHandler m_url;
+};
+
+} // namespace
+
+void startEachTestFresh() {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStart);
 }
 
 } // namespace tvtest

@@ -62,4 +62,10 @@ private:
     plat::MessageBoxHandler m_previous;
 };
 
+// From here on every test of the program starts as the program does now: with the platform's
+// dialog and message box answerers it has now (a test that starts the application installs the
+// windowed ones) and with no button of the test library's simulated mouse held (a simulated
+// double click leaves its button down).
+void startEachTestFresh();
+
 } // namespace tvtest

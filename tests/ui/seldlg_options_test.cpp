@@ -55,16 +55,16 @@ private:
     plat::MessageBoxHandler m_old;
 };
 
-QWidget* item(QWidget& d, int id) { return tvui::GetDlgItem(&d, id); }
+QWidget* dlgItem(QWidget& d, int id) { return tvui::GetDlgItem(&d, id); }
 
 bool enabled(QWidget& d, int id) {
-    QWidget* w = item(d, id);
+    QWidget* w = dlgItem(d, id);
     return w && w->isEnabled();
 }
 
 // Replaces an edit's text by typing, as a person does.
 void typeInto(QWidget& d, int id, const QString& text) {
-    auto* e = qobject_cast<QLineEdit*>(item(d, id));
+    auto* e = qobject_cast<QLineEdit*>(dlgItem(d, id));
     ASSERT_NE(e, nullptr) << id;
     e->setFocus();
     e->selectAll();
@@ -84,12 +84,12 @@ void typeInto(QWidget& d, int id, const QString& text) {
 
 // Moves the focus out of the edit (into another control of the dialog).
 void leave(QWidget& d, int toId) {
-    if (QWidget* w = item(d, toId)) w->setFocus();
+    if (QWidget* w = dlgItem(d, toId)) w->setFocus();
     QApplication::processEvents();
 }
 
 void click(QWidget& d, int id) {
-    auto* b = qobject_cast<QAbstractButton*>(item(d, id));
+    auto* b = qobject_cast<QAbstractButton*>(dlgItem(d, id));
     ASSERT_NE(b, nullptr) << id;
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
     QApplication::processEvents();
@@ -121,7 +121,7 @@ protected:
 };
 
 int entersAfterTyping(EnterProbe& probe) {
-    auto* e = qobject_cast<QLineEdit*>(item(probe, 1000));
+    auto* e = qobject_cast<QLineEdit*>(dlgItem(probe, 1000));
     if (!e) return -1;
     probe.show();
     QApplication::setActiveWindow(&probe);
@@ -189,30 +189,30 @@ TEST_F(OptDialogTest, MarkOptionsTextsAreCutToEightWithTheirMessages) {
         // Nine characters: cut to eight, message 2169 with 1 and 8, the focus back.
         typeInto(w, D::IDC_START_CHR, QStringLiteral("ABCDEFGHI"));
         leave(w, D::IDC_INC_CHR);
-        EXPECT_EQ(tvui::GetCtrlText(item(w, D::IDC_START_CHR)), QStringLiteral("ABCDEFGH"));
+        EXPECT_EQ(tvui::GetCtrlText(dlgItem(w, D::IDC_START_CHR)), QStringLiteral("ABCDEFGH"));
         EXPECT_EQ(messages, QStringList{QStringLiteral(u"入力文字列は1から8文字(半角)までです。\n文字列を最大サイズに切り詰めます。")});
-        EXPECT_EQ(QApplication::focusWidget(), item(w, D::IDC_START_CHR));
+        EXPECT_EQ(QApplication::focusWidget(), dlgItem(w, D::IDC_START_CHR));
         messages.clear();
         // Emptied: the last accepted text comes back with message 2168.
         typeInto(w, D::IDC_START_CHR, QString());
         leave(w, D::IDC_INC_CHR);
-        EXPECT_EQ(tvui::GetCtrlText(item(w, D::IDC_START_CHR)), QStringLiteral("ABCDEFGH"));
+        EXPECT_EQ(tvui::GetCtrlText(dlgItem(w, D::IDC_START_CHR)), QStringLiteral("ABCDEFGH"));
         EXPECT_EQ(messages, QStringList{QStringLiteral(u"入力文字列は1から8文字(半角)までです。")});
         messages.clear();
         // A long suffix: cut, message 2169 with 0 and 8, the focus on the suffix.
         typeInto(w, D::IDC_SUFFIX, QStringLiteral(u"１２３４５６７８９"));
         leave(w, D::IDC_INC_CHR);
-        EXPECT_EQ(tvui::GetCtrlText(item(w, D::IDC_SUFFIX)), QStringLiteral(u"１２３４５６７８"));
+        EXPECT_EQ(tvui::GetCtrlText(dlgItem(w, D::IDC_SUFFIX)), QStringLiteral(u"１２３４５６７８"));
         EXPECT_EQ(messages, QStringList{QStringLiteral(u"入力文字列は0から8文字(半角)までです。\n文字列を最大サイズに切り詰めます。")});
-        EXPECT_EQ(QApplication::focusWidget(), item(w, D::IDC_SUFFIX));
+        EXPECT_EQ(QApplication::focusWidget(), dlgItem(w, D::IDC_SUFFIX));
         messages.clear();
         // Enter straight after typing a long prefix: checked at OK, the dialog stays.
         typeInto(w, D::IDC_PREFIX, QStringLiteral("123456789"));
-        QTest::keyClick(item(w, D::IDC_PREFIX), Qt::Key_Return);
+        QTest::keyClick(dlgItem(w, D::IDC_PREFIX), Qt::Key_Return);
         QApplication::processEvents();
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(messages.size(), 1);
-        EXPECT_EQ(tvui::GetCtrlText(item(w, D::IDC_PREFIX)), QStringLiteral("12345678"));
+        EXPECT_EQ(tvui::GetCtrlText(dlgItem(w, D::IDC_PREFIX)), QStringLiteral("12345678"));
         return int(IDOK);
     });
     EXPECT_EQ(r, IDOK);
@@ -247,7 +247,7 @@ TEST_F(OptDialogTest, MarkOptionsOkRulesAndRanges) {
         d.m_bLetters = 1;
         d.m_strStart.clear();
         const int r = runOpt<D>(d, [&](D& w) {
-            EXPECT_TRUE(tvui::GetCtrlText(item(w, D::IDC_START_CHR)).isEmpty());
+            EXPECT_TRUE(tvui::GetCtrlText(dlgItem(w, D::IDC_START_CHR)).isEmpty());
             return int(IDOK);
         });
         EXPECT_EQ(r, IDCANCEL);
@@ -259,7 +259,7 @@ TEST_F(OptDialogTest, MarkOptionsOkRulesAndRanges) {
             const std::pair<int, double> ranges[] = {{D::IDC_START_NUM, 99999}, {D::IDC_INC_NUM, 99999},
                                                      {D::IDC_INC_CHR, 99999}, {D::IDC_ZERO_DIGITS, 125}};
             for (const auto& [id, max] : ranges) {
-                auto* e = dynamic_cast<CqnEdit*>(item(w, id));
+                auto* e = dynamic_cast<CqnEdit*>(dlgItem(w, id));
                 EXPECT_NE(e, nullptr) << id;
                 if (!e) continue;
                 EXPECT_EQ(e->GetValueKind(), int(QNEDIT_KIND_LONG)) << id;
@@ -301,8 +301,8 @@ TEST_F(OptDialogTest, PointModeOptionsRefuseAllOffAndClassicTurnsDualOff) {
         d.m_bFree = d.m_bOnEntity = d.m_bExCross = d.m_bExExist = d.m_bExMiddle = 1;
         const int r = runOpt<D>(d, [&](D& w) {
             keepPicture(w, QStringLiteral("pmode_options.png"));
-            EXPECT_FALSE(item(w, D::IDC_CLASSIC)->isVisible());
-            EXPECT_FALSE(item(w, D::IDC_DUAL)->isVisible());
+            EXPECT_FALSE(dlgItem(w, D::IDC_CLASSIC)->isVisible());
+            EXPECT_FALSE(dlgItem(w, D::IDC_DUAL)->isVisible());
             for (int id : visible) click(w, id);
             click(w, IDOK);
             EXPECT_TRUE(w.isVisible());
@@ -374,7 +374,7 @@ TEST_F(OptDialogTest, AutoDimensionOptionsFollowTheEnableTable) {
                 for (int id : crossKinds) EXPECT_EQ(enabled(w, id), linear) << id;
                 EXPECT_EQ(enabled(w, D::IDC_ZERO_DIM), kind == 1 || kind == 2);
                 EXPECT_EQ(enabled(w, D::IDC_MERGE), kind == 3 && allow == 1);
-                EXPECT_FALSE(item(w, D::IDC_TERM)->isVisible());
+                EXPECT_FALSE(dlgItem(w, D::IDC_TERM)->isVisible());
                 return int(IDCANCEL);
             });
         }
@@ -385,7 +385,7 @@ TEST_F(OptDialogTest, AutoDimensionOptionsFollowTheEnableTable) {
     d.m_bExistPt = d.m_bCrossPt = d.m_bLineEnd = 1;
     const int r = runOpt<D>(d, [&](D& w) {
         keepPicture(w, QStringLiteral("auto_dim_options.png"));
-        auto* start = qobject_cast<QComboBox*>(item(w, D::IDC_START));
+        auto* start = qobject_cast<QComboBox*>(dlgItem(w, D::IDC_START));
         EXPECT_EQ(start->currentText(), QStringLiteral(u"右"));
         // "直線の端点" off: only the parallel-line box goes.
         click(w, D::IDC_LINE_END);
@@ -401,7 +401,7 @@ TEST_F(OptDialogTest, AutoDimensionOptionsFollowTheEnableTable) {
         click(w, D::IDC_CROSS);
         for (int id : crossKinds) EXPECT_FALSE(enabled(w, id)) << id;
         // Vertical: "上" and "下", the start side back to the first.
-        auto* dir = qobject_cast<QComboBox*>(item(w, D::IDC_DIR));
+        auto* dir = qobject_cast<QComboBox*>(dlgItem(w, D::IDC_DIR));
         dir->setFocus();
         QTest::keyClick(dir, Qt::Key_Down);
         QApplication::processEvents();
@@ -411,7 +411,7 @@ TEST_F(OptDialogTest, AutoDimensionOptionsFollowTheEnableTable) {
         EXPECT_EQ(start->itemText(1), QStringLiteral(u"下"));
         EXPECT_EQ(start->currentIndex(), 0);
         // Diameter chosen: the merge box comes on although merging was not allowed.
-        auto* kind = qobject_cast<QComboBox*>(item(w, D::IDC_KIND));
+        auto* kind = qobject_cast<QComboBox*>(dlgItem(w, D::IDC_KIND));
         kind->setFocus();
         for (int k = 0; k < 3; ++k) QTest::keyClick(kind, Qt::Key_Down);
         QApplication::processEvents();
@@ -542,15 +542,15 @@ TEST_F(OptDialogTest, StyleListNameRuleSaveLoadAndDelete) {
             QApplication::processEvents();
         };
         clickRow(2);
-        EXPECT_EQ(tvui::GetCtrlText(item(w, D::IDC_NAME)), QStringLiteral("Beta"));
+        EXPECT_EQ(tvui::GetCtrlText(dlgItem(w, D::IDC_NAME)), QStringLiteral("Beta"));
         EXPECT_FALSE(enabled(w, D::IDC_BTN_DEL)) << "list data 0";
         clickRow(1);
-        EXPECT_EQ(tvui::GetCtrlText(item(w, D::IDC_NAME)), QStringLiteral("Alpha"));
+        EXPECT_EQ(tvui::GetCtrlText(dlgItem(w, D::IDC_NAME)), QStringLiteral("Alpha"));
         EXPECT_TRUE(enabled(w, D::IDC_BTN_DEL));
         click(w, D::IDC_BTN_DEL);
         EXPECT_EQ(messages, QStringList{QStringLiteral(u"スタイル「Alpha」を削除しますか?")});
         EXPECT_EQ(rows(w), QStringList({"ABC", "Beta", "Zeta"}));
-        EXPECT_TRUE(tvui::GetCtrlText(item(w, D::IDC_NAME)).isEmpty());
+        EXPECT_TRUE(tvui::GetCtrlText(dlgItem(w, D::IDC_NAME)).isEmpty());
         EXPECT_TRUE(list->selectedItems().isEmpty());
         EXPECT_FALSE(enabled(w, D::IDC_BTN_SAVE));
         EXPECT_FALSE(enabled(w, D::IDC_BTN_LOAD));
