@@ -261,6 +261,7 @@ int CZlEntGrp::ckReadZilRecords(plat::CFile* file, int revision, int form, int& 
         if ((ent = repairAfterRead(ent, form, entType))) {
             // A spline has become a NURBS curve.
             repairMarkerAfterRead(ent, entType == kTypeSplineGrpRecords ? ent->ckType() : entType, this, form);
+            if (ent->m_pPppTbl || (ent->m_byOpt & CZlEnt::OPT_PPP)) ++m_readPppCn;
             ckInc(ent, 1, 0, nullptr);
         }
     }
@@ -280,8 +281,10 @@ int readSection(CZlEntGrp& grp, plat::CFile* file, int form) {
     grp.theEntAr().reserve(grp.theEntAr().size() + size_t(room));
     // New identifiers: the parameter points are matched to the parameters read.
     const int opened = grp._ckReadBracketBegin();
+    const int withPoints = grp.ckGetReadParamPntsCn();
     const int ok = grp.ckReadZilRecords(file, revisionOfEntGrpRecords(base, false), form, left);
-    grp._ckReadBracketEnd(opened);
+    // Without parameter points among the entities read, the bracket need not visit them.
+    grp._ckReadBracketEnd(opened, grp.ckGetReadParamPntsCn() != withPoints);
     // A drawing read whole (not the clipboard block pasted into one) turns its symbols into blocks.
     if (ok && form == CZlEntGrp::ZIL_ARCHIVE) grp.coConvSymbAfterRead();
     return ok;
