@@ -73,7 +73,7 @@ int readFrameInMemory(zlnative::BytesFile& f, BYTE& type, uint64_t& end) {
     }
     const uint32_t len = plat::getLE32(f.data() + pos);
     pos += 4;
-    f.Seek(int64_t(pos), plat::CFile::begin);
+    f.seekWithin(pos);
     if (len > size - pos) return -1;
     end = pos + len;
     return 1;
@@ -214,7 +214,8 @@ int readRecord(CZlEntGrp* grp, plat::CFile* file, BYTE type, uint64_t end, int r
                CZlEnt** out, zlnative::BytesFile* mem = nullptr) {
     *out = nullptr;
     const auto seekEnd = [&] {
-        if (mem) mem->Seek(int64_t(end), plat::CFile::begin);
+        // In memory the frame's end was checked against the bytes.
+        if (mem) mem->seekWithin(end);
         else seekTo(file, end);
     };
     CZlEnt* ent = skip ? nullptr : CZlEnt::ckCreateForRead(type, grp);
@@ -230,7 +231,7 @@ int readRecord(CZlEntGrp* grp, plat::CFile* file, BYTE type, uint64_t end, int r
         return -1;
     }
     // Parameter points that name no point of the entity (a damaged file) are dropped.
-    zlppp::dropBadParamPnts(ent);
+    if (ent->m_pPppTbl) zlppp::dropBadParamPnts(ent);
     *out = ent;
     return 1;
 }
