@@ -59,8 +59,7 @@ DispTest::DispTest(CZlBase* base, bool showBlanked) : m_pBase(base), m_showBlank
 }
 
 namespace {
-// Asked once per entity added: the initial-exec model reads it without a call.
-thread_local DispRun* t_dispRun __attribute__((tls_model("initial-exec"))) = nullptr;
+thread_local DispRun* t_dispRun = nullptr;
 } // namespace
 
 DispRun::DispRun(CZlEntGrp* grp)
