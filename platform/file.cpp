@@ -511,18 +511,4 @@ void putLEDouble(BYTE* p, double v) {
         p[i] = BYTE(bits >> (8 * i));
 }
 
-double getLEDouble(const BYTE* p) {
-    uint64_t bits;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&bits, p, 8); // one load; record readers take several per entity
-    } else {
-        bits = 0;
-        for (int i = 0; i < 8; ++i)
-            bits |= uint64_t(p[i]) << (8 * i);
-    }
-    double v;
-    std::memcpy(&v, &bits, 8);
-    return v;
-}
-
 } // namespace plat

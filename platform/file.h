@@ -7,8 +7,10 @@
 #include "platform/win_types.h"
 
 #include <QString>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -173,7 +175,17 @@ inline uint32_t getLE32(const BYTE* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 void putLEDouble(BYTE* p, double v);
-double getLEDouble(const BYTE* p);
+// Inline: record readers take several per entity.
+inline double getLEDouble(const BYTE* p) {
+    uint64_t bits = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&bits, p, 8);
+    } else {
+        for (int i = 0; i < 8; ++i)
+            bits |= uint64_t(p[i]) << (8 * i);
+    }
+    return std::bit_cast<double>(bits);
+}
 
 } // namespace plat
 

@@ -21,7 +21,10 @@
 
 #include <zlib.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -146,23 +149,51 @@ double unpackFloorMs(int which) {
     return best;
 }
 
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+long minorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
 // The open beside the unpack floor (floor_ms, x_floor, measured right after it under the same
 // load) and its goal as a multiple of the floor (goal_x: 2 for the sample drawing, 4 for the
-// annotated one).
+// annotated one). Per open also: the calling thread's CPU time (cpu_ms; the next chunk is
+// unpacked on a worker meanwhile) and the page faults of the process (faults); and the wall
+// time and page faults of the first open of the drawing in the process (first_ms,
+// first_faults), which touches its memory first.
 void BM_OpenDrawing(benchmark::State& state) {
     const int which = int(state.range(0));
     const std::vector<BYTE>& bytes = file(which);
-    double total = 0.0;
+    double total = 0.0, cpu = 0.0;
+    long faults = 0;
+    static double firstMs[2] = {-1.0, -1.0};
+    static long firstFaults[2] = {0, 0};
     for (auto _ : state) {
         state.PauseTiming();
         auto db = std::make_unique<CZlBase>(1);
         plat::CMemFile f(bytes.data(), UINT(bytes.size()));
         state.ResumeTiming();
+        const long faultsBefore = minorFaults();
+        const double cpuBefore = threadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         plat::CArchive ar(&f, plat::CArchive::load);
         const int ok = db->ckRead(ar, 1, 3, 1);
         benchmark::DoNotOptimize(ok);
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        total += ms;
+        cpu += threadCpuMs() - cpuBefore;
+        const long opened = minorFaults() - faultsBefore;
+        faults += opened;
+        if (firstMs[which] < 0.0) {
+            firstMs[which] = ms;
+            firstFaults[which] = opened;
+        }
         state.PauseTiming();
         state.counters["entities"] = ok ? db->thisEntGrpRoot()->ckGetEntCn() : -1;
         db.reset();
@@ -172,6 +203,10 @@ void BM_OpenDrawing(benchmark::State& state) {
     state.counters["floor_ms"] = floor;
     state.counters["x_floor"] = floor > 0 ? total / double(state.iterations()) / floor : 0.0;
     state.counters["goal_x"] = which == 0 ? 2.0 : 4.0;
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
+    state.counters["faults"] = double(faults) / double(state.iterations());
+    state.counters["first_ms"] = firstMs[which];
+    state.counters["first_faults"] = double(firstFaults[which]);
 }
 BENCHMARK(BM_OpenDrawing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -167,6 +167,12 @@ int _CZlEntAttr::coRead(plat::CFile* file, int version) {
     BYTE buf[26];
     const UINT size = UINT(coSize(version));
     if (file->Read(buf, size) != size) return 0;
+    coReadFrom(buf, version);
+    return 1;
+}
+
+void _CZlEntAttr::coReadFrom(const BYTE* buf, int version) {
+    const UINT size = UINT(coSize(version));
     _CZlEntAttr a;
     a.m_wFlag = plat::getLE16(buf);
     a.m_dwID = plat::getLE32(buf + 2);
@@ -199,7 +205,6 @@ int _CZlEntAttr::coRead(plat::CFile* file, int version) {
     if (a.m_mcColor1.m_wIndex > kMaxColorIndex) a.m_mcColor1.m_wIndex = 1;
     if (a.m_mcColor2.m_wIndex > kMaxColorIndex) a.m_mcColor2.m_wIndex = 1;
     *this = a;
-    return 1;
 }
 
 COLORREF _CZlEntAttr::rgbColor1(int printing) const {

@@ -86,6 +86,8 @@ public:
     // Reads the stored form; 0 when the file ends early (record unchanged). Colour
     // indexes, pens and line types outside their tables are repaired.
     int coRead(plat::CFile* file, int version);
+    // The same from the coSize(version) bytes at buf (held whole by the caller).
+    void coReadFrom(const BYTE* buf, int version);
 
     // Reads the attribute record of an old-version entity of current type code type over this
     // one (fields it does not hold stay), its body length, symbol-member mark and property

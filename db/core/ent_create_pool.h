@@ -10,7 +10,8 @@
 
 namespace entpool {
 
-constexpr std::size_t kMaxBytes = 512;
+// Dimensions and texts too: a drawing of many pays for their memory by huge pages as well.
+constexpr std::size_t kMaxBytes = 2048;
 
 // Memory for one object of that size, 16-byte aligned; null when memory runs out.
 void* allocate(std::size_t bytes) noexcept;

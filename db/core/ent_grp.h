@@ -826,13 +826,18 @@ public:
     // The end re-matches the appended entities' parameter points to the appended parameters
     // (points of parameters not appended go) and numbers those after the existing ones;
     // without appended parameters the appended entities lose their parameter points.
+    // withParamPnts false: no appended entity carries parameter points (they are not visited).
     void ckAppendEntID_Begin(int withParams);
-    void ckAppendEntID_End();
+    void ckAppendEntID_End(bool withParamPnts = true);
     // The bracket of a reader of a whole entity section (identifiers are renewed, parameter
     // points follow their parameters, numbers keep their order): opens a recording bracket
     // unless one is open already (1 when it opened one); the end closes only what it opened.
+    // withParamPnts as for ckAppendEntID_End.
     int _ckReadBracketBegin();
-    void _ckReadBracketEnd(int opened);
+    void _ckReadBracketEnd(int opened, bool withParamPnts = true);
+    // How many entities carrying parameter points (or their content flag) the framed record
+    // readers (ckReadZilRecords) have added to the group.
+    int ckGetReadParamPntsCn() const { return m_readPppCn; }
 
     // --- parameter numbering (db/special/param_grp.cpp; parametric: types 44, 45, 70) ---
     // One record per parametric entity, sorted by number; their count.
@@ -2649,6 +2654,7 @@ private:
     void forEachSel(Fn fn);
 
     std::vector<CZlEnt*> m_entArAside;
+    int m_readPppCn = 0; // see ckGetReadParamPntsCn
 
     // --- selection helpers (db/select) ---
     // Rebuilds the selection record from the flags, the old first entry first when still selected.

@@ -354,7 +354,7 @@ void CZlEntGrp::ckAppendEntID_Begin(int withParams) {
         m_pBase->ckFreeParamRenumAr();
 }
 
-void CZlEntGrp::ckAppendEntID_End() {
+void CZlEntGrp::ckAppendEntID_End(bool withParamPnts) {
     if (!m_pBase) return;
     const int first = std::max(0, int(m_pBase->m_iAppendEntCn));
     const int n = ckGetEntCn() - first;
@@ -364,9 +364,9 @@ void CZlEntGrp::ckAppendEntID_End() {
         CKParam3NAr triples;
         for (const _CZlParamRenum& r : *rec)
             triples.push_back({r.m_iIndex, int32_t(r.m_dwOldID), r.m_iOrder});
-        ckReMatchParams(first, n, int(triples.size()), triples.data(), 1);
+        if (withParamPnts) ckReMatchParams(first, n, int(triples.size()), triples.data(), 1);
         ckShiftParamOrders(int(m_pBase->m_iAppendParamCn), int(triples.size()), triples.data(), nullptr);
-    } else if (n > 0) {
+    } else if (n > 0 && withParamPnts) {
         ckDelEntsParams(first, n);
     }
     m_pBase->ckFreeParamRenumAr();
@@ -379,8 +379,8 @@ int CZlEntGrp::_ckReadBracketBegin() {
     return 1;
 }
 
-void CZlEntGrp::_ckReadBracketEnd(int opened) {
-    if (opened) ckAppendEntID_End();
+void CZlEntGrp::_ckReadBracketEnd(int opened, bool withParamPnts) {
+    if (opened) ckAppendEntID_End(withParamPnts);
 }
 
 // ---------------------------------------------------------------- parameter points

@@ -3,6 +3,7 @@
 
 #include "tests/db/param_support.h"
 
+#include "db/core/base.h"
 #include "db/core/circ.h"
 #include "db/core/line.h"
 #include "db/core/paint.h"
@@ -12,6 +13,7 @@
 #include "db/geom/mvar.h"
 #include "db/geom/reg2d.h"
 #include "db/geom/sub_grp.h"
+#include "platform/file.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -248,6 +250,49 @@ TEST_F(PppGroup, DamagedCodesAreSkippedAndDroppedOnRead) {
     EXPECT_EQ(back->m_pPppTbl->ckGetItemI(2)->m_wPntCode, 0x7FFF);
     EXPECT_EQ(back->m_pPppTbl->ckGetItemI(3)->m_wPntCode, 509);
     EXPECT_FALSE(other.thisEntGrpRoot()->ckGetEntAt(1)->m_pPppTbl);
+}
+
+// A drawing opened whole: the points of parameters it does not hold go from every entity, the
+// entity carrying them first, in the middle or last of several chunks of plain lines, at
+// several scales; without any points the plain lines are read as they were written.
+TEST_F(PppGroup, OpenedDrawingDropsPointsOfParametersItDoesNotHold) {
+    constexpr int kLines = 40000; // three chunks and more
+    for (const double s : {1e-3, 1.0, 1e7}) {
+        for (const int at : {-1, 0, kLines / 2, kLines - 1}) {
+            SCOPED_TRACE(testing::Message() << "scale " << s << " points at " << at);
+            CZlBase src(1);
+            for (int i = 0; i < kLines; ++i) {
+                auto* l = new CZlLine({}, {i * s, 0}, {i * s, s});
+                if (i == at) {
+                    l->m_pPppTbl = std::make_unique<CZlPppTbl>();
+                    l->m_pPppTbl->ckExInc(pt(607, 3));
+                    l->m_pPppTbl->ckExInc(pt(608, 5));
+                    l->m_byOpt |= CZlEnt::OPT_PPP;
+                }
+                src.thisEntGrpRoot()->ckInc(l, 1, 0, nullptr);
+            }
+            plat::CMemFile f;
+            {
+                plat::CArchive ar(&f, plat::CArchive::store);
+                src.ckWrite(ar);
+                ar.Close();
+            }
+            f.SeekToBegin();
+            CZlBase back(1);
+            {
+                plat::CArchive ar(&f, plat::CArchive::load);
+                ASSERT_EQ(back.ckRead(ar, 1, 3, 1), 1);
+            }
+            CZlEntGrp* g = back.thisEntGrpRoot();
+            ASSERT_EQ(g->ckGetEntCn(), kLines);
+            for (int i = 0; i < kLines; ++i) {
+                const CZlEnt* e = g->ckGetEntAt(i);
+                ASSERT_FALSE(e->m_pPppTbl) << i;
+                ASSERT_EQ(e->m_byOpt & CZlEnt::OPT_PPP, 0) << i;
+            }
+            EXPECT_DOUBLE_EQ(static_cast<const CZlLine*>(g->ckGetEntAt(kLines - 1))->vt[0].x, (kLines - 1) * s);
+        }
+    }
 }
 
 // The marks of a line's points: the start for 607, nothing for a code past the line's points.

@@ -24,6 +24,8 @@ public:
     void SetLength(uint64_t) override;
     void Flush() override {}
     const BYTE* data() const { return m_data; }
+    // Seek to a position known to lie within the bytes (no checks, no call).
+    void seekWithin(uint64_t pos) { m_pos = pos; }
 
 private:
     const BYTE* m_data;

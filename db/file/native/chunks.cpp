@@ -447,8 +447,10 @@ int readCelestChunks(CZlEntGrp& grp, plat::CFile* file, uint64_t end) {
 int ckReadCelest(CZlEntGrp& grp, plat::CFile* file, uint64_t end) {
     // New identifiers: the parameter points are matched to the parameters read.
     const int opened = grp._ckReadBracketBegin();
+    const int withPoints = grp.ckGetReadParamPntsCn();
     const int ok = readCelestChunks(grp, file, end);
-    grp._ckReadBracketEnd(opened);
+    // Without parameter points among the entities read, the bracket need not visit them.
+    grp._ckReadBracketEnd(opened, grp.ckGetReadParamPntsCn() != withPoints);
     // Symbols turn into blocks and blocks may be taken apart: with neither in the group (its
     // counters say so) nothing would change, and the pass over every entity is left out.
     const CZlGrpCn& cn = grp.theEntCn();

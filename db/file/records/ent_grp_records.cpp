@@ -73,7 +73,7 @@ int readFrameInMemory(zlnative::BytesFile& f, BYTE& type, uint64_t& end) {
     }
     const uint32_t len = plat::getLE32(f.data() + pos);
     pos += 4;
-    f.Seek(int64_t(pos), plat::CFile::begin);
+    f.seekWithin(pos);
     if (len > size - pos) return -1;
     end = pos + len;
     return 1;
@@ -104,9 +104,9 @@ bool clearlyOpenArc(const tagZlARC& a) {
     return cross * cross > 1e-6 * (aa * bb);
 }
 
-// A closed arc stands for its four quadrant points: no arc of a drawing.
-bool isClosedArc(CZlEnt* ent) {
-    if (ent->ckType() != kTypeArc) return false;
+// A closed arc stands for its four quadrant points: no arc of a drawing. type: the entity's.
+bool isClosedArc(CZlEnt* ent, int type) {
+    if (type != kTypeArc) return false;
     if (clearlyOpenArc(*static_cast<CZlArc*>(ent))) return false;
     // Only the count is asked for: no points are worked out.
     return ent->ckGetMiddleVts(nullptr) == 4;
@@ -114,31 +114,45 @@ bool isClosedArc(CZlEnt* ent) {
 
 // An old-style spline read from a file becomes the NURBS curve made from it (the spline is
 // deleted; null when it has no points).
-CZlEnt* splineAsNurbs(CZlEnt* ent) {
-    if (ent->ckType() != kTypeSplineGrpRecords) return ent;
+CZlEnt* splineAsNurbs(CZlEnt* ent, int type) {
+    if (type != kTypeSplineGrpRecords) return ent;
     CZlEnt* curve = CZlNurbs::s_ckMakeNurbs(static_cast<CZlSpline*>(ent));
     ent->ckDel();
     return curve;
+}
+
+CZlEnt* splineAsNurbs(CZlEnt* ent) { return splineAsNurbs(ent, ent->ckType()); }
+
+// zlIsDroppedFromDrawings with the entity's type at hand.
+bool droppedFromDrawings(CZlEnt* ent, int type) {
+    if (type == kTypeSyText) return true;
+    if (type == kTypeFillOldGrpRecords || type == kTypePaintGrpRecords || type == kTypeFillGrpRecords) {
+        CZlSubGrp* outline = ent->ckGetSubGrp();
+        return !outline || outline->ckGetCn() == 0;
+    }
+    return false;
 }
 
 // Whether the drawing readers of the form drop the entity after reading it: a closed arc,
 // and outside the file-object form a second-kind text (54) and a paint or fill without
 // outline pieces. The writers leave such entities out, so that a drawing's file holds what
 // its reader keeps.
-bool droppedOnRead(CZlEnt* ent, int form) {
-    if (isClosedArc(ent)) return true;
-    return form != CZlEntGrp::ZIL_FILE && zlIsDroppedFromDrawings(ent);
+bool droppedOnRead(CZlEnt* ent, int form, int type) {
+    if (isClosedArc(ent, type)) return true;
+    return form != CZlEntGrp::ZIL_FILE && droppedFromDrawings(ent, type);
 }
 
-// The repairs after one record: the entity to add, or null when it is dropped (it is then
-// deleted). Dimensions are repaired before (CZlDimReadRepair), markers after
-// (repairMarkerAfterRead).
-CZlEnt* repairAfterRead(CZlEnt* ent, int form) {
-    if (droppedOnRead(ent, form)) {
+bool droppedOnRead(CZlEnt* ent, int form) { return droppedOnRead(ent, form, ent->ckType()); }
+
+// The repairs after one record of an entity of the type: the entity to add, or null when it
+// is dropped (it is then deleted). Dimensions are repaired before (CZlDimReadRepair), markers
+// after (repairMarkerAfterRead).
+CZlEnt* repairAfterRead(CZlEnt* ent, int form, int type) {
+    if (droppedOnRead(ent, form, type)) {
         ent->ckDel();
         return nullptr;
     }
-    return splineAsNurbs(ent);
+    return splineAsNurbs(ent, type);
 }
 
 // Markers read from a drawing (not from the clipboard block): the text height and width and
@@ -147,9 +161,8 @@ CZlEnt* repairAfterRead(CZlEnt* ent, int form) {
 constexpr int kTypeMarkerGrpRecords = 24;
 constexpr int kTypeMarker2GrpRecords = 57;
 
-void repairMarkerAfterRead(CZlEnt* ent, CZlEntGrp* grp, int form) {
+void repairMarkerAfterRead(CZlEnt* ent, int type, CZlEntGrp* grp, int form) {
     if (form == CZlEntGrp::ZIL_FILE) return;
-    const int type = ent->ckType();
     if (type != kTypeMarkerGrpRecords && type != kTypeMarker2GrpRecords) return;
     auto* marker = static_cast<CZlMarker*>(ent);
     CZlBase* base = grp ? grp->thisDbBase() : nullptr;
@@ -201,7 +214,8 @@ int readRecord(CZlEntGrp* grp, plat::CFile* file, BYTE type, uint64_t end, int r
                CZlEnt** out, zlnative::BytesFile* mem = nullptr) {
     *out = nullptr;
     const auto seekEnd = [&] {
-        if (mem) mem->Seek(int64_t(end), plat::CFile::begin);
+        // In memory the frame's end was checked against the bytes.
+        if (mem) mem->seekWithin(end);
         else seekTo(file, end);
     };
     CZlEnt* ent = skip ? nullptr : CZlEnt::ckCreateForRead(type, grp);
@@ -217,7 +231,7 @@ int readRecord(CZlEntGrp* grp, plat::CFile* file, BYTE type, uint64_t end, int r
         return -1;
     }
     // Parameter points that name no point of the entity (a damaged file) are dropped.
-    zlppp::dropBadParamPnts(ent);
+    if (ent->m_pPppTbl) zlppp::dropBadParamPnts(ent);
     *out = ent;
     return 1;
 }
@@ -242,9 +256,13 @@ int CZlEntGrp::ckReadZilRecords(plat::CFile* file, int revision, int form, int& 
         CZlEnt* ent;
         const int r = readRecord(this, file, type, end, revision, skipRecord(type, true), &ent, mem);
         if (r < 0) return 0;
-        if (ent) dimRepair.ckAfterRecord(ent);
-        if (ent && (ent = repairAfterRead(ent, form))) {
-            repairMarkerAfterRead(ent, this, form);
+        if (!ent) continue;
+        dimRepair.ckAfterRecord(ent);
+        const int entType = ent->ckType();
+        if ((ent = repairAfterRead(ent, form, entType))) {
+            // A spline has become a NURBS curve.
+            repairMarkerAfterRead(ent, entType == kTypeSplineGrpRecords ? ent->ckType() : entType, this, form);
+            if (ent->m_pPppTbl || (ent->m_byOpt & CZlEnt::OPT_PPP)) ++m_readPppCn;
             ckInc(ent, 1, 0, nullptr);
         }
     }
@@ -264,8 +282,10 @@ int readSection(CZlEntGrp& grp, plat::CFile* file, int form) {
     grp.theEntAr().reserve(grp.theEntAr().size() + size_t(room));
     // New identifiers: the parameter points are matched to the parameters read.
     const int opened = grp._ckReadBracketBegin();
+    const int withPoints = grp.ckGetReadParamPntsCn();
     const int ok = grp.ckReadZilRecords(file, revisionOfEntGrpRecords(base, false), form, left);
-    grp._ckReadBracketEnd(opened);
+    // Without parameter points among the entities read, the bracket need not visit them.
+    grp._ckReadBracketEnd(opened, grp.ckGetReadParamPntsCn() != withPoints);
     // A drawing read whole (not the clipboard block pasted into one) turns its symbols into blocks.
     if (ok && form == CZlEntGrp::ZIL_ARCHIVE) grp.coConvSymbAfterRead();
     return ok;
@@ -284,15 +304,7 @@ int CZlEntGrp::ckReadZil(plat::CFile* file) {
 
 // ---------------------------------------------------------------- framed writers
 
-bool zlIsDroppedFromDrawings(CZlEnt* ent) {
-    const int type = ent->ckType();
-    if (type == kTypeSyText) return true;
-    if (type == kTypeFillOldGrpRecords || type == kTypePaintGrpRecords || type == kTypeFillGrpRecords) {
-        CZlSubGrp* outline = ent->ckGetSubGrp();
-        return !outline || outline->ckGetCn() == 0;
-    }
-    return false;
-}
+bool zlIsDroppedFromDrawings(CZlEnt* ent) { return droppedFromDrawings(ent, ent->ckType()); }
 
 bool zlIsLeftOutOfRecords(CZlEnt* ent, int form) {
     return ent->ckType() == kTypeSheetEntGrpRecords || droppedOnRead(ent, form);

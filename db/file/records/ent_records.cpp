@@ -175,13 +175,15 @@ void CZlEnt::ckWriteZil(plat::CFile* file, int version) {
 
 int CZlEnt::ckReadZil(plat::CFile* file, int version) {
     zlgeo::geoTouch(this);
-    // The symbol byte and the content flags carry no count check: a short read leaves 0.
-    BYTE symb = 0;
-    readU8(file, symb);
-    if (!coRead(file, version)) return 0;
-    BYTE opt = 0;
-    readU8(file, opt);
-    m_bySymb = symb;
+    // The symbol byte, the attributes and the content flags in one read. The symbol byte
+    // and the content flags carry no count check: a short read leaves 0.
+    BYTE head[1 + 26 + 1];
+    const UINT attr = UINT(coSize(version));
+    const UINT got = file->Read(head, attr + 2);
+    if (got < attr + 1) return 0;
+    coReadFrom(head + 1, version);
+    const BYTE opt = got > attr + 1 ? head[attr + 1] : 0;
+    m_bySymb = head[0];
     m_byOpt = opt;
     m_pProp.reset();
     m_pPppTbl.reset();

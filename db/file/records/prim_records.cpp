@@ -139,11 +139,13 @@ void CZlPoint::ckWriteZil(plat::CFile* file, int version) {
 
 int CZlPoint::ckReadZil(plat::CFile* file, int version) {
     if (!CZlEnt::ckReadZil(file, version)) return 0;
-    tagDVT2D p;
-    uint32_t shape;
-    if (!readPtPrimRecords(file, p) || !readU32(file, shape)) return 0;
+    // The point and the shape in one read.
+    BYTE b[20];
+    if (!readExact(file, b, sizeof b)) return 0;
+    const tagDVT2D p{plat::getLEDouble(b), plat::getLEDouble(b + 8)};
+    if (!finitePrimRecords(p)) return 0;
     vt = p;
-    byShape = BYTE(shape);
+    byShape = BYTE(plat::getLE32(b + 16));
     CKObjZil::coInvalidate();
     return 1;
 }
