@@ -208,6 +208,7 @@ enum LoadResult : int {
     kLoadDwgFailed = 4,    // the DWG converter failed or the DWG is older than AC1012
     kLoadOptionFile = 5,   // ORG_VER names another version than the file has
     kLoadNoMemory = 6,     // memory ran out while the file was read
+    kLoadSinkStopped = 7,  // the model-space sink answered false
 };
 
 // ---- Operations -----------------------------------------------------------------------------
@@ -215,6 +216,25 @@ enum LoadResult : int {
 // flag may be set from another thread; a pass that sees it set (at its start, every few
 // thousand records, or at its end) ends stopped, and a stopped load keeps no database.
 void engSetInterruptFlag(const std::atomic<int>* flag);
+
+// Takes the model space while a load reads it, in runs, instead of after the load. A load
+// hands its model space to a sink only when nothing after the ENTITIES section can change
+// what the sink saw: an ASCII file, no layout selected, and no HEADER, TABLES, BLOCKS or
+// ENTITIES section after it; otherwise the model space is loaded whole as without one.
+class ModelSink {
+public:
+    virtual ~ModelSink() = default;
+    // The sections before ENTITIES are loaded, with the records a load supplies: the database
+    // answers for them (space 1, model space empty). fileBytes: the size of the file.
+    virtual bool begin(int64_t fileBytes) = 0;
+    // Space 1's model space holds the next records of the file; they are dropped when this
+    // returns. Each run ends after a LINE, ARC, CIRCLE or POINT of the file, or at ENDSEC.
+    virtual bool records() = 0;
+};
+// The sink for the next load pass only (null: none). A sink that answers false stops the load
+// with kLoadSinkStopped. After a load with a sink, the model space of the database is what
+// the sink did not take (empty when it took the ENTITIES section).
+void engSetModelSink(ModelSink* sink);
 
 // Largest input file a pass accepts (bytes).
 constexpr int64_t kMaxFileBytes = int64_t(2) << 30;

@@ -1,5 +1,7 @@
 #include "outside/morrit/tokenizer.h"
 
+#include "outside/morrit/store.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -198,6 +200,77 @@ bool Tokenizer::ensure(size_t n) {
 Tokenizer::Next Tokenizer::fail(const char* why) {
     if (m_error.empty()) m_error = why;
     return Next::Error;
+}
+
+namespace {
+
+// The line after the one that ends at p (its '\n'), without its '\r's; false when it does
+// not end before end (when the data ends there, its last line ends there).
+bool lineAfter(const char*& p, const char* end, bool cut, std::string_view& line) {
+    const char* start = p + 1;
+    if (start > end) return false;
+    const void* nl = std::memchr(start, '\n', size_t(end - start));
+    if (!nl && cut) return false;
+    p = nl ? static_cast<const char*>(nl) : end;
+    line = std::string_view(start, size_t(p - start));
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return true;
+}
+
+// Whether a window of the stream holds a section start of one of the names. The window's
+// first byte counts only as the end of the line before; cut: the window ends before the data.
+bool sectionInWindow(const char* data, size_t size, bool cut, std::initializer_list<std::string_view> names) {
+    static constexpr std::string_view kWord = "SECTION";
+    const char* end = data + size;
+    for (const char* p = data + 1; p < end;) {
+        const void* s = std::memchr(p, 'S', size_t(end - p));
+        if (!s) return false;
+        const char* at = static_cast<const char*>(s);
+        p = at + 1;
+        if (at[-1] != '\n') continue;
+        if (size_t(end - at) < kWord.size()) return cut;
+        if (std::memcmp(at, kWord.data(), kWord.size()) != 0) continue;
+        const char* q = at + kWord.size();
+        while (q < end && *q == '\r') ++q;
+        if (q == end) return cut;
+        if (*q != '\n') continue;
+        std::string_view code, name;
+        if (!lineAfter(q, end, cut, code) || !lineAfter(q, end, cut, name)) return cut;
+        const std::string upper = upperAscii(name);
+        for (const std::string_view n : names)
+            if (upper == n) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Tokenizer::sectionAhead(std::initializer_list<std::string_view> names) const {
+    if (m_binary) return true;
+    // Windows overlap so that a line cut by one is whole in the next.
+    constexpr size_t kWindow = size_t(1) << 20, kOverlap = 4096;
+    if (m_fd < 0) {
+        const size_t from = size_t(m_consumed) > 0 ? size_t(m_consumed) - 1 : 0;
+        if (!m_mem || from >= size_t(m_size)) return false;
+        // A memory stream is one window; its first line is taken as whole.
+        return sectionInWindow(m_mem + from, size_t(m_size) - from, false, names);
+    }
+    std::vector<char> buf(kWindow);
+    int64_t at = m_consumed > 0 ? m_consumed - 1 : 0;
+    for (;;) {
+        size_t got = 0;
+        while (got < kWindow) {
+            const ssize_t n = ::pread(m_fd, buf.data() + got, kWindow - got, at + int64_t(got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return true;
+            if (n == 0) break;
+            got += size_t(n);
+        }
+        const bool cut = got == kWindow;
+        if (sectionInWindow(buf.data(), got, cut, names)) return true;
+        if (!cut) return false;
+        at += int64_t(kWindow - kOverlap);
+    }
 }
 
 bool Tokenizer::readLine(std::string_view& line, bool& atEnd) {

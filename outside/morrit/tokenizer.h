@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 #include <string>
 #include <vector>
 
@@ -44,6 +46,11 @@ public:
     int64_t offset() const { return m_consumed; }
     int64_t size() const { return m_size; }
     const std::string& error() const { return m_error; }
+    // True when an ASCII stream may start a section of one of the names (upper case) after
+    // the bytes consumed: a line "SECTION" with such a name two lines on. Reads ahead without
+    // moving the stream; anything it cannot tell (binary data, a read error, lines cut at its
+    // window) answers true.
+    bool sectionAhead(std::initializer_list<std::string_view> names) const;
 
 private:
     bool fill();                  // more bytes into the buffer; false at the end
