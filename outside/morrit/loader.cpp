@@ -38,7 +38,7 @@ bool isToken(const Token& t, int code, std::string_view text) {
 class Loader {
 public:
     Loader(Tokenizer& tk, const HeadInfo& head, const LoadInput& in)
-        : m_tk(tk), m_head(head), m_in(in), m_st(std::make_unique<Store>()) {}
+        : m_tk(tk), m_pipe(tk), m_head(head), m_in(in), m_st(std::make_unique<Store>()) {}
 
     LoadOutput run();
 
@@ -75,6 +75,7 @@ private:
     void selectLayout();
 
     Tokenizer& m_tk;
+    TokenPipe m_pipe; // the tokenizer's groups, read ahead on a worker for large streams
     const HeadInfo& m_head;
     const LoadInput& m_in;
     std::unique_ptr<Store> m_st;
@@ -117,9 +118,9 @@ bool Loader::nextToken(Token& t) {
         t = m_tok;
         return true;
     }
-    const Tokenizer::Next n = m_tk.next(t);
+    const Tokenizer::Next n = m_pipe.next(t);
     if (n != Tokenizer::Next::Token) {
-        return fail(n == Tokenizer::Next::End ? "data ends inside a section" : m_tk.error().c_str());
+        return fail(n == Tokenizer::Next::End ? "data ends inside a section" : m_pipe.error().c_str());
     }
     return true;
 }
@@ -179,10 +180,10 @@ LoadOutput Loader::run() {
     int sections = 0;
     for (;;) {
         Token t;
-        const Tokenizer::Next n = m_tk.next(t);
+        const Tokenizer::Next n = m_pipe.next(t);
         if (n == Tokenizer::Next::End) break;
         if (n == Tokenizer::Next::Error) {
-            fail(m_tk.error().c_str());
+            fail(m_pipe.error().c_str());
             sections = -1;
             break;
         }
@@ -447,11 +448,11 @@ Loader::Step Loader::readEntities(std::vector<uint32_t>* list, bool inBlocks) {
 
 bool Loader::startSink() {
     m_sinkAsked = true;
-    if (!m_in.sink || m_tk.binary() || !m_st->model.empty()) return true;
+    if (!m_in.sink || m_pipe.binary() || !m_st->model.empty()) return true;
     // A selected layout takes its records after the whole file is read.
     if (m_in.options.spaceCnv == 2 && !m_in.layout.empty()) return true;
     // Later sections that would change the tables, blocks or model space the sink sees.
-    if (m_tk.sectionAhead({"HEADER", "TABLES", "BLOCKS", "ENTITIES"})) return true;
+    if (m_pipe.sectionAhead({"HEADER", "TABLES", "BLOCKS", "ENTITIES"})) return true;
     supplyImplied();
     m_st->finish();
     engine().loading = m_st.get();

@@ -6,6 +6,11 @@
 
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <thread>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -245,18 +250,18 @@ bool sectionInWindow(const char* data, size_t size, bool cut, std::initializer_l
 
 } // namespace
 
-bool Tokenizer::sectionAhead(std::initializer_list<std::string_view> names) const {
+bool Tokenizer::sectionAhead(int64_t consumed, std::initializer_list<std::string_view> names) const {
     if (m_binary) return true;
     // Windows overlap so that a line cut by one is whole in the next.
     constexpr size_t kWindow = size_t(1) << 20, kOverlap = 4096;
     if (m_fd < 0) {
-        const size_t from = size_t(m_consumed) > 0 ? size_t(m_consumed) - 1 : 0;
+        const size_t from = consumed > 0 ? size_t(consumed) - 1 : 0;
         if (!m_mem || from >= size_t(m_size)) return false;
         // A memory stream is one window; its first line is taken as whole.
         return sectionInWindow(m_mem + from, size_t(m_size) - from, false, names);
     }
     std::vector<char> buf(kWindow);
-    int64_t at = m_consumed > 0 ? m_consumed - 1 : 0;
+    int64_t at = consumed > 0 ? consumed - 1 : 0;
     for (;;) {
         size_t got = 0;
         while (got < kWindow) {
@@ -435,6 +440,230 @@ Tokenizer::Next Tokenizer::nextBinary(Token& t) {
         return fail("string where a number belongs");
     }
     return Next::Token;
+}
+
+// ---- TokenPipe --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr size_t kPipeBatch = 8192; // groups handed over at a time
+constexpr size_t kPipeAhead = 4;    // batches the worker may be ahead
+
+// A group as handed over: its number, or where its text is in the batch's texts (a 4-byte
+// length, then the bytes).
+struct PipeGroup {
+    union {
+        double real;
+        int64_t integer;
+        uint64_t textAt;
+    };
+    int16_t code;
+    ItemType type;
+    bool binaryChunk;
+};
+static_assert(sizeof(PipeGroup) == 16);
+
+// Batches sit on cache lines of their own: the worker fills one while the reader reads another.
+struct alignas(128) PipeBatch {
+    std::vector<PipeGroup> groups; // kPipeBatch, of which `count` are filled
+    size_t count = 0;
+    std::string texts;
+    int64_t end = 0;    // stream offset after the last group
+    bool last = false;  // the stream ends after these groups, with `result`
+    Tokenizer::Next result = Tokenizer::Next::End;
+    bool noMemory = false;
+    std::string error;
+    bool binary = false;
+    std::string_view text(const PipeGroup& g) const {
+        uint32_t n;
+        std::memcpy(&n, texts.data() + g.textAt, sizeof n);
+        return std::string_view(texts.data() + g.textAt + sizeof n, n);
+    }
+};
+
+} // namespace
+
+struct TokenPipe::Shared {
+    std::mutex mutex;
+    std::condition_variable ready, room;
+    std::deque<std::unique_ptr<PipeBatch>> full;   // read, in order
+    std::vector<std::unique_ptr<PipeBatch>> spare; // free for the worker
+    bool stop = false;
+    std::thread worker;
+    // The reader's side, away from what the worker touches.
+    alignas(128) std::unique_ptr<PipeBatch> current;
+    size_t next = 0;
+};
+
+TokenPipe::TokenPipe(Tokenizer& tk) : m_tk(tk) {
+    if (tk.size() < kWorkerBytes) return;
+    try {
+        auto sh = std::make_unique<Shared>();
+        // Every batch made now: the worker is ahead by at most all but the one being read.
+        for (size_t i = 0; i <= kPipeAhead; ++i) {
+            sh->spare.push_back(std::make_unique<PipeBatch>());
+            sh->spare.back()->groups.resize(kPipeBatch);
+        }
+        Shared& shared = *sh;
+        sh->worker = std::thread([this, &shared] { work(shared); });
+        m_shared = std::move(sh);
+    } catch (...) {
+        // No thread, or no memory for one: the caller's thread reads.
+        m_shared.reset();
+    }
+}
+
+TokenPipe::~TokenPipe() {
+    if (!m_shared) return;
+    {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        m_shared->stop = true;
+    }
+    m_shared->room.notify_all();
+    m_shared->worker.join();
+}
+
+void TokenPipe::work(Shared& sh) {
+    for (;;) {
+        std::unique_ptr<PipeBatch> b;
+        {
+            std::unique_lock<std::mutex> lock(sh.mutex);
+            sh.room.wait(lock, [&sh] { return sh.stop || !sh.spare.empty(); });
+            if (sh.stop) return;
+            b = std::move(sh.spare.back());
+            sh.spare.pop_back();
+        }
+        b->texts.clear();
+        PipeGroup* const groups = b->groups.data();
+        size_t count = 0;
+        try {
+            Token t;
+            while (count < kPipeBatch) {
+                const Tokenizer::Next n = m_tk.next(t);
+                if (n != Tokenizer::Next::Token) {
+                    b->last = true;
+                    b->result = n;
+                    b->error = m_tk.error();
+                    break;
+                }
+                PipeGroup& g = groups[count++];
+                g.code = int16_t(t.code);
+                g.type = t.type;
+                g.binaryChunk = t.binaryChunk;
+                switch (t.type) {
+                case ItemType::Real: g.real = t.real; break;
+                case ItemType::Int: g.integer = t.integer; break;
+                case ItemType::Handle:
+                case ItemType::Text: {
+                    // A handle keeps its value in the texts, after its bytes.
+                    g.textAt = b->texts.size();
+                    const uint32_t n = uint32_t(t.text.size());
+                    b->texts.append(reinterpret_cast<const char*>(&n), sizeof n);
+                    b->texts.append(t.text);
+                    if (t.type == ItemType::Handle) b->texts.append(reinterpret_cast<const char*>(&t.integer), sizeof t.integer);
+                    break;
+                }
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            b->last = true;
+            b->result = Tokenizer::Next::Error;
+            b->noMemory = true;
+        } catch (...) {
+            b->last = true;
+            b->result = Tokenizer::Next::Error;
+            b->error = "read error";
+        }
+        b->count = count;
+        b->binary = m_tk.binary();
+        b->end = m_tk.offset();
+        const bool last = b->last;
+        {
+            std::lock_guard<std::mutex> lock(sh.mutex);
+            sh.full.push_back(std::move(b));
+        }
+        sh.ready.notify_one();
+        if (last) return;
+    }
+}
+
+Tokenizer::Next TokenPipe::next(Token& t) {
+    if (!m_shared) return m_tk.next(t);
+    Shared& sh = *m_shared;
+    for (;;) {
+        if (sh.current && sh.next < sh.current->count) {
+            const PipeBatch& b = *sh.current;
+            const PipeGroup& g = b.groups[sh.next++];
+            t.code = g.code;
+            t.type = g.type;
+            t.binaryChunk = g.binaryChunk;
+            switch (g.type) {
+            case ItemType::Real: t.real = g.real; break;
+            case ItemType::Int: t.integer = g.integer; break;
+            case ItemType::Text: t.text = b.text(g); break;
+            case ItemType::Handle:
+                t.text = b.text(g);
+                std::memcpy(&t.integer, t.text.data() + t.text.size(), sizeof t.integer);
+                break;
+            }
+            return Tokenizer::Next::Token;
+        }
+        if (sh.current && sh.current->last) {
+            if (sh.current->noMemory) throw std::bad_alloc();
+            return sh.current->result;
+        }
+        {
+            std::unique_lock<std::mutex> lock(sh.mutex);
+            if (sh.current) sh.spare.push_back(std::move(sh.current));
+            sh.ready.wait(lock, [&sh] { return !sh.full.empty(); });
+            sh.current = std::move(sh.full.front());
+            sh.full.pop_front();
+            sh.next = 0;
+        }
+        sh.room.notify_one();
+    }
+}
+
+const std::string& TokenPipe::error() const {
+    if (m_shared && m_shared->current && m_shared->current->last) return m_shared->current->error;
+    return m_tk.error();
+}
+
+bool TokenPipe::binary() const {
+    if (m_shared) return m_shared->current && m_shared->current->binary;
+    return m_tk.binary();
+}
+
+bool TokenPipe::sectionAhead(std::initializer_list<std::string_view> names) {
+    if (!m_shared) return m_tk.sectionAhead(m_tk.offset(), names);
+    Shared& sh = *m_shared;
+    std::lock_guard<std::mutex> lock(sh.mutex);
+    // The groups read ahead, then the stream after the last of them.
+    bool section = false; // the group before was (0, SECTION)
+    const auto look = [&](const PipeBatch& b, size_t from) {
+        for (size_t i = from; i < b.count; ++i) {
+            const PipeGroup& g = b.groups[i];
+            const bool text = g.type == ItemType::Text;
+            if (section && g.code == 2 && text) {
+                const std::string upper = upperAscii(b.text(g));
+                for (const std::string_view n : names)
+                    if (upper == n) return true;
+            }
+            section = g.code == 0 && text && b.text(g) == "SECTION";
+        }
+        return false;
+    };
+    const PipeBatch* lastBatch = sh.current.get();
+    if (lastBatch && look(*lastBatch, sh.next)) return true;
+    for (const auto& b : sh.full) {
+        if (look(*b, 0)) return true;
+        lastBatch = b.get();
+    }
+    // A section opened by the last group read ahead names itself in the stream.
+    if (section) return true;
+    if (!lastBatch) return m_tk.sectionAhead(0, names);
+    if (lastBatch->last) return false;
+    return m_tk.sectionAhead(lastBatch->end, names);
 }
 
 } // namespace morrit

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -47,10 +48,10 @@ public:
     int64_t size() const { return m_size; }
     const std::string& error() const { return m_error; }
     // True when an ASCII stream may start a section of one of the names (upper case) after
-    // the bytes consumed: a line "SECTION" with such a name two lines on. Reads ahead without
-    // moving the stream; anything it cannot tell (binary data, a read error, lines cut at its
-    // window) answers true.
-    bool sectionAhead(std::initializer_list<std::string_view> names) const;
+    // byte `from`: a line "SECTION" with such a name two lines on. Reads ahead without moving
+    // the stream; anything it cannot tell (binary data, a read error, lines cut at its window)
+    // answers true.
+    bool sectionAhead(int64_t from, std::initializer_list<std::string_view> names) const;
 
 private:
     bool fill();                  // more bytes into the buffer; false at the end
@@ -74,6 +75,33 @@ private:
     int64_t m_size = 0;
     int64_t m_consumed = 0;
     std::string m_error;
+};
+
+// The groups of a tokenizer read on a worker thread a few thousand ahead of the reader, for
+// readers that do much with each group. It gives what the tokenizer gives, in order; a text
+// stays valid until the next call. Small streams, and a process that cannot start a thread,
+// are read on the caller's thread. The tokenizer must not be used otherwise meanwhile.
+class TokenPipe {
+public:
+    static constexpr int64_t kWorkerBytes = int64_t(4) << 20; // smallest stream read ahead
+
+    explicit TokenPipe(Tokenizer& tk);
+    ~TokenPipe();
+    TokenPipe(const TokenPipe&) = delete;
+    TokenPipe& operator=(const TokenPipe&) = delete;
+
+    // As Tokenizer::next; memory running out on the worker throws std::bad_alloc here.
+    Tokenizer::Next next(Token& t);
+    const std::string& error() const;
+    bool binary() const;
+    // Tokenizer::sectionAhead for what follows the last group given.
+    bool sectionAhead(std::initializer_list<std::string_view> names);
+
+private:
+    struct Shared;
+    void work(Shared& sh);
+    Tokenizer& m_tk;
+    std::unique_ptr<Shared> m_shared; // none: read on the caller's thread
 };
 
 // Parses a DXF number value (blanks around allowed); false when it is not a finite number.
