@@ -223,8 +223,10 @@ bool lineAfter(const char*& p, const char* end, bool cut, std::string_view& line
 }
 
 // Whether a window of the stream holds a section start of one of the names. The window's
-// first byte counts only as the end of the line before; cut: the window ends before the data.
-bool sectionInWindow(const char* data, size_t size, bool cut, std::initializer_list<std::string_view> names) {
+// first byte counts only as the end of the line before; cut: the window ends before the data,
+// and the next one repeats its last `overlap` bytes (a start cut within them is left to it).
+bool sectionInWindow(const char* data, size_t size, bool cut, size_t overlap,
+                     std::initializer_list<std::string_view> names) {
     static constexpr std::string_view kWord = "SECTION";
     const char* end = data + size;
     for (const char* p = data + 1; p < end;) {
@@ -233,14 +235,16 @@ bool sectionInWindow(const char* data, size_t size, bool cut, std::initializer_l
         const char* at = static_cast<const char*>(s);
         p = at + 1;
         if (at[-1] != '\n') continue;
-        if (size_t(end - at) < kWord.size()) return cut;
+        // A start the window cuts: the next window sees it whole, or (a line too long) it counts.
+        const bool seenAgain = size_t(end - at) + 1 < overlap;
+        if (size_t(end - at) < kWord.size()) return cut && !seenAgain;
         if (std::memcmp(at, kWord.data(), kWord.size()) != 0) continue;
         const char* q = at + kWord.size();
         while (q < end && *q == '\r') ++q;
-        if (q == end) return cut;
+        if (q == end) return cut && !seenAgain;
         if (*q != '\n') continue;
         std::string_view code, name;
-        if (!lineAfter(q, end, cut, code) || !lineAfter(q, end, cut, name)) return cut;
+        if (!lineAfter(q, end, cut, code) || !lineAfter(q, end, cut, name)) return cut && !seenAgain;
         const std::string upper = upperAscii(name);
         for (const std::string_view n : names)
             if (upper == n) return true;
@@ -258,7 +262,7 @@ bool Tokenizer::sectionAhead(int64_t consumed, std::initializer_list<std::string
         const size_t from = consumed > 0 ? size_t(consumed) - 1 : 0;
         if (!m_mem || from >= size_t(m_size)) return false;
         // A memory stream is one window; its first line is taken as whole.
-        return sectionInWindow(m_mem + from, size_t(m_size) - from, false, names);
+        return sectionInWindow(m_mem + from, size_t(m_size) - from, false, 0, names);
     }
     std::vector<char> buf(kWindow);
     int64_t at = consumed > 0 ? consumed - 1 : 0;
@@ -272,7 +276,7 @@ bool Tokenizer::sectionAhead(int64_t consumed, std::initializer_list<std::string
             got += size_t(n);
         }
         const bool cut = got == kWindow;
-        if (sectionInWindow(buf.data(), got, cut, names)) return true;
+        if (sectionInWindow(buf.data(), got, cut, kOverlap, names)) return true;
         if (!cut) return false;
         at += int64_t(kWindow - kOverlap);
     }
