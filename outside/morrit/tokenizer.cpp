@@ -453,18 +453,7 @@ namespace {
 constexpr size_t kPipeBatch = 8192; // groups handed over at a time
 constexpr size_t kPipeAhead = 4;    // batches the worker may be ahead
 
-// A group as handed over: its number, or where its text is in the batch's texts (a 4-byte
-// length, then the bytes).
-struct PipeGroup {
-    union {
-        double real;
-        int64_t integer;
-        uint64_t textAt;
-    };
-    int16_t code;
-    ItemType type;
-    bool binaryChunk;
-};
+using PipeGroup = TokenPipe::Group;
 static_assert(sizeof(PipeGroup) == 16);
 
 // Batches sit on cache lines of their own: the worker fills one while the reader reads another.
@@ -496,7 +485,6 @@ struct TokenPipe::Shared {
     std::thread worker;
     // The reader's side, away from what the worker touches.
     alignas(128) std::unique_ptr<PipeBatch> current;
-    size_t next = 0;
 };
 
 TokenPipe::TokenPipe(Tokenizer& tk) : m_tk(tk) {
@@ -591,41 +579,26 @@ void TokenPipe::work(Shared& sh) {
     }
 }
 
-Tokenizer::Next TokenPipe::next(Token& t) {
+Tokenizer::Next TokenPipe::refill(Token& t) {
     if (!m_shared) return m_tk.next(t);
     Shared& sh = *m_shared;
-    for (;;) {
-        if (sh.current && sh.next < sh.current->count) {
-            const PipeBatch& b = *sh.current;
-            const PipeGroup& g = b.groups[sh.next++];
-            t.code = g.code;
-            t.type = g.type;
-            t.binaryChunk = g.binaryChunk;
-            switch (g.type) {
-            case ItemType::Real: t.real = g.real; break;
-            case ItemType::Int: t.integer = g.integer; break;
-            case ItemType::Text: t.text = b.text(g); break;
-            case ItemType::Handle:
-                t.text = b.text(g);
-                std::memcpy(&t.integer, t.text.data() + t.text.size(), sizeof t.integer);
-                break;
-            }
-            return Tokenizer::Next::Token;
-        }
-        if (sh.current && sh.current->last) {
-            if (sh.current->noMemory) throw std::bad_alloc();
-            return sh.current->result;
-        }
-        {
-            std::unique_lock<std::mutex> lock(sh.mutex);
-            if (sh.current) sh.spare.push_back(std::move(sh.current));
-            sh.ready.wait(lock, [&sh] { return !sh.full.empty(); });
-            sh.current = std::move(sh.full.front());
-            sh.full.pop_front();
-            sh.next = 0;
-        }
-        sh.room.notify_one();
+    if (sh.current && sh.current->last) {
+        if (sh.current->noMemory) throw std::bad_alloc();
+        return sh.current->result;
     }
+    {
+        std::unique_lock<std::mutex> lock(sh.mutex);
+        if (sh.current) sh.spare.push_back(std::move(sh.current));
+        sh.ready.wait(lock, [&sh] { return !sh.full.empty(); });
+        sh.current = std::move(sh.full.front());
+        sh.full.pop_front();
+    }
+    sh.room.notify_one();
+    const PipeBatch& b = *sh.current;
+    m_at = b.groups.data();
+    m_end = m_at + b.count;
+    m_texts = b.texts.data();
+    return m_at == m_end ? refill(t) : next(t);
 }
 
 const std::string& TokenPipe::error() const {
@@ -658,7 +631,7 @@ bool TokenPipe::sectionAhead(std::initializer_list<std::string_view> names) {
         return false;
     };
     const PipeBatch* lastBatch = sh.current.get();
-    if (lastBatch && look(*lastBatch, sh.next)) return true;
+    if (lastBatch && look(*lastBatch, size_t(m_at - lastBatch->groups.data()))) return true;
     for (const auto& b : sh.full) {
         if (look(*b, 0)) return true;
         lastBatch = b.get();

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <cstring>
+
 #include <initializer_list>
 #include <memory>
 
@@ -91,17 +93,56 @@ public:
     TokenPipe& operator=(const TokenPipe&) = delete;
 
     // As Tokenizer::next; memory running out on the worker throws std::bad_alloc here.
-    Tokenizer::Next next(Token& t);
+    Tokenizer::Next next(Token& t) {
+        if (m_at == m_end) return refill(t);
+        const Group& g = *m_at++;
+        t.code = g.code;
+        t.type = g.type;
+        t.binaryChunk = g.binaryChunk;
+        switch (g.type) {
+        case ItemType::Real: t.real = g.real; break;
+        case ItemType::Int: t.integer = g.integer; break;
+        case ItemType::Text: t.text = textOf(g); break;
+        case ItemType::Handle:
+            t.text = textOf(g);
+            std::memcpy(&t.integer, t.text.data() + t.text.size(), sizeof t.integer);
+            break;
+        }
+        return Tokenizer::Next::Token;
+    }
     const std::string& error() const;
     bool binary() const;
     // Tokenizer::sectionAhead for what follows the last group given.
     bool sectionAhead(std::initializer_list<std::string_view> names);
 
+    // A group as handed over: its number, or where its text is in the batch's texts (a 4-byte
+    // length, the bytes, and for a handle its value).
+    struct Group {
+        union {
+            double real;
+            int64_t integer;
+            uint64_t textAt;
+        };
+        int16_t code;
+        ItemType type;
+        bool binaryChunk;
+    };
+
 private:
     struct Shared;
     void work(Shared& sh);
+    Tokenizer::Next refill(Token& t);
+    std::string_view textOf(const Group& g) const {
+        uint32_t n;
+        std::memcpy(&n, m_texts + g.textAt, sizeof n);
+        return std::string_view(m_texts + g.textAt + sizeof n, n);
+    }
     Tokenizer& m_tk;
     std::unique_ptr<Shared> m_shared; // none: read on the caller's thread
+    // The groups of the batch being read, from the next one on.
+    const Group* m_at = nullptr;
+    const Group* m_end = nullptr;
+    const char* m_texts = nullptr;
 };
 
 // Parses a DXF number value (blanks around allowed); false when it is not a finite number.
