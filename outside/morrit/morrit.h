@@ -312,18 +312,46 @@ public:
         if (i >= m_count) return std::nullopt;
         return itemAt(i);
     }
+    // engItemReal and engItemInt of first(group), without making the item.
+    double real(int group, double def) const {
+        const size_t i = position(group);
+        if (i >= m_count) return def;
+        switch (typeAt(i)) {
+        case ItemType::Real: {
+            double v;
+            std::memcpy(&v, &m_vals[i], sizeof v);
+            return v;
+        }
+        case ItemType::Int: return double(int64_t(m_vals[i]));
+        default: return def;
+        }
+    }
+    int64_t integer(int group, int64_t def) const {
+        const size_t i = position(group);
+        if (i >= m_count) return def;
+        switch (typeAt(i)) {
+        case ItemType::Real: {
+            double v;
+            std::memcpy(&v, &m_vals[i], sizeof v);
+            return std::isfinite(v) && std::fabs(v) < 9.0e15 ? int64_t(v) : def;
+        }
+        case ItemType::Int:
+        case ItemType::Handle: return int64_t(m_vals[i]);
+        default: return def;
+        }
+    }
 
 private:
     static constexpr int kCodes = 400; // groups indexed; others are looked up
     size_t scan(int group) const;
-    // The item at position i, typed as the store types it.
-    Item itemAt(size_t i) const {
+    // The type of the item at position i, as the store types it.
+    ItemType typeAt(size_t i) const {
         const int code = m_codes[i];
-        const ItemType type = code == 5 && m_fiveIsText ? ItemType::Text
-                              : code >= 0 && code < kTypedCodes ? kCodeItemTypes[code]
-                                                                : itemTypeOf(code);
-        return itemOf(code, type, m_vals[i]);
+        return code == 5 && m_fiveIsText ? ItemType::Text
+               : code >= 0 && code < kTypedCodes ? kCodeItemTypes[code]
+                                                 : itemTypeOf(code);
     }
+    Item itemAt(size_t i) const { return itemOf(m_codes[i], typeAt(i), m_vals[i]); }
     Record m_record;
     size_t m_count = 0;
     const int16_t* m_codes = nullptr;
