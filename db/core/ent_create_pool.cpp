@@ -235,12 +235,18 @@ Slab* newSlab(Pool& pl, std::size_t cls) {
 }
 
 void dropSlab(Pool& pl, Slab* s) {
-    SizeClass& c = pl.classes[s->cls];
+    const std::size_t cls = s->cls;
+    SizeClass& c = pl.classes[cls];
     unlink(c, s);
     --c.slabs;
     pl.frames.erase(reinterpret_cast<uintptr_t>(s));
     s->~Slab();
     ::munmap(static_cast<void*>(s), kSlabBytes);
+    // A class that shrinks keeps no slab made ahead.
+    if (pl.spare[cls]) {
+        ::munmap(pl.spare[cls], kSlabBytes);
+        pl.spare[cls] = nullptr;
+    }
 }
 
 void give(Pool& pl, void* p) {
