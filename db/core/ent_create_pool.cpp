@@ -4,10 +4,13 @@
 #include "db/core/geo_stamp.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include <sched.h>
 #include <sys/mman.h>
@@ -84,6 +87,10 @@ struct Pool {
     SizeClass classes[kClasses];
     std::unordered_set<uintptr_t> frames; // slab addresses
     std::size_t objects = 0;
+    // Per class: a slab made ahead (mapped, its pages touched) and whether one is being made.
+    void* spare[kClasses] = {};
+    bool asked[kClasses] = {};
+    bool noWorker = false; // the worker could not be started
 };
 
 Pool& pool() {
@@ -111,25 +118,112 @@ void unlink(SizeClass& c, Slab* s) {
     s->listed = false;
 }
 
-// A 2 MiB aligned slab for the class; null when the system has no memory.
-Slab* newSlab(Pool& pl, std::size_t cls) {
+// 2 MiB of address space aligned to 2 MiB; 0 when the system has none.
+uintptr_t mapSlab() {
     void* raw = ::mmap(nullptr, 2 * kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return nullptr;
+    if (raw == MAP_FAILED) return 0;
     const uintptr_t begin = reinterpret_cast<uintptr_t>(raw);
     const uintptr_t start = (begin + kSlabBytes - 1) & ~uintptr_t(kSlabBytes - 1);
     if (start > begin) ::munmap(raw, start - begin);
     const uintptr_t tail = start + kSlabBytes;
     if (begin + 2 * kSlabBytes > tail) ::munmap(reinterpret_cast<void*>(tail), begin + 2 * kSlabBytes - tail);
+    return start;
+}
+
+// ---- slabs made ahead
+// A class that grows past its first slab will mostly want another: a worker maps it and has the
+// system clear its pages meanwhile, so that the thread making objects does not wait for that.
+
+struct Ahead {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<std::size_t> wanted; // classes
+};
+
+Ahead& ahead() {
+    static Ahead* a = new Ahead; // used by the worker for the life of the process
+    return *a;
+}
+
+void makeAhead() {
+    Ahead& a = ahead();
+    Pool& pl = pool();
+    for (;;) {
+        std::size_t cls;
+        {
+            std::unique_lock<std::mutex> lock(a.mutex);
+            a.wake.wait(lock, [&a] { return !a.wanted.empty(); });
+            cls = a.wanted.back();
+            a.wanted.pop_back();
+        }
+        uintptr_t start = mapSlab();
+        if (start) {
+            void* p = reinterpret_cast<void*>(start);
+            ::madvise(p, kSlabBytes, MADV_HUGEPAGE);
+            // Pages taken now; a system without the call has each touched.
+            if (::madvise(p, kSlabBytes, MADV_POPULATE_WRITE) != 0)
+                for (std::size_t at = 0; at < kSlabBytes; at += 4096)
+                    reinterpret_cast<volatile char*>(p)[at] = 0;
+        }
+        {
+            std::lock_guard<SpinLock> lock(pl.mutex);
+            pl.asked[cls] = false;
+            if (start && !pl.spare[cls]) {
+                pl.spare[cls] = reinterpret_cast<void*>(start);
+                start = 0;
+            }
+        }
+        if (start) ::munmap(reinterpret_cast<void*>(start), kSlabBytes);
+    }
+}
+
+// Asks the worker for a slab of the class (pool locked).
+void askAhead(Pool& pl, std::size_t cls) {
+    if (pl.noWorker || pl.asked[cls] || pl.spare[cls]) return;
+    static const bool started = [] {
+        try {
+            std::thread(makeAhead).detach();
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }();
+    if (!started) {
+        pl.noWorker = true;
+        return;
+    }
+    Ahead& a = ahead();
+    try {
+        std::lock_guard<std::mutex> lock(a.mutex);
+        a.wanted.push_back(cls);
+    } catch (...) {
+        return;
+    }
+    pl.asked[cls] = true;
+    a.wake.notify_one();
+}
+
+// A 2 MiB aligned slab for the class; null when the system has no memory.
+Slab* newSlab(Pool& pl, std::size_t cls) {
+    SizeClass& c = pl.classes[cls];
+    uintptr_t start = 0;
+    if (c.slabs > 0 && pl.spare[cls]) {
+        start = reinterpret_cast<uintptr_t>(pl.spare[cls]);
+        pl.spare[cls] = nullptr;
+    } else {
+        start = mapSlab();
+        if (!start) return nullptr;
+        // A class's first slab stays on small pages: a drawing with few objects of a size pays
+        // for the pages it touches only.
+        if (c.slabs > 0) ::madvise(reinterpret_cast<void*>(start), kSlabBytes, MADV_HUGEPAGE);
+    }
     try {
         pl.frames.insert(start);
     } catch (...) {
         ::munmap(reinterpret_cast<void*>(start), kSlabBytes);
         return nullptr;
     }
-    SizeClass& c = pl.classes[cls];
-    // A class's first slab stays on small pages: a drawing with few objects of a size pays
-    // for the pages it touches only.
-    if (c.slabs > 0) ::madvise(reinterpret_cast<void*>(start), kSlabBytes, MADV_HUGEPAGE);
+    if (c.slabs > 0) askAhead(pl, cls);
     auto* s = new (reinterpret_cast<void*>(start)) Slab;
     s->size = (cls + 1) * kGrain;
     s->cls = cls;
@@ -141,12 +235,18 @@ Slab* newSlab(Pool& pl, std::size_t cls) {
 }
 
 void dropSlab(Pool& pl, Slab* s) {
-    SizeClass& c = pl.classes[s->cls];
+    const std::size_t cls = s->cls;
+    SizeClass& c = pl.classes[cls];
     unlink(c, s);
     --c.slabs;
     pl.frames.erase(reinterpret_cast<uintptr_t>(s));
     s->~Slab();
     ::munmap(static_cast<void*>(s), kSlabBytes);
+    // A class that shrinks keeps no slab made ahead.
+    if (pl.spare[cls]) {
+        ::munmap(pl.spare[cls], kSlabBytes);
+        pl.spare[cls] = nullptr;
+    }
 }
 
 void give(Pool& pl, void* p) {

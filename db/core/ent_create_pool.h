@@ -2,7 +2,9 @@
 // The entity pool: memory of entity objects (CZlEnt's operator new and delete), kept in slabs
 // of 2 MiB that each hold objects of one size. A class's slabs after its first are backed by
 // huge pages, so that a drawing of a million entities costs a few hundred page faults instead
-// of tens of thousands. An emptied slab goes back to the system unless it is its class's last.
+// of tens of thousands. While a class grows, a worker thread maps its next slab and has its
+// pages cleared ahead (at most one such slab per class, dropped when the class shrinks). An
+// emptied slab goes back to the system unless it is its class's last.
 // Objects above kMaxBytes, and every object under AddressSanitizer (so that its checks keep
 // seeing entities), come from the global heap. All calls are thread-safe.
 

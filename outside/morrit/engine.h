@@ -74,6 +74,8 @@ struct Engine {
     QString dwgDxf;    // and its DXF
     std::unique_ptr<WriteDb> write; // set while a write database exists (it is `store`)
     uint32_t nextCtx = 1;
+    ModelSink* sink = nullptr;      // for the next load
+    const Store* loading = nullptr; // the store a load is filling, while a sink takes its model space
 };
 
 Engine& engine();

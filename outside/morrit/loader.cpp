@@ -1,5 +1,7 @@
 #include "outside/morrit/loader.h"
 
+#include "outside/morrit/engine.h"
+
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -13,6 +15,7 @@ constexpr size_t kMaxHatchRecords = 200000;    // records one exploded hatch may
 constexpr size_t kMaxMadeRecords = 2000000;    // and all exploded hatches of one load
 constexpr double kMaxHatchWork = 2e8;          // segment tests and dash steps of all hatches
 constexpr uint64_t kMaxItems = 0xFFFFFFF0u;    // items the store can address
+constexpr size_t kSinkRun = 4096;              // model records a sink takes at a time (at least)
 
 int tableKindOfName(std::string_view name) {
     const std::string n = upperAscii(name);
@@ -35,7 +38,7 @@ bool isToken(const Token& t, int code, std::string_view text) {
 class Loader {
 public:
     Loader(Tokenizer& tk, const HeadInfo& head, const LoadInput& in)
-        : m_tk(tk), m_head(head), m_in(in), m_st(std::make_unique<Store>()) {}
+        : m_tk(tk), m_pipe(tk), m_head(head), m_in(in), m_st(std::make_unique<Store>()) {}
 
     LoadOutput run();
 
@@ -64,10 +67,15 @@ private:
         return m_in.interrupt && m_in.interrupt->load(std::memory_order_relaxed) != 0;
     }
     void addEntity(uint32_t rec, std::vector<uint32_t>& list);
+    // At the first ENTITIES section: whether the sink takes the model space, after its begin.
+    bool startSink();
+    // Hands the model list to the sink and drops its records; false when the sink refused.
+    bool sinkRun();
     void supplyImplied();
     void selectLayout();
 
     Tokenizer& m_tk;
+    TokenPipe m_pipe; // the tokenizer's groups, read ahead on a worker for large streams
     const HeadInfo& m_head;
     const LoadInput& m_in;
     std::unique_ptr<Store> m_st;
@@ -98,6 +106,10 @@ private:
     double m_hatchWork = kMaxHatchWork; // work the hatches still may take
     int m_format = kFmtAC1009;
     int m_targetFormat = -1;
+    bool m_sinkAsked = false;   // the first ENTITIES section was reached
+    bool m_sinking = false;     // the sink takes the records of this ENTITIES section
+    bool m_sinkStopped = false; // and answered false
+    uint32_t m_sinkMark = 0;    // the first record it takes
 };
 
 bool Loader::nextToken(Token& t) {
@@ -106,9 +118,9 @@ bool Loader::nextToken(Token& t) {
         t = m_tok;
         return true;
     }
-    const Tokenizer::Next n = m_tk.next(t);
+    const Tokenizer::Next n = m_pipe.next(t);
     if (n != Tokenizer::Next::Token) {
-        return fail(n == Tokenizer::Next::End ? "data ends inside a section" : m_tk.error().c_str());
+        return fail(n == Tokenizer::Next::End ? "data ends inside a section" : m_pipe.error().c_str());
     }
     return true;
 }
@@ -168,10 +180,10 @@ LoadOutput Loader::run() {
     int sections = 0;
     for (;;) {
         Token t;
-        const Tokenizer::Next n = m_tk.next(t);
+        const Tokenizer::Next n = m_pipe.next(t);
         if (n == Tokenizer::Next::End) break;
         if (n == Tokenizer::Next::Error) {
-            fail(m_tk.error().c_str());
+            fail(m_pipe.error().c_str());
             sections = -1;
             break;
         }
@@ -194,6 +206,11 @@ LoadOutput Loader::run() {
         }
         ++sections;
     }
+    if (m_sinkStopped) {
+        out.result = kLoadSinkStopped;
+        out.message = m_message;
+        return out;
+    }
     if (sections <= 0) {
         out.result = kLoadBadFormat;
         out.message = m_message.empty() ? "no section" : m_message;
@@ -214,7 +231,13 @@ Loader::Step Loader::readSection() {
     if (name == "HEADER") return readHeader();
     if (name == "TABLES") return readTables();
     if (name == "BLOCKS") return readBlocks();
-    if (name == "ENTITIES") return readEntities(&m_st->model, false);
+    if (name == "ENTITIES") {
+        if (!m_sinkAsked && !startSink()) return Step::Fail;
+        const Step s = readEntities(&m_st->model, false);
+        if (m_sinking && s == Step::Ok && !m_st->model.empty() && !sinkRun()) return Step::Fail;
+        m_sinking = false;
+        return s;
+    }
     if (name == "OBJECTS") return readObjects();
     return skipSection();
 }
@@ -415,7 +438,45 @@ Loader::Step Loader::readEntities(std::vector<uint32_t>* list, bool inBlocks) {
         if (!readRecordItems(RecordMode::Entity)) return Step::Fail;
         m_st->endRecord();
         addEntity(rec, *list);
+        // A run ends after a record of the file that stands alone.
+        if (m_sinking && !inBlocks && list->size() >= kSinkRun && list->back() == rec &&
+            (m_lastKind == kLine || m_lastKind == kArc || m_lastKind == kCircle || m_lastKind == kPoint) &&
+            !sinkRun())
+            return Step::Fail;
     }
+}
+
+bool Loader::startSink() {
+    m_sinkAsked = true;
+    if (!m_in.sink || m_pipe.binary() || !m_st->model.empty()) return true;
+    // A selected layout takes its records after the whole file is read.
+    if (m_in.options.spaceCnv == 2 && !m_in.layout.empty()) return true;
+    // Later sections that would change the tables, blocks or model space the sink sees.
+    if (m_pipe.sectionAhead({"HEADER", "TABLES", "BLOCKS", "ENTITIES"})) return true;
+    supplyImplied();
+    m_st->finish();
+    engine().loading = m_st.get();
+    if (!m_in.sink->begin(m_tk.size())) {
+        m_sinkStopped = true;
+        return fail("the reader of the model space stopped");
+    }
+    m_sinking = true;
+    m_sinkMark = m_st->recordCount();
+    return true;
+}
+
+bool Loader::sinkRun() {
+    Store& st = *m_st;
+    st.showModel();
+    const bool ok = m_in.sink->records();
+    st.model.clear();
+    st.dropFrom(m_sinkMark);
+    st.showModel();
+    if (!ok) {
+        m_sinkStopped = true;
+        return fail("the reader of the model space stopped");
+    }
+    return true;
 }
 
 Loader::Step Loader::readObjects() {

@@ -28,6 +28,7 @@ struct LoadInput {
     Options options;
     std::string layout;                         // selected layout ("" none), code page 932
     const std::atomic<int>* interrupt = nullptr;
+    ModelSink* sink = nullptr;                  // takes the model space in runs (morrit.h)
 };
 
 struct LoadOutput {

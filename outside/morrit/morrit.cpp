@@ -30,7 +30,9 @@ constexpr FormatRow kFormats[] = {
 };
 
 const Store* store1(int space) {
-    return space == 1 ? engine().store.get() : nullptr;
+    if (space != 1) return nullptr;
+    const Engine& e = engine();
+    return e.store ? e.store.get() : e.loading;
 }
 
 bool interruptSet() {
@@ -205,6 +207,8 @@ int engLoadFile(const QString& logPath, const QString& source, const QString& op
     loadOptions(optionFile, &in.options);
     in.layout = e.layout;
     in.interrupt = e.interrupt;
+    in.sink = e.sink;
+    e.sink = nullptr;
     e.layout.clear();
     LoadOutput out;
     int dwgFmt = 0;
@@ -232,6 +236,7 @@ int engLoadFile(const QString& logPath, const QString& source, const QString& op
         out.result = kLoadNoMemory;
         out.message = kNoMemory;
     }
+    e.loading = nullptr;
     if (isDwgPath(source)) dropConvertedDwg();
     if (out.result == kLoadStopped || interruptSet()) {
         e.status.stopped = true;
@@ -244,6 +249,10 @@ int engLoadFile(const QString& logPath, const QString& source, const QString& op
     if (out.result != kLoadOk) e.status.message = out.message;
     writeLog(logPath, source, "load", out.result, out.message);
     return 0;
+}
+
+void engSetModelSink(ModelSink* sink) {
+    engine().sink = sink;
 }
 
 void engPollStatus(Status* status) {

@@ -208,6 +208,7 @@ enum LoadResult : int {
     kLoadDwgFailed = 4,    // the DWG converter failed or the DWG is older than AC1012
     kLoadOptionFile = 5,   // ORG_VER names another version than the file has
     kLoadNoMemory = 6,     // memory ran out while the file was read
+    kLoadSinkStopped = 7,  // the model-space sink answered false
 };
 
 // ---- Operations -----------------------------------------------------------------------------
@@ -215,6 +216,25 @@ enum LoadResult : int {
 // flag may be set from another thread; a pass that sees it set (at its start, every few
 // thousand records, or at its end) ends stopped, and a stopped load keeps no database.
 void engSetInterruptFlag(const std::atomic<int>* flag);
+
+// Takes the model space while a load reads it, in runs, instead of after the load. A load
+// hands its model space to a sink only when nothing after the ENTITIES section can change
+// what the sink saw: an ASCII file, no layout selected, and no HEADER, TABLES, BLOCKS or
+// ENTITIES section after it; otherwise the model space is loaded whole as without one.
+class ModelSink {
+public:
+    virtual ~ModelSink() = default;
+    // The sections before ENTITIES are loaded, with the records a load supplies: the database
+    // answers for them (space 1, model space empty). fileBytes: the size of the file.
+    virtual bool begin(int64_t fileBytes) = 0;
+    // Space 1's model space holds the next records of the file; they are dropped when this
+    // returns. Each run ends after a LINE, ARC, CIRCLE or POINT of the file, or at ENDSEC.
+    virtual bool records() = 0;
+};
+// The sink for the next load pass only (null: none). A sink that answers false stops the load
+// with kLoadSinkStopped. After a load with a sink, the model space of the database is what
+// the sink did not take (empty when it took the ENTITIES section).
+void engSetModelSink(ModelSink* sink);
 
 // Largest input file a pass accepts (bytes).
 constexpr int64_t kMaxFileBytes = int64_t(2) << 30;
@@ -292,18 +312,46 @@ public:
         if (i >= m_count) return std::nullopt;
         return itemAt(i);
     }
+    // engItemReal and engItemInt of first(group), without making the item.
+    double real(int group, double def) const {
+        const size_t i = position(group);
+        if (i >= m_count) return def;
+        switch (typeAt(i)) {
+        case ItemType::Real: {
+            double v;
+            std::memcpy(&v, &m_vals[i], sizeof v);
+            return v;
+        }
+        case ItemType::Int: return double(int64_t(m_vals[i]));
+        default: return def;
+        }
+    }
+    int64_t integer(int group, int64_t def) const {
+        const size_t i = position(group);
+        if (i >= m_count) return def;
+        switch (typeAt(i)) {
+        case ItemType::Real: {
+            double v;
+            std::memcpy(&v, &m_vals[i], sizeof v);
+            return std::isfinite(v) && std::fabs(v) < 9.0e15 ? int64_t(v) : def;
+        }
+        case ItemType::Int:
+        case ItemType::Handle: return int64_t(m_vals[i]);
+        default: return def;
+        }
+    }
 
 private:
     static constexpr int kCodes = 400; // groups indexed; others are looked up
     size_t scan(int group) const;
-    // The item at position i, typed as the store types it.
-    Item itemAt(size_t i) const {
+    // The type of the item at position i, as the store types it.
+    ItemType typeAt(size_t i) const {
         const int code = m_codes[i];
-        const ItemType type = code == 5 && m_fiveIsText ? ItemType::Text
-                              : code >= 0 && code < kTypedCodes ? kCodeItemTypes[code]
-                                                                : itemTypeOf(code);
-        return itemOf(code, type, m_vals[i]);
+        return code == 5 && m_fiveIsText ? ItemType::Text
+               : code >= 0 && code < kTypedCodes ? kCodeItemTypes[code]
+                                                 : itemTypeOf(code);
     }
+    Item itemAt(size_t i) const { return itemOf(m_codes[i], typeAt(i), m_vals[i]); }
     Record m_record;
     size_t m_count = 0;
     const int16_t* m_codes = nullptr;

@@ -179,6 +179,15 @@ void Store::endRecord() {
     }
 }
 
+void Store::dropFrom(uint32_t r) {
+    if (r >= m_recs.size()) return;
+    const uint32_t items = m_recs[r].first;
+    m_recs.resize(r);
+    m_codes.resize(items);
+    m_vals.resize(items);
+    while (!m_madeFrom.empty() && m_madeFrom.back().first >= r) m_madeFrom.pop_back();
+}
+
 std::optional<Item> Store::first(uint32_t r, int code) const {
     const RecInfo& info = m_recs[r];
     for (uint32_t i = 0; i < info.count; ++i)

@@ -111,6 +111,10 @@ public:
     Space space1;
     // Builds space1 from the lists (after loading; the lists must not change afterwards).
     void finish(const std::vector<uint32_t>* modelOverride = nullptr);
+    // Points space1's model space at the model list as it is now.
+    void showModel() { space1.modelSpace = RecordList(this, model.data(), model.size()); }
+    // Drops record r and every record after it, with their items (texts stay).
+    void dropFrom(uint32_t r);
 
 private:
     std::vector<RecInfo> m_recs;

@@ -1,9 +1,16 @@
 #include "outside/morrit/tokenizer.h"
 
+#include "outside/morrit/store.h"
+
 #include <QFile>
 
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <thread>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -200,6 +207,81 @@ Tokenizer::Next Tokenizer::fail(const char* why) {
     return Next::Error;
 }
 
+namespace {
+
+// The line after the one that ends at p (its '\n'), without its '\r's; false when it does
+// not end before end (when the data ends there, its last line ends there).
+bool lineAfter(const char*& p, const char* end, bool cut, std::string_view& line) {
+    const char* start = p + 1;
+    if (start > end) return false;
+    const void* nl = std::memchr(start, '\n', size_t(end - start));
+    if (!nl && cut) return false;
+    p = nl ? static_cast<const char*>(nl) : end;
+    line = std::string_view(start, size_t(p - start));
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return true;
+}
+
+// Whether a window of the stream holds a section start of one of the names. The window's
+// first byte counts only as the end of the line before; cut: the window ends before the data,
+// and the next one repeats its last `overlap` bytes (a start cut within them is left to it).
+bool sectionInWindow(const char* data, size_t size, bool cut, size_t overlap,
+                     std::initializer_list<std::string_view> names) {
+    static constexpr std::string_view kWord = "SECTION";
+    const char* end = data + size;
+    for (const char* p = data + 1; p < end;) {
+        const void* s = std::memchr(p, 'S', size_t(end - p));
+        if (!s) return false;
+        const char* at = static_cast<const char*>(s);
+        p = at + 1;
+        if (at[-1] != '\n') continue;
+        // A start the window cuts: the next window sees it whole, or (a line too long) it counts.
+        const bool seenAgain = size_t(end - at) + 1 < overlap;
+        if (size_t(end - at) < kWord.size()) return cut && !seenAgain;
+        if (std::memcmp(at, kWord.data(), kWord.size()) != 0) continue;
+        const char* q = at + kWord.size();
+        while (q < end && *q == '\r') ++q;
+        if (q == end) return cut && !seenAgain;
+        if (*q != '\n') continue;
+        std::string_view code, name;
+        if (!lineAfter(q, end, cut, code) || !lineAfter(q, end, cut, name)) return cut && !seenAgain;
+        const std::string upper = upperAscii(name);
+        for (const std::string_view n : names)
+            if (upper == n) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Tokenizer::sectionAhead(int64_t consumed, std::initializer_list<std::string_view> names) const {
+    if (m_binary) return true;
+    // Windows overlap so that a line cut by one is whole in the next.
+    constexpr size_t kWindow = size_t(1) << 20, kOverlap = 4096;
+    if (m_fd < 0) {
+        const size_t from = consumed > 0 ? size_t(consumed) - 1 : 0;
+        if (!m_mem || from >= size_t(m_size)) return false;
+        // A memory stream is one window; its first line is taken as whole.
+        return sectionInWindow(m_mem + from, size_t(m_size) - from, false, 0, names);
+    }
+    std::vector<char> buf(kWindow);
+    int64_t at = consumed > 0 ? consumed - 1 : 0;
+    for (;;) {
+        size_t got = 0;
+        while (got < kWindow) {
+            const ssize_t n = ::pread(m_fd, buf.data() + got, kWindow - got, at + int64_t(got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return true;
+            if (n == 0) break;
+            got += size_t(n);
+        }
+        const bool cut = got == kWindow;
+        if (sectionInWindow(buf.data(), got, cut, kOverlap, names)) return true;
+        if (!cut) return false;
+        at += int64_t(kWindow - kOverlap);
+    }
+}
+
 bool Tokenizer::readLine(std::string_view& line, bool& atEnd) {
     atEnd = false;
     for (;;) {
@@ -362,6 +444,203 @@ Tokenizer::Next Tokenizer::nextBinary(Token& t) {
         return fail("string where a number belongs");
     }
     return Next::Token;
+}
+
+// ---- TokenPipe --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr size_t kPipeBatch = 8192; // groups handed over at a time
+constexpr size_t kPipeAhead = 4;    // batches the worker may be ahead
+
+using PipeGroup = TokenPipe::Group;
+static_assert(sizeof(PipeGroup) == 16);
+
+// Batches sit on cache lines of their own: the worker fills one while the reader reads another.
+struct alignas(128) PipeBatch {
+    std::vector<PipeGroup> groups; // kPipeBatch, of which `count` are filled
+    size_t count = 0;
+    std::string texts;
+    int64_t end = 0;    // stream offset after the last group
+    bool last = false;  // the stream ends after these groups, with `result`
+    Tokenizer::Next result = Tokenizer::Next::End;
+    bool noMemory = false;
+    std::string error;
+    bool binary = false;
+    std::string_view text(const PipeGroup& g) const {
+        uint32_t n;
+        std::memcpy(&n, texts.data() + g.textAt, sizeof n);
+        return std::string_view(texts.data() + g.textAt + sizeof n, n);
+    }
+};
+
+} // namespace
+
+struct TokenPipe::Shared {
+    std::mutex mutex;
+    std::condition_variable ready, room;
+    std::deque<std::unique_ptr<PipeBatch>> full;   // read, in order
+    std::vector<std::unique_ptr<PipeBatch>> spare; // free for the worker
+    bool stop = false;
+    std::thread worker;
+    // The reader's side, away from what the worker touches.
+    alignas(128) std::unique_ptr<PipeBatch> current;
+};
+
+TokenPipe::TokenPipe(Tokenizer& tk) : m_tk(tk) {
+    if (tk.size() < kWorkerBytes) return;
+    try {
+        auto sh = std::make_unique<Shared>();
+        // Every batch made now: the worker is ahead by at most all but the one being read.
+        for (size_t i = 0; i <= kPipeAhead; ++i) {
+            sh->spare.push_back(std::make_unique<PipeBatch>());
+            sh->spare.back()->groups.resize(kPipeBatch);
+        }
+        Shared& shared = *sh;
+        sh->worker = std::thread([this, &shared] { work(shared); });
+        m_shared = std::move(sh);
+    } catch (...) {
+        // No thread, or no memory for one: the caller's thread reads.
+        m_shared.reset();
+    }
+}
+
+TokenPipe::~TokenPipe() {
+    if (!m_shared) return;
+    {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        m_shared->stop = true;
+    }
+    m_shared->room.notify_all();
+    m_shared->worker.join();
+}
+
+void TokenPipe::work(Shared& sh) {
+    for (;;) {
+        std::unique_ptr<PipeBatch> b;
+        {
+            std::unique_lock<std::mutex> lock(sh.mutex);
+            sh.room.wait(lock, [&sh] { return sh.stop || !sh.spare.empty(); });
+            if (sh.stop) return;
+            b = std::move(sh.spare.back());
+            sh.spare.pop_back();
+        }
+        b->texts.clear();
+        PipeGroup* const groups = b->groups.data();
+        size_t count = 0;
+        try {
+            Token t;
+            while (count < kPipeBatch) {
+                const Tokenizer::Next n = m_tk.next(t);
+                if (n != Tokenizer::Next::Token) {
+                    b->last = true;
+                    b->result = n;
+                    b->error = m_tk.error();
+                    break;
+                }
+                PipeGroup& g = groups[count++];
+                g.code = int16_t(t.code);
+                g.type = t.type;
+                g.binaryChunk = t.binaryChunk;
+                switch (t.type) {
+                case ItemType::Real: g.real = t.real; break;
+                case ItemType::Int: g.integer = t.integer; break;
+                case ItemType::Handle:
+                case ItemType::Text: {
+                    // A handle keeps its value in the texts, after its bytes.
+                    g.textAt = b->texts.size();
+                    const uint32_t n = uint32_t(t.text.size());
+                    b->texts.append(reinterpret_cast<const char*>(&n), sizeof n);
+                    b->texts.append(t.text);
+                    if (t.type == ItemType::Handle) b->texts.append(reinterpret_cast<const char*>(&t.integer), sizeof t.integer);
+                    break;
+                }
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            b->last = true;
+            b->result = Tokenizer::Next::Error;
+            b->noMemory = true;
+        } catch (...) {
+            b->last = true;
+            b->result = Tokenizer::Next::Error;
+            b->error = "read error";
+        }
+        b->count = count;
+        b->binary = m_tk.binary();
+        b->end = m_tk.offset();
+        const bool last = b->last;
+        {
+            std::lock_guard<std::mutex> lock(sh.mutex);
+            sh.full.push_back(std::move(b));
+        }
+        sh.ready.notify_one();
+        if (last) return;
+    }
+}
+
+Tokenizer::Next TokenPipe::refill(Token& t) {
+    if (!m_shared) return m_tk.next(t);
+    Shared& sh = *m_shared;
+    if (sh.current && sh.current->last) {
+        if (sh.current->noMemory) throw std::bad_alloc();
+        return sh.current->result;
+    }
+    {
+        std::unique_lock<std::mutex> lock(sh.mutex);
+        if (sh.current) sh.spare.push_back(std::move(sh.current));
+        sh.ready.wait(lock, [&sh] { return !sh.full.empty(); });
+        sh.current = std::move(sh.full.front());
+        sh.full.pop_front();
+    }
+    sh.room.notify_one();
+    const PipeBatch& b = *sh.current;
+    m_at = b.groups.data();
+    m_end = m_at + b.count;
+    m_texts = b.texts.data();
+    return m_at == m_end ? refill(t) : next(t);
+}
+
+const std::string& TokenPipe::error() const {
+    if (m_shared && m_shared->current && m_shared->current->last) return m_shared->current->error;
+    return m_tk.error();
+}
+
+bool TokenPipe::binary() const {
+    if (m_shared) return m_shared->current && m_shared->current->binary;
+    return m_tk.binary();
+}
+
+bool TokenPipe::sectionAhead(std::initializer_list<std::string_view> names) {
+    if (!m_shared) return m_tk.sectionAhead(m_tk.offset(), names);
+    Shared& sh = *m_shared;
+    std::lock_guard<std::mutex> lock(sh.mutex);
+    // The groups read ahead, then the stream after the last of them.
+    bool section = false; // the group before was (0, SECTION)
+    const auto look = [&](const PipeBatch& b, size_t from) {
+        for (size_t i = from; i < b.count; ++i) {
+            const PipeGroup& g = b.groups[i];
+            const bool text = g.type == ItemType::Text;
+            if (section && g.code == 2 && text) {
+                const std::string upper = upperAscii(b.text(g));
+                for (const std::string_view n : names)
+                    if (upper == n) return true;
+            }
+            section = g.code == 0 && text && b.text(g) == "SECTION";
+        }
+        return false;
+    };
+    const PipeBatch* lastBatch = sh.current.get();
+    if (lastBatch && look(*lastBatch, size_t(m_at - lastBatch->groups.data()))) return true;
+    for (const auto& b : sh.full) {
+        if (look(*b, 0)) return true;
+        lastBatch = b.get();
+    }
+    // A section opened by the last group read ahead names itself in the stream.
+    if (section) return true;
+    if (!lastBatch) return m_tk.sectionAhead(0, names);
+    if (lastBatch->last) return false;
+    return m_tk.sectionAhead(lastBatch->end, names);
 }
 
 } // namespace morrit

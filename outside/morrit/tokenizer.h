@@ -5,6 +5,11 @@
 
 #include <QString>
 
+#include <cstring>
+
+#include <initializer_list>
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -44,6 +49,11 @@ public:
     int64_t offset() const { return m_consumed; }
     int64_t size() const { return m_size; }
     const std::string& error() const { return m_error; }
+    // True when an ASCII stream may start a section of one of the names (upper case) after
+    // byte `from`: a line "SECTION" with such a name two lines on. Reads ahead without moving
+    // the stream; anything it cannot tell (binary data, a read error, lines cut at its window)
+    // answers true.
+    bool sectionAhead(int64_t from, std::initializer_list<std::string_view> names) const;
 
 private:
     bool fill();                  // more bytes into the buffer; false at the end
@@ -67,6 +77,72 @@ private:
     int64_t m_size = 0;
     int64_t m_consumed = 0;
     std::string m_error;
+};
+
+// The groups of a tokenizer read on a worker thread a few thousand ahead of the reader, for
+// readers that do much with each group. It gives what the tokenizer gives, in order; a text
+// stays valid until the next call. Small streams, and a process that cannot start a thread,
+// are read on the caller's thread. The tokenizer must not be used otherwise meanwhile.
+class TokenPipe {
+public:
+    static constexpr int64_t kWorkerBytes = int64_t(4) << 20; // smallest stream read ahead
+
+    explicit TokenPipe(Tokenizer& tk);
+    ~TokenPipe();
+    TokenPipe(const TokenPipe&) = delete;
+    TokenPipe& operator=(const TokenPipe&) = delete;
+
+    // As Tokenizer::next; memory running out on the worker throws std::bad_alloc here.
+    Tokenizer::Next next(Token& t) {
+        if (m_at == m_end) return refill(t);
+        const Group& g = *m_at++;
+        t.code = g.code;
+        t.type = g.type;
+        t.binaryChunk = g.binaryChunk;
+        switch (g.type) {
+        case ItemType::Real: t.real = g.real; break;
+        case ItemType::Int: t.integer = g.integer; break;
+        case ItemType::Text: t.text = textOf(g); break;
+        case ItemType::Handle:
+            t.text = textOf(g);
+            std::memcpy(&t.integer, t.text.data() + t.text.size(), sizeof t.integer);
+            break;
+        }
+        return Tokenizer::Next::Token;
+    }
+    const std::string& error() const;
+    bool binary() const;
+    // Tokenizer::sectionAhead for what follows the last group given.
+    bool sectionAhead(std::initializer_list<std::string_view> names);
+
+    // A group as handed over: its number, or where its text is in the batch's texts (a 4-byte
+    // length, the bytes, and for a handle its value).
+    struct Group {
+        union {
+            double real;
+            int64_t integer;
+            uint64_t textAt;
+        };
+        int16_t code;
+        ItemType type;
+        bool binaryChunk;
+    };
+
+private:
+    struct Shared;
+    void work(Shared& sh);
+    Tokenizer::Next refill(Token& t);
+    std::string_view textOf(const Group& g) const {
+        uint32_t n;
+        std::memcpy(&n, m_texts + g.textAt, sizeof n);
+        return std::string_view(m_texts + g.textAt + sizeof n, n);
+    }
+    Tokenizer& m_tk;
+    std::unique_ptr<Shared> m_shared; // none: read on the caller's thread
+    // The groups of the batch being read, from the next one on.
+    const Group* m_at = nullptr;
+    const Group* m_end = nullptr;
+    const char* m_texts = nullptr;
 };
 
 // Parses a DXF number value (blanks around allowed); false when it is not a finite number.

@@ -115,6 +115,42 @@ TEST(EntPool, EntitiesComeAndGoThroughThePool) {
     EXPECT_LE(after.slabs, before.slabs + 1 + entpool::kMaxBytes / 16) << "emptied slabs must go back";
 }
 
+// Two classes grown together over many slabs, most of them made ahead on the pool's worker:
+// every object stays apart and intact, and only the slabs in use are counted. Grown a second
+// time, the class takes what was made ahead meanwhile.
+TEST(EntPool, ClassesGrownOverManySlabsStayApart) {
+    if (!pooled()) GTEST_SKIP() << "the global heap serves entities under AddressSanitizer";
+    const size_t sizes[] = {96, 112};
+    const size_t perSlab[] = {((size_t(2) << 20) - 128) / 96, ((size_t(2) << 20) - 128) / 112};
+    const entpool::Stats before = entpool::stats();
+    for (int round = 0; round < 2; ++round) {
+        std::vector<Block> live;
+        unsigned char mark = 1;
+        const size_t each = 12 * perSlab[1] + 5;
+        for (size_t i = 0; i < each; ++i) {
+            for (const size_t bytes : sizes) {
+                auto* p = static_cast<unsigned char*>(entpool::allocate(bytes));
+                ASSERT_NE(p, nullptr);
+                live.push_back({p, bytes, mark});
+                fill(live.back());
+                mark = mark == 255 ? 1 : mark + 1;
+            }
+        }
+        size_t broken = 0;
+        for (const Block& b : live) broken += intact(b) ? 0 : 1;
+        EXPECT_EQ(broken, 0u) << "round " << round;
+        // The slabs these objects need, give or take a partly used one per class from before.
+        const size_t need = (each + perSlab[0] - 1) / perSlab[0] + (each + perSlab[1] - 1) / perSlab[1];
+        const entpool::Stats full = entpool::stats();
+        EXPECT_GE(full.slabs, before.slabs + need - 2) << "round " << round;
+        EXPECT_LE(full.slabs, before.slabs + need) << "round " << round;
+        for (const Block& b : live) entpool::release(b.p, b.bytes);
+        const entpool::Stats after = entpool::stats();
+        EXPECT_EQ(after.objects, before.objects);
+        EXPECT_LE(after.slabs, before.slabs + 2) << "emptied slabs must go back";
+    }
+}
+
 TEST(EntPool, ThreadsShareThePool) {
     const entpool::Stats before = entpool::stats();
     std::vector<std::thread> threads;

@@ -108,11 +108,14 @@ TEST_F(ImportWalk, PolylineVerticesAreSteppedOver) {
     p << rec("VERTEX", {{10, 0}, {20, 0}}) << rec("VERTEX", {{10, 5}, {20, 5}, {70, 16}})
       << rec("VERTEX", {{10, 10}, {20, 0}}) << rec("VERTEX", {{10, 10}, {20, 10}});
     p << QStringLiteral("0") << QStringLiteral("SEQEND") << QStringLiteral("8") << QStringLiteral("0");
-    ASSERT_EQ(read(DxfFile().entity(p).entity(lineAt(20)).entity(p)), 1);
+    const QByteArray bytes = DxfFile().entity(p).entity(lineAt(20)).entity(p).bytes();
+    ASSERT_EQ(read(bytes), 1);
     // Two segments (the frame control point is left out), the line, two segments.
     ASSERT_EQ(types(), std::vector<int>(5, 1));
     EXPECT_DOUBLE_EQ(as<CZlLine>(2)->vt[0].y, 20);
-    // The reader stands for its vertices, the one left out and itself.
+    // The reader stands for its vertices, the one left out and itself (asked of the file loaded
+    // whole: a read hands the model space over while the file is read).
+    ASSERT_EQ(cnv->_coCDxfReadFile(write(QStringLiteral("whole.dxf"), bytes)), 1);
     EXPECT_EQ(cnv->_coCDxfReadPolyline(0, nullptr), 5);
     EXPECT_EQ(cnv->_coCDxfReadPolyline(1, nullptr), -1); // a VERTEX is no polyline
 }

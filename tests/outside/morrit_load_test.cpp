@@ -10,6 +10,7 @@
 #include <atomic>
 #include <sys/stat.h>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 using namespace morrit;
@@ -725,4 +726,259 @@ TEST(MorritOptions, KeysAndValuesAsTheBridgeWritesThem) {
     EXPECT_FALSE(loadOptions(dir.filePath("none.chg"), &m));
     EXPECT_FALSE(loadOptions(dir.path(), &m));
     EXPECT_EQ(m.hatchIgnoreMode, 0);
+}
+
+namespace {
+
+// Groups of a LINE with a handle, a layer, a colour and its points.
+void addLine(Groups& g, int i) {
+    char handle[16];
+    std::snprintf(handle, sizeof handle, "%X", 0x100 + i);
+    g.insert(g.end(), {{0, "LINE"}, {5, handle}, {8, i % 3 ? "L1" : "0"}, {62, std::to_string(i % 7)},
+                       {10, std::to_string(i * 0.5)}, {20, std::to_string(-i * 1e-3)}, {30, "0"},
+                       {11, std::to_string(i * 7e5)}, {21, "2.5"}, {31, "0"}});
+}
+
+// A drawing of `lines` lines with a polyline after every hundredth, and sections after ENTITIES.
+std::string runsDrawing(int lines, const Groups& after = {}) {
+    Groups g;
+    section(g, "HEADER", header("AC1015"));
+    section(g, "TABLES", {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "L1"}, {70, "0"}, {62, "3"}, {0, "ENDTAB"}});
+    Groups ents;
+    for (int i = 0; i < lines; ++i) {
+        addLine(ents, i);
+        if (i % 100 == 99)
+            ents.insert(ents.end(), {{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {0, "VERTEX"}, {10, "0"}, {20, "0"},
+                                     {0, "VERTEX"}, {10, "1"}, {20, "1"}, {0, "SEQEND"}});
+    }
+    section(g, "ENTITIES", ents);
+    g.insert(g.end(), after.begin(), after.end());
+    g.push_back({0, "EOF"});
+    return render(g, Form::AsciiCrLf);
+}
+
+// A sink that keeps the type names of each run it is given.
+class KeptRuns : public ModelSink {
+public:
+    int stopAt = -1; // the run it refuses
+    bool begun = false;
+    size_t tablesAtBegin = 0;
+    std::vector<std::vector<std::string>> runs;
+    bool begin(int64_t) override {
+        begun = true;
+        tablesAtBegin = engGetTableCount(1, kTabLayer);
+        return stopAt != 0;
+    }
+    bool records() override {
+        runs.push_back(kinds(engGetRoot().space(1)->modelSpace));
+        return int(runs.size()) != stopAt;
+    }
+};
+
+} // namespace
+
+// A sink takes the model space in runs that end after a line of the file, in the order of the
+// file; the runs together are the model space a load without a sink keeps.
+TEST_F(EngineFile, ModelSinkTakesTheModelSpaceInRuns) {
+    const std::string bytes = runsDrawing(20000, [] {
+        Groups objects;
+        section(objects, "OBJECTS", {{0, "DICTIONARY"}, {5, "C"}});
+        return objects;
+    }());
+    ASSERT_EQ(load(bytes).status.result, kLoadOk);
+    const std::vector<std::string> whole = kinds(engGetRoot().space(1)->modelSpace);
+    ASSERT_EQ(whole.size(), 20000u + 200u * 4u);
+
+    KeptRuns sink;
+    engSetModelSink(&sink);
+    ASSERT_EQ(load(bytes).status.result, kLoadOk);
+    EXPECT_TRUE(sink.begun);
+    // The tables, with the implied entries, are there when the sink begins.
+    EXPECT_EQ(sink.tablesAtBegin, engGetTableCount(1, kTabLayer));
+    ASSERT_GE(sink.runs.size(), 4u);
+    std::vector<std::string> joined;
+    for (size_t r = 0; r < sink.runs.size(); ++r) {
+        if (r + 1 < sink.runs.size()) {
+            EXPECT_GE(sink.runs[r].size(), 4096u);
+            EXPECT_EQ(sink.runs[r].back(), "LINE");
+        }
+        joined.insert(joined.end(), sink.runs[r].begin(), sink.runs[r].end());
+    }
+    EXPECT_EQ(joined, whole);
+    EXPECT_EQ(engGetRoot().space(1)->modelSpace.count(), 0u);
+    // The sink is for one pass only.
+    const size_t runs = sink.runs.size();
+    ASSERT_EQ(load(bytes).status.result, kLoadOk);
+    EXPECT_EQ(engGetRoot().space(1)->modelSpace.count(), whole.size());
+    EXPECT_EQ(sink.runs.size(), runs);
+
+    // A sink that refuses stops the load, at its beginning or at a run.
+    for (const int stop : {0, 2}) {
+        KeptRuns refusing;
+        refusing.stopAt = stop;
+        engSetModelSink(&refusing);
+        Loaded l = load(bytes);
+        EXPECT_EQ(l.status.result, kLoadSinkStopped) << stop;
+        EXPECT_FALSE(l.status.stopped);
+        EXPECT_EQ(engGetRoot().space(1), nullptr);
+        EXPECT_EQ(refusing.runs.size(), size_t(stop));
+    }
+}
+
+// A file whose later sections could change what a sink saw is loaded whole: the sink is never
+// asked, and the model space is kept.
+TEST_F(EngineFile, LaterSectionsKeepTheWholeLoad) {
+    struct Row {
+        const char* name; // of the section after ENTITIES
+        bool whole;
+    };
+    const Row rows[] = {{"TABLES", true}, {"tables", true}, {"Blocks", true}, {"HEADER", true},
+                        {"ENTITIES", true}, {"OBJECTS", false}, {"THUMBNAILIMAGE", false}};
+    for (const Row& r : rows) {
+        Groups after;
+        section(after, r.name, {});
+        const std::string bytes = runsDrawing(5000, after);
+        KeptRuns sink;
+        engSetModelSink(&sink);
+        ASSERT_EQ(load(bytes).status.result, kLoadOk) << r.name;
+        EXPECT_EQ(sink.begun, !r.whole) << r.name;
+        EXPECT_EQ(engGetRoot().space(1)->modelSpace.count(), r.whole ? 5000u + 50u * 4u : 0u) << r.name;
+        engSetModelSink(nullptr);
+    }
+    // Binary files and a selected layout are loaded whole too.
+    Groups g;
+    section(g, "HEADER", header("AC1015"));
+    Groups ents;
+    for (int i = 0; i < 100; ++i) addLine(ents, i);
+    section(g, "ENTITIES", ents);
+    g.push_back({0, "EOF"});
+    KeptRuns sink;
+    engSetModelSink(&sink);
+    ASSERT_EQ(load(render(g, Form::Binary1)).status.result, kLoadOk);
+    EXPECT_FALSE(sink.begun);
+    EXPECT_EQ(engGetRoot().space(1)->modelSpace.count(), 100u);
+    ASSERT_TRUE(writeOptions(path("layout.chg"), {{"SPACE_CNV", "2"}}));
+    engSetModelSink(&sink);
+    ASSERT_EQ(load(render(g, Form::AsciiLf), "t.dxf", path("layout.chg"), "Layout1").status.result, kLoadOk);
+    EXPECT_FALSE(sink.begun);
+    engSetModelSink(nullptr);
+}
+
+// The pipe gives the groups the tokenizer gives, in every form, up to the same end: a whole
+// stream, or one cut inside a group.
+TEST(MorritPipe, GivesTheTokenizersGroups) {
+    Groups g;
+    section(g, "HEADER", header("AC1015"));
+    Groups ents;
+    for (int i = 0; ents.size() < 800000; ++i) {
+        addLine(ents, i);
+        ents.insert(ents.end(), {{0, "TEXT"}, {1, i % 2 ? "a text" : ""}, {370, "-2"}, {1001, "APP"},
+                                 {1000, std::string(size_t(i % 90), 'x')}, {1071, std::to_string(i * 1000)}});
+    }
+    section(g, "ENTITIES", ents);
+    g.push_back({0, "EOF"});
+    for (const Form form : {Form::AsciiLf, Form::AsciiCrLf, Form::Binary1, Form::Binary2}) {
+        std::string whole = render(g, form);
+        ASSERT_GE(int64_t(whole.size()), TokenPipe::kWorkerBytes) << formName(form);
+        for (const bool cut : {false, true}) {
+            // Cut inside the last group: after its code, or inside its text.
+            const size_t drop = form == Form::AsciiLf ? 4 : form == Form::AsciiCrLf ? 5 : 2;
+            const std::string bytes = cut ? whole.substr(0, whole.size() - drop) : whole;
+            Tokenizer direct, piped;
+            direct.openMemory(bytes.data(), bytes.size());
+            piped.openMemory(bytes.data(), bytes.size());
+            TokenPipe pipe(piped);
+            Token a, b;
+            size_t n = 0, differ = 0;
+            Tokenizer::Next na, nb;
+            for (;;) {
+                na = direct.next(a);
+                nb = pipe.next(b);
+                if (na != nb || na != Tokenizer::Next::Token) break;
+                ++n;
+                bool same = a.code == b.code && a.type == b.type && a.binaryChunk == b.binaryChunk;
+                if (a.type == ItemType::Real) same = same && std::memcmp(&a.real, &b.real, sizeof a.real) == 0;
+                if (a.type == ItemType::Int || a.type == ItemType::Handle) same = same && a.integer == b.integer;
+                if (a.type == ItemType::Text || a.type == ItemType::Handle) same = same && a.text == b.text;
+                if (!same) ++differ;
+            }
+            EXPECT_EQ(na, nb) << formName(form) << " cut " << cut;
+            EXPECT_EQ(na, cut ? Tokenizer::Next::Error : Tokenizer::Next::End) << formName(form);
+            EXPECT_EQ(direct.error(), pipe.error()) << formName(form);
+            EXPECT_EQ(direct.binary(), pipe.binary()) << formName(form);
+            EXPECT_EQ(differ, 0u) << formName(form);
+            EXPECT_GE(n, g.size() - 10) << formName(form);
+            // The end stays the end.
+            EXPECT_EQ(pipe.next(b), nb);
+        }
+    }
+}
+
+// A pipe dropped after a few groups stops its worker, which may be waiting to hand more over.
+TEST(MorritPipe, DroppedEarlyStopsItsWorker) {
+    Groups g;
+    Groups ents;
+    for (int i = 0; i < 60000; ++i) addLine(ents, i);
+    section(g, "ENTITIES", ents);
+    const std::string bytes = render(g, Form::AsciiLf);
+    ASSERT_GE(int64_t(bytes.size()), TokenPipe::kWorkerBytes);
+    for (const int read : {0, 1, 50000}) {
+        Tokenizer tk;
+        tk.openMemory(bytes.data(), bytes.size());
+        TokenPipe pipe(tk);
+        Token t;
+        for (int i = 0; i < read; ++i) ASSERT_EQ(pipe.next(t), Tokenizer::Next::Token);
+    }
+}
+
+// The look for later sections: a line SECTION with a name two lines on, wherever it falls in
+// the windows the file is read through; what it cannot tell counts as a section.
+TEST_F(EngineFile, SectionAheadFindsLaterSections) {
+    const std::string lead = "  0\nSECTION\n  2\nENTITIES\n";
+    struct Row {
+        std::string tail;
+        bool found;
+    };
+    const Row rows[] = {
+        {"  0\nSECTION\n  2\nTABLES\n  0\nENDSEC\n", true},
+        {"  0\r\nSECTION\r\n  2\r\nblocks\r\n", true},
+        {"  0\nSECTION\n  2\nOBJECTS\n  0\nENDSEC\n  0\nEOF\n", false},
+        {"  0\nSECTION\n  2\nHEADER", true},  // the last line without its end
+        {"  0\nSECTION\n  2\n", false},        // no name: the load fails on it
+        {"  1\nSECTIONS\n  2\nTABLES\n", false},
+        {"  1\n SECTION\n  2\nTABLES\n", false},
+    };
+    // Padding puts the tail before, across and after the first window's end (1 MiB).
+    const size_t window = size_t(1) << 20;
+    for (const Row& r : rows) {
+        for (const size_t at : {size_t(100), window - 40, window - 12, window - 5, window, window + 3}) {
+            std::string bytes = lead;
+            while (bytes.size() + 12 < at) bytes += "999\nxxxxxxx\n";
+            bytes.resize(at, 'x');
+            bytes.back() = '\n';
+            bytes += r.tail;
+            ASSERT_TRUE(writeFile(path("ahead.dxf"), bytes));
+            Tokenizer tk;
+            ASSERT_TRUE(tk.openFile(path("ahead.dxf"), kMaxFileBytes));
+            EXPECT_EQ(tk.sectionAhead(int64_t(lead.size()), {"HEADER", "TABLES", "BLOCKS", "ENTITIES"}), r.found)
+                << r.tail << " at " << at;
+        }
+    }
+    // The pipe looks at the groups it read ahead and then at the file after them.
+    for (const bool later : {false, true}) {
+        Groups g;
+        Groups ents;
+        for (int i = 0; i < 60000; ++i) addLine(ents, i);
+        section(g, "ENTITIES", ents);
+        if (later) section(g, "TABLES", {});
+        ASSERT_TRUE(writeFile(path("ahead.dxf"), render(g, Form::AsciiLf)));
+        Tokenizer tk;
+        ASSERT_TRUE(tk.openFile(path("ahead.dxf"), kMaxFileBytes));
+        TokenPipe pipe(tk);
+        Token t;
+        for (int i = 0; i < 2; ++i) ASSERT_EQ(pipe.next(t), Tokenizer::Next::Token);
+        EXPECT_EQ(pipe.sectionAhead({"TABLES"}), later);
+        for (int i = 0; i < 500000; ++i) ASSERT_EQ(pipe.next(t), Tokenizer::Next::Token);
+        EXPECT_EQ(pipe.sectionAhead({"TABLES"}), later);
+    }
 }

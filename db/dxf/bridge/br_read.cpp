@@ -67,6 +67,8 @@ public:
     size_t xdataStart() const { return m_groups.record().xdataStart(); }
     Item item(size_t i) const { return m_groups.record().item(i); }
     std::optional<Item> first(int group) const { return m_groups.first(group); }
+    double real(int group, double def) const { return m_groups.real(group, def); }
+    int64_t integer(int group, int64_t def) const { return m_groups.integer(group, def); }
     bool has(int group) const { return m_groups.position(group) < xdataStart(); }
 
 private:
@@ -74,10 +76,10 @@ private:
 };
 
 int getInt(const Rec& r, int group, int def = 0) {
-    return toInt(morrit::engItemInt(r.first(group), def));
+    return toInt(r.integer(group, def));
 }
 double getReal(const Rec& r, int group, double def = 0.0) {
-    return morrit::engItemReal(r.first(group), def);
+    return r.real(group, def);
 }
 morrit::TextId getTextId(const Rec& r, int group) {
     const std::optional<Item> it = r.first(group);

@@ -279,11 +279,16 @@ int brReadDxfFile(const QString& source, const QString& styleFolder, const QStri
     int loaded = morrit::kLoadBadFormat;
     if (!brWaitEngine(true, &loaded)) return failed(QString());
     // A failed load leaves no database; it is a failed pass, not an empty drawing.
+    if (loaded == morrit::kLoadSinkStopped) return failed(QString());
     if (loaded != morrit::kLoadOk) return failed(engineMessage());
 
     brGetEngineRoot();
     brBuildBlockIndex();
     return 1;
+}
+
+void brSetModelSink(morrit::ModelSink* sink) {
+    morrit::engSetModelSink(brUseLibrary() ? nullptr : sink);
 }
 
 QString brReadFailure() {

@@ -29,6 +29,9 @@ bool brUseLibrary();
 int brReadDxfFile(const QString& source, const QString& styleFolder, const QString& tempFolder,
                   int modeBits, int logSwitch, int ignored, int passFlags, int polylineMode,
                   int paperSpace, const QString* layoutName);
+// The sink the next read pass hands its model space to (null: none; see morrit::ModelSink).
+// A pass the sink stopped fails with no reason of its own (brReadFailure empty).
+void brSetModelSink(morrit::ModelSink* sink);
 // Why the last brReadDxfFile failed, in the engine's words (English); empty after a success or
 // a stopped pass.
 QString brReadFailure();

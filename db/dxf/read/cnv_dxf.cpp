@@ -3,6 +3,7 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/str_field.h"
+#include "db/dxf/bridge/br_read.h"
 #include "db/dxf/bridge/bridge.h"
 #include "db/dxf/records/dxf_records.h"
 #include "db/geom/mvar.h"
@@ -79,6 +80,73 @@ QString readErrorText(const QString& why) {
 
 } // namespace
 
+// The model space read while the engine reads the file: when the engine reaches ENTITIES, the
+// stages before the entity walk run, then each run of records is walked as it comes.
+class CCnvDXF::ModelRuns : public morrit::ModelSink {
+public:
+    explicit ModelRuns(CCnvDXF& cnv) : m_cnv(cnv) {}
+    bool begun() const { return m_begun; }
+    bool failed() const { return m_failed; }
+    // Memory ran out in a stage: the read fails as it does when a stage after the file runs out.
+    bool noMemory() const { return m_noMemory; }
+
+    bool begin(int64_t fileBytes) override {
+        m_begun = true;
+        try {
+            return stages(fileBytes);
+        } catch (const std::bad_alloc&) {
+            m_failed = m_noMemory = true;
+            return false;
+        }
+    }
+
+    bool records() override {
+        try {
+            return walk();
+        } catch (const std::bad_alloc&) {
+            m_failed = m_noMemory = true;
+            return false;
+        }
+    }
+
+private:
+    bool stages(int64_t fileBytes) {
+        m_cnv._coInitDxfAnotPropValue();
+        brGetEngineRoot();
+        brBuildBlockIndex();
+        if (!m_cnv._coCDxfReadHeader() || !m_cnv._coCDxfReadTable() || !m_cnv.m_pEntGrp) {
+            m_failed = true;
+            return false;
+        }
+        m_cnv._coBeginModelWalk();
+        // Room for the entities at once; a record takes more than 24 bytes of the file.
+        try {
+            auto& ents = m_cnv.m_pEntGrp->theEntAr();
+            ents.reserve(ents.size() + size_t(std::max<int64_t>(fileBytes, 0) / 24));
+        } catch (const std::bad_alloc&) {
+        }
+        return true;
+    }
+
+    bool walk() {
+        const int n = brSelectBlockList(nullptr);
+        // Records of one hatch never span two runs: each run starts free of the last one.
+        m_cnv.m_nLastHatchFill = -1;
+        if (n > 0 && !m_cnv._coCDxfWalkRecords(nullptr, n, m_first)) {
+            m_failed = true;
+            return false;
+        }
+        m_first += n;
+        return true;
+    }
+
+    CCnvDXF& m_cnv;
+    bool m_begun = false;
+    bool m_failed = false;
+    bool m_noMemory = false;
+    int m_first = 0;
+};
+
 CCnvDXF::CCnvDXF() = default;
 
 CCnvDXF::CCnvDXF(CZlEntGrp* group) {
@@ -122,12 +190,21 @@ int CCnvDXF::coCDxfRead(const QString& path, int initScale, int initAnnoDefaults
     m_hashStyleIn.clear();
     if (!_coCDxfReadFontCnvData()) return 0;
     if (!_coCDxfReadTMCnvData()) return 0;
-    if (!_coCDxfReadFile(path)) return 0;
-    _coInitDxfAnotPropValue();
-    // A drawing the stages refuse is still refused; the user is told why.
-    if (!_coCDxfReadHeader() || !_coCDxfReadTable() || !_coCDxfReadEntity()) {
-        _coReportReadFailure();
+    ModelRuns runs(*this);
+    if (!_coCDxfReadFile(path, &runs)) {
+        if (runs.noMemory()) throw std::bad_alloc();
+        if (runs.failed()) _coReportReadFailure();
         return 0;
+    }
+    if (runs.begun()) {
+        _coReportLeftOut();
+    } else {
+        _coInitDxfAnotPropValue();
+        // A drawing the stages refuse is still refused; the user is told why.
+        if (!_coCDxfReadHeader() || !_coCDxfReadTable() || !_coCDxfReadEntity()) {
+            _coReportReadFailure();
+            return 0;
+        }
     }
     if (m_nOrdinateMode != -1)
         if (CZlEnv* env = envOfCnvDxf(m_pEntGrp)) env->kSetEnvDimMode_ordd(m_nOrdinateMode == 1 ? 0 : 1);
@@ -209,13 +286,17 @@ void CCnvDXF::_coInitDxfAnotPropValue() {
     }
 }
 
-int CCnvDXF::_coCDxfReadFile(const QString& path) {
+int CCnvDXF::_coCDxfReadFile(const QString& path, ModelRuns* runs) {
     const _CZlDxfInPrmStrs& in = m_prms.m_in;
     const bool paper = in.m_nInDataSpace == 1;
     const int polylineMode = (in.m_nInLwPolylineWidth == 1 ? 2 : 1) + (paper ? 100 : 0);
     const QString layout = in.m_strInPaperSpaceName;
+    brSetModelSink(runs);
     const int result = brReadDxfFile(path, styleFolder(), QDir::tempPath().left(1024), 0, 0, 1, 2, polylineMode,
                                      paper ? 1 : 0, layout.isEmpty() ? nullptr : &layout);
+    brSetModelSink(nullptr);
+    // The stages the sink ran refused the drawing: the caller tells why.
+    if (!result && runs && runs->failed()) return 0;
     if (!result) {
         _CKMVar::sm_bDxfInterrupt = 1;
         const QString why = brReadFailure();

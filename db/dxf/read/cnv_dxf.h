@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+
 class CZlEnt;
 class CZlEntFig;
 class CZlSubEnt;
@@ -217,8 +218,11 @@ public:
     int _coCDxfReadTMCnvData();
     // Plot scale and dimension defaults of the drawing from the parameters.
     void _coInitDxfAnotPropValue();
-    // Runs the engine over the file; 1 when it loaded.
-    int _coCDxfReadFile(const QString& path);
+    // The model space taken while the engine reads the file (cnv_dxf.cpp).
+    class ModelRuns;
+    // Runs the engine over the file; 1 when it loaded. Runs take the model space while the
+    // file is read; a pass they stopped fails without a message box.
+    int _coCDxfReadFile(const QString& path, ModelRuns* runs = nullptr);
     // Header, tables and the model-space entities.
     int _coCDxfReadHeader();
     int _coCDxfReadTable();
@@ -226,6 +230,12 @@ public:
     int _coCDxfReadTabTxtStyle();
     // Walks the model space (no block, no group) or a block's records into the group.
     int _coCDxfReadEntity(const QString* block = nullptr, CZlEntGrp* group = nullptr);
+    // The parts of the model-space walk, also taken run by run while the file is read: the
+    // counters set up, the records 0..n-1 of the list walked (first: the number of the first
+    // in the whole model space, for the failure text), the kinds left out reported.
+    void _coBeginModelWalk();
+    int _coCDxfWalkRecords(const QString* block, int n, int first);
+    void _coReportLeftOut();
 
     // Font kind of a font file name: 1 TrueType (number set), 2 stroke font.
     int _coCDxfGetFontNumber(const QString& name, int* number);

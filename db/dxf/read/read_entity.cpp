@@ -44,23 +44,34 @@ int CCnvDXF::_coReadStyleIn(const QString& name, CDXFTabStyleMember_t& style) {
     return 1;
 }
 
+void CCnvDXF::_coBeginModelWalk() {
+    std::fill(std::begin(m_nSkipped), std::end(m_nSkipped), 0);
+    m_mapUnreadKinds.clear();
+    m_nTolerWaiting = -1;
+    m_pTolerWaitingGrp = nullptr;
+    m_nLastHatchFill = -1;
+    m_aInsertWalk.clear();
+    m_dInsertChain = 1.0;
+    m_dInsertTotal = 0.0;
+    m_bInsertRefused = 0;
+    m_hashStyleIn.clear();
+}
+
+void CCnvDXF::_coReportLeftOut() {
+    QString report;
+    for (int k = 0; k < kSkipKinds; ++k)
+        if (m_nSkipped[k]) report += QStringLiteral("\n%1: %2").arg(QString::fromUtf16(kSkippedNames[k])).arg(m_nSkipped[k]);
+    for (const auto& [name, count] : m_mapUnreadKinds) report += QStringLiteral("\n%1: %2").arg(name).arg(count);
+    if (!report.isEmpty())
+        plat::messageBox(QStringLiteral("次の図形は読み込まれませんでした。") + report, MB_OK | MB_ICONINFORMATION);
+}
+
 int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
     if ((block == nullptr) != (group == nullptr)) return 0;
     CurrentGroup current(m_pEntGrp, group);
     if (!m_pEntGrp) return 0;
     const bool top = block == nullptr;
-    if (top) {
-        std::fill(std::begin(m_nSkipped), std::end(m_nSkipped), 0);
-        m_mapUnreadKinds.clear();
-        m_nTolerWaiting = -1;
-        m_pTolerWaitingGrp = nullptr;
-        m_nLastHatchFill = -1;
-        m_aInsertWalk.clear();
-        m_dInsertChain = 1.0;
-        m_dInsertTotal = 0.0;
-        m_bInsertRefused = 0;
-        m_hashStyleIn.clear();
-    }
+    if (top) _coBeginModelWalk();
     const int n = brSelectBlockList(block);
     // An empty model space is an empty drawing; an empty or missing block adds nothing.
     if (n < 1) return top ? 1 : 0;
@@ -72,6 +83,12 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
         } catch (const std::bad_alloc&) {
         }
     }
+    if (!_coCDxfWalkRecords(block, n, 0)) return 0;
+    if (top) _coReportLeftOut();
+    return 1;
+}
+
+int CCnvDXF::_coCDxfWalkRecords(const QString* block, int n, int first) {
     // The display state the group's extent is grown by stays as it is while records are read:
     // it is taken once.
     const zlgrp::DispRun disp(m_pEntGrp);
@@ -154,19 +171,10 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
         if (!result) {
             _coSetReadFailure(QStringLiteral("%1 の %2 番目の図形 %3 を読めません。")
                                   .arg(block ? QStringLiteral("ブロック「%1」").arg(*block) : QStringLiteral("ENTITIES"))
-                                  .arg(i + 1)
+                                  .arg(first + i + 1)
                                   .arg(brGetRecordTypeName(i, block)));
             return 0;
         }
-    }
-    if (top) {
-        QString report;
-        for (int k = 0; k < kSkipKinds; ++k)
-            if (m_nSkipped[k])
-                report += QStringLiteral("\n%1: %2").arg(QString::fromUtf16(kSkippedNames[k])).arg(m_nSkipped[k]);
-        for (const auto& [name, count] : m_mapUnreadKinds) report += QStringLiteral("\n%1: %2").arg(name).arg(count);
-        if (!report.isEmpty())
-            plat::messageBox(QStringLiteral("次の図形は読み込まれませんでした。") + report, MB_OK | MB_ICONINFORMATION);
     }
     return 1;
 }
