@@ -100,6 +100,7 @@ struct BoxFound {
     CZlEntGrp* grp = nullptr;
     CKIntAr list;
     std::vector<CKDReg2D> boxes; // the extents tested, by entry of list (empty when not known)
+    unsigned long long fills = 0; // how often list was found
 };
 BoxFound g_boxFound;
 
@@ -114,6 +115,7 @@ const CKIntAr& boxCandidates(CZlEntGrp* g) {
     if (boxFoundServes(g)) return found.list;
     found.snapNo = s_snapNo;
     found.grp = g;
+    ++found.fills;
     const zlsel::RegClipExtents keep(found.boxes);
     g->ckRegClip(zlReadEnts(*g), g->ckGetEntCn(), nullptr, found.list, &_COSnapTolrStack::sm_regBox, 0, 0);
     if (found.boxes.size() != size_t(std::max(0, found.list.ckGetCn()))) found.boxes.clear();
@@ -126,8 +128,16 @@ const CKDReg2D* candidateExtents(const CZlEntGrp* g, const CKIntAr** list) {
     return g_boxFound.boxes.data();
 }
 
+KnownExtents::KnownExtents(const CZlEntGrp* g)
+    : m_grp(g), m_boxes(candidateExtents(g, &m_list)), m_fills(g_boxFound.fills) {}
+
 const CKDReg2D* KnownExtents::of(int i) {
     if (!m_boxes || i < 0) return nullptr;
+    // Candidates found since (of another group, within a search) end what was known.
+    if (g_boxFound.fills != m_fills || !boxFoundServes(m_grp)) {
+        m_boxes = nullptr;
+        return nullptr;
+    }
     const int n = m_list->ckGetCn();
     const int* at = m_list->ckGetData();
     // The lists visited follow the candidates' order: the search goes on from the last one.

@@ -80,12 +80,14 @@ const CKDReg2D* candidateExtents(const CZlEntGrp* g, const CKIntAr** list);
 // in ascending order of position (others cost a search from the start); null when not known.
 class KnownExtents {
 public:
-    explicit KnownExtents(const CZlEntGrp* g) : m_boxes(candidateExtents(g, &m_list)) {}
+    explicit KnownExtents(const CZlEntGrp* g);
     const CKDReg2D* of(int i);
 
 private:
+    const CZlEntGrp* m_grp;
     const CKIntAr* m_list = nullptr;
     const CKDReg2D* m_boxes;
+    unsigned long long m_fills;
     int m_at = 0;
 };
 
