@@ -129,12 +129,12 @@ const CKDReg2D* candidateExtents(const CZlEntGrp* g, const CKIntAr** list) {
 }
 
 KnownExtents::KnownExtents(const CZlEntGrp* g)
-    : m_grp(g), m_boxes(candidateExtents(g, &m_list)), m_fills(g_boxFound.fills) {}
+    : m_boxes(candidateExtents(g, &m_list)), m_fills(g_boxFound.fills) {}
 
 const CKDReg2D* KnownExtents::of(int i) {
     if (!m_boxes || i < 0) return nullptr;
     // Candidates found since (of another group, within a search) end what was known.
-    if (g_boxFound.fills != m_fills || !boxFoundServes(m_grp)) {
+    if (g_boxFound.fills != m_fills) {
         m_boxes = nullptr;
         return nullptr;
     }

@@ -84,7 +84,6 @@ public:
     const CKDReg2D* of(int i);
 
 private:
-    const CZlEntGrp* m_grp;
     const CKIntAr* m_list = nullptr;
     const CKDReg2D* m_boxes;
     unsigned long long m_fills;
