@@ -470,12 +470,16 @@ bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::
     // set is all clear between queries, so a query clears only what it marked.
     const size_t words = (m_ents.size() + 63) / 64;
     if (m_found.size() < words) m_found.resize(words, 0);
+    const size_t usedWords = (words + 63) / 64;
+    if (m_foundWords.size() < usedWords) m_foundWords.resize(usedWords, 0);
     m_marked.clear();
     struct Clear {
         EntBoxIndex& index;
         ~Clear() {
-            for (const int32_t i : index.m_marked)
+            for (const int32_t i : index.m_marked) {
                 index.m_found[size_t(i) >> 6] = 0;
+                index.m_foundWords[size_t(i) >> 12] = 0;
+            }
         }
     } clear{*this};
     size_t found = 0;
@@ -483,6 +487,7 @@ bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::
         uint64_t& w = m_found[size_t(i) >> 6];
         const uint64_t bit = uint64_t(1) << (i & 63);
         if (w & bit) return;
+        if (w == 0) m_foundWords[size_t(i) >> 12] |= uint64_t(1) << ((i >> 6) & 63);
         w |= bit;
         ++found;
         m_marked.push_back(i);
@@ -534,14 +539,18 @@ bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::
     }
     if (found > limit) return false;
     out.reserve(found);
-    if (found * 16 < words) {
-        // Few: sorted, rather than every word read.
+    if (found * 16 < usedWords) {
+        // Few: sorted, rather than the words in use looked for.
         out.assign(m_marked.begin(), m_marked.end());
         std::sort(out.begin(), out.end());
     } else {
-        for (size_t w = 0; w < words; ++w)
-            for (uint64_t bits = m_found[w]; bits != 0; bits &= bits - 1)
-                out.push_back(int(w * 64 + size_t(__builtin_ctzll(bits))));
+        // Only the words in use are read: the group's size does not add to a query's cost.
+        for (size_t u = 0; u < usedWords; ++u)
+            for (uint64_t used = m_foundWords[u]; used != 0; used &= used - 1) {
+                const size_t w = u * 64 + size_t(__builtin_ctzll(used));
+                for (uint64_t bits = m_found[w]; bits != 0; bits &= bits - 1)
+                    out.push_back(int(w * 64 + size_t(__builtin_ctzll(bits))));
+            }
     }
     if (inside)
         for (size_t k = 0; k < words; ++k)

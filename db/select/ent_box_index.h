@@ -109,6 +109,7 @@ private:
     std::vector<int32_t> m_unsorted; // positions set since m_byObj was sorted
     std::vector<uint64_t> m_found;  // positions found by the query running, one bit each
     std::vector<int32_t> m_marked;  // the same positions in the order found
+    std::vector<uint64_t> m_foundWords; // the words of m_found in use, one bit each
     std::vector<uint64_t> m_within; // those of them inside its box
     unsigned long long m_stamp = 0;
     bool m_built = false;

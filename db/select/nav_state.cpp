@@ -7,6 +7,7 @@
 #include "db/geom/sub_grp.h"
 
 #include <algorithm>
+#include <cmath>
 
 // ---------------------------------------------------------------- knot records
 
@@ -64,12 +65,14 @@ int _CKIdAr::coInc(int ent, double d) {
         if (!(d < GetAt(GetSize() - 1).m_d)) return -1;
         RemoveAt(GetSize() - 1);
     }
-    int pos = GetSize();
-    for (int i = 0; i < GetSize(); ++i)
-        if (GetAt(i).m_d > d) {
-            pos = i;
-            break;
-        }
+    // The first entry farther than d: found by halving while the entries are in order.
+    const _CKId* first = GetData();
+    const _CKId* last = first ? first + GetSize() : nullptr;
+    const auto farther = [d](const _CKId& e) { return e.m_d > d; };
+    const _CKId* at = m_bUnordered ? std::find_if(first, last, farther)
+                                   : std::partition_point(first, last, [&](const _CKId& e) { return !farther(e); });
+    const int pos = int(at - first);
+    if (std::isnan(d)) m_bUnordered = true;
     InsertAt(pos, _CKId{ent, d});
     return pos;
 }

@@ -54,6 +54,10 @@ public:
     int coInc(int ent, double d);
 
     int m_nCap = 100;
+
+private:
+    // A distance that is not a number was taken: the entries may be out of order since.
+    bool m_bUnordered = false;
 };
 
 // The entity indexes found near the cursor in one group.

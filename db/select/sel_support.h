@@ -94,6 +94,30 @@ inline bool outOfReach(CZlEnt* e, CZlEntGrp* grp, const tagDVT2D& p, double t) {
     return entReg(e, grp, r) && !r.kIsInSide(p, t);
 }
 
+// While one is alive, the next CZlEntGrp::ckRegClip keeps in boxes the extent it tested of each
+// entity it keeps, in the order of its output; boxes stays empty when it keeps entities without
+// testing them (a region over the whole group).
+class RegClipExtents {
+public:
+    explicit RegClipExtents(std::vector<CKDReg2D>& boxes) : m_saved(s_sink) {
+        boxes.clear();
+        s_sink = &boxes;
+    }
+    ~RegClipExtents() { s_sink = m_saved; }
+    RegClipExtents(const RegClipExtents&) = delete;
+    RegClipExtents& operator=(const RegClipExtents&) = delete;
+    // The sink for the clip starting now (taken once).
+    static std::vector<CKDReg2D>* take() {
+        std::vector<CKDReg2D>* sink = s_sink;
+        s_sink = nullptr;
+        return sink;
+    }
+
+private:
+    static std::vector<CKDReg2D>* s_sink;
+    std::vector<CKDReg2D>* m_saved;
+};
+
 // The positions a pass over the group must visit: those of the members whose extent may meet
 // the region widened by slack, or null when every member is to be visited.
 // (share: as EntBoxIndex::query takes it).

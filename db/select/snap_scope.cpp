@@ -8,6 +8,7 @@
 #include "db/geom/mvar.h"
 #include "db/select/filter.h"
 #include "db/select/pick_state.h"
+#include "db/select/sel_support.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,18 +93,58 @@ namespace zlsnap {
 
 bool g_plainSearch = false;
 
+namespace {
+
+struct BoxFound {
+    unsigned snapNo = 0;
+    CZlEntGrp* grp = nullptr;
+    CKIntAr list;
+    std::vector<CKDReg2D> boxes; // the extents tested, by entry of list (empty when not known)
+    unsigned long long fills = 0; // how often list was found
+};
+BoxFound g_boxFound;
+
+bool boxFoundServes(const CZlEntGrp* g) {
+    return _COSnapTolrStack::sm_bSnapping && !g_plainSearch && g_boxFound.snapNo == s_snapNo && g_boxFound.grp == g;
+}
+
+} // namespace
+
 const CKIntAr& boxCandidates(CZlEntGrp* g) {
-    static struct {
-        unsigned snapNo = 0;
-        CZlEntGrp* grp = nullptr;
-        CKIntAr list;
-    } found;
-    if (_COSnapTolrStack::sm_bSnapping && !g_plainSearch && found.snapNo == s_snapNo && found.grp == g)
-        return found.list;
+    BoxFound& found = g_boxFound;
+    if (boxFoundServes(g)) return found.list;
     found.snapNo = s_snapNo;
     found.grp = g;
+    ++found.fills;
+    const zlsel::RegClipExtents keep(found.boxes);
     g->ckRegClip(zlReadEnts(*g), g->ckGetEntCn(), nullptr, found.list, &_COSnapTolrStack::sm_regBox, 0, 0);
+    if (found.boxes.size() != size_t(std::max(0, found.list.ckGetCn()))) found.boxes.clear();
     return found.list;
+}
+
+const CKDReg2D* candidateExtents(const CZlEntGrp* g, const CKIntAr** list) {
+    if (!boxFoundServes(g) || g_boxFound.boxes.empty()) return nullptr;
+    *list = &g_boxFound.list;
+    return g_boxFound.boxes.data();
+}
+
+KnownExtents::KnownExtents(const CZlEntGrp* g)
+    : m_boxes(candidateExtents(g, &m_list)), m_fills(g_boxFound.fills) {}
+
+const CKDReg2D* KnownExtents::of(int i) {
+    if (!m_boxes || i < 0) return nullptr;
+    // Candidates found since (of another group, within a search) end what was known.
+    if (g_boxFound.fills != m_fills) {
+        m_boxes = nullptr;
+        return nullptr;
+    }
+    const int n = m_list->ckGetCn();
+    const int* at = m_list->ckGetData();
+    // The lists visited follow the candidates' order: the search goes on from the last one.
+    if (m_at > 0 && (m_at > n || at[m_at - 1] >= i)) m_at = 0;
+    while (m_at < n && at[m_at] < i) ++m_at;
+    if (m_at < n && at[m_at] == i) return &m_boxes[m_at++];
+    return nullptr;
 }
 
 SelFilterOff::SelFilterOff(_CTvFilter* f) : m_pFilter(f), m_bOn(f ? f->m_bFilterSelOn : 0) {

@@ -132,8 +132,11 @@ int CZlEntGrp::ckDispClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& ou
     return _ckDispClip(ents, n, list, out);
 }
 
+std::vector<CKDReg2D>* RegClipExtents::s_sink = nullptr;
+
 int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out, const CKDReg2D* reg,
                          int dispOnly, int print) {
+    std::vector<CKDReg2D>* const boxes = RegClipExtents::take();
     if (!ents || n <= 0) return 0;
     const double a = zlgrp::printAngle(m_pBase);
     const tagDVT2D org = zlgrp::printOrigin(m_pBase);
@@ -159,8 +162,10 @@ int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out
         const bool have = (print && e->ckType() == kTypeBlock) ? zlgrp::printReg(e, org, sn, cs, r)
                                                                 : entReg(e, this, r);
         // As kIsOverlap.
-        if (have && r.vmax.x > box.vmin.x && r.vmin.x < box.vmax.x && r.vmax.y > box.vmin.y && r.vmin.y < box.vmax.y)
+        if (have && r.vmax.x > box.vmin.x && r.vmin.x < box.vmax.x && r.vmax.y > box.vmin.y && r.vmin.y < box.vmax.y) {
             out.kInc(k);
+            if (boxes) boxes->push_back(r);
+        }
     };
     if (indexed) {
         for (int k : cands)

@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -871,6 +872,58 @@ std::string clipBothWays(CZlEntGrp* g, const CKDReg2D& box, int disp) {
     for (int k = 0; k < plain.ckGetCn(); ++k) b += std::to_string(plain[k]) + ",";
     EXPECT_EQ(a, b) << "box " << regOf(box);
     return a;
+}
+
+// Groups of many thousand members (the index reads its result over several words of words in
+// use), with boxes from a point to the whole drawing: the clip gives what the plain walk gives,
+// and the extents it keeps are those of its entries.
+TEST(SelectFastPath, RegionClipsOverManyMembersAsThePlainWalk) {
+    SmallIndexes small;
+    const long served = EntBoxIndex::s_served;
+    int withExtents = 0;
+    for (const double size : {1e-3, 1.0, 1e7}) {
+        CZlBase db(1);
+        CZlEntGrp* g = db.thisEntGrpRoot();
+        QRandomGenerator rng(quint32(size * 7) + 29);
+        const auto at = [&] { return tagDVT2D{rng.generateDouble() * 1000.0 * size, rng.generateDouble() * 1000.0 * size}; };
+        for (int i = 0; i < 9000; ++i) {
+            const tagDVT2D p = at();
+            const double r = (rng.bounded(10) == 0 ? 0.0 : rng.generateDouble() * 6.0) * size;
+            switch (rng.bounded(3)) {
+            case 0: g->ckInc(line(p, {p.x + r, p.y - r / 2}), 1, 0, nullptr); break;
+            case 1: g->ckInc(circle(p, r), 1, 0, nullptr); break;
+            default: g->ckInc(point(p), 1, 0, nullptr); break;
+            }
+        }
+        for (int step = 0; step < 80; ++step) {
+            SCOPED_TRACE(testing::Message() << "size " << size << " step " << step);
+            const tagDVT2D p = at();
+            const double half = size * std::pow(10.0, double(rng.bounded(5)) - 1.0);
+            const CKDReg2D box(p.x - half, p.y - half, p.x + half, p.y + half);
+            clipBothWays(g, box, 0);
+            std::vector<CKDReg2D> kept;
+            CKIntAr out;
+            {
+                const RegClipExtents keep(kept);
+                g->ckRegClip(g->ckGetEntData(), g->ckGetEntCn(), nullptr, out, &box, 0, 0);
+            }
+            // A box over the whole group keeps every member untested, without extents.
+            if (kept.empty() && out.ckGetCn() == g->ckGetEntCn()) continue;
+            ASSERT_EQ(kept.size(), size_t(out.ckGetCn()));
+            withExtents += out.ckGetCn() > 0;
+            const int saved = _oSetRegCent(1);
+            for (int k = 0; k < out.ckGetCn(); ++k) {
+                CKDReg2D r;
+                ASSERT_TRUE(entReg(g->ckGetEntAt(out[k]), g, r));
+                EXPECT_TRUE(r.vmin.x == kept[size_t(k)].vmin.x && r.vmin.y == kept[size_t(k)].vmin.y &&
+                            r.vmax.x == kept[size_t(k)].vmax.x && r.vmax.y == kept[size_t(k)].vmax.y);
+            }
+            _oSetRegCent(saved);
+            if (HasFailure()) return;
+        }
+    }
+    EXPECT_GT(EntBoxIndex::s_served - served, 150);
+    EXPECT_GT(withExtents, 80);
 }
 
 TEST(SelectFastPath, IndexedRegionClipsFollowEdits) {

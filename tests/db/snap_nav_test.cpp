@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,6 +36,48 @@ TEST(SnapNearList, KeepsOrderAndCapacity) {
     EXPECT_EQ(d.coInc(100, 5.0), -1);
     EXPECT_EQ(d.coInc(101, 4.0), 0);
     EXPECT_EQ(d.GetSize(), 100);
+}
+
+// The list against a plain model (each entry goes before the first farther one) over random
+// distances with many ties, at several scales and capacities, with and without a distance that
+// is not a number among them.
+TEST(SnapNearList, InsertsWhereALinearScanWould) {
+    struct Model {
+        std::vector<std::pair<int, double>> v;
+        int cap;
+        int inc(int ent, double d) {
+            if (cap >= 1 && int(v.size()) >= cap) {
+                if (!(d < v.back().second)) return -1;
+                v.pop_back();
+            }
+            size_t pos = v.size();
+            for (size_t i = 0; i < v.size(); ++i)
+                if (v[i].second > d) {
+                    pos = i;
+                    break;
+                }
+            v.insert(v.begin() + std::ptrdiff_t(pos), {ent, d});
+            return int(pos);
+        }
+    };
+    std::mt19937 rng(4099);
+    for (const double scale : {1e-3, 1.0, 1e7}) {
+        for (const int cap : {0, 1, 3, 100}) {
+            for (const bool nan : {false, true}) {
+                _CKIdAr a;
+                a.m_nCap = cap;
+                Model m{{}, cap};
+                for (int k = 0; k < 400; ++k) {
+                    double d = scale * double(rng() % 40) / 8.0;
+                    if (nan && k % 97 == 50) d = std::nan("");
+                    SCOPED_TRACE(testing::Message() << "scale " << scale << " cap " << cap << " step " << k);
+                    ASSERT_EQ(a.coInc(k, d), m.inc(k, d));
+                }
+                ASSERT_EQ(a.GetSize(), int(m.v.size()));
+                for (int i = 0; i < a.GetSize(); ++i) EXPECT_EQ(a[i].m_iEnt, m.v[size_t(i)].first);
+            }
+        }
+    }
 }
 
 TEST(SnapGroupLists, ValidityAndCopies) {

@@ -360,6 +360,40 @@ TEST(FlatDraw, ImageUsesItsCornerAsTransparentAndEmbossesWhenDisabled) {
     }
 }
 
+// The parts made ready to draw are kept: a drawing again, of another part, of the same bitmap
+// after a change, and of a copy changed in its own right, each gives what a first drawing gives.
+TEST(FlatDraw, KeptImagePartsFollowTheBitmapAndThePart) {
+    const auto draw = [](const QImage& src, int x, int w, bool disabled) {
+        QImage img(12, 12, QImage::Format_ARGB32_Premultiplied);
+        img.fill(QColor(0, 90, 0));
+        QPainter p(&img);
+        CorBtn2Part::_DrawImage(&p, CRect(0, 0, 12, 12), src, x, 0, w, 6, disabled, nullptr);
+        p.end();
+        return img;
+    };
+    QImage src(8, 6, QImage::Format_RGB32);
+    src.fill(qRgb(255, 0, 255));
+    for (int i = 1; i < 8; ++i) src.setPixel(i, i % 6, qRgb(20 * i, 0, 0));
+    for (bool disabled : {false, true}) {
+        SCOPED_TRACE(disabled ? "disabled" : "enabled");
+        const QImage first = draw(src, 0, 6, disabled);
+        EXPECT_EQ(draw(src, 0, 6, disabled), first);
+        const QImage other = draw(src, 2, 5, disabled);
+        EXPECT_NE(other, first);
+        QImage changed = src;
+        changed.setPixel(3, 1, qRgb(255, 0, 255));
+        changed.setPixel(4, 1, qRgb(0, 0, 200));
+        const QImage after = draw(changed, 0, 6, disabled);
+        EXPECT_NE(after, first);
+        // The same content in a bitmap of its own draws the same.
+        QImage same(8, 6, QImage::Format_RGB32);
+        for (int j = 0; j < 6; ++j)
+            for (int i = 0; i < 8; ++i) same.setPixel(i, j, changed.pixel(i, j));
+        EXPECT_EQ(draw(same, 0, 6, disabled), after);
+        EXPECT_EQ(draw(src, 0, 6, disabled), first);
+    }
+}
+
 TEST(FlatDraw, ArrowsAreTheTopLeftOfTheirBitmaps) {
     struct Case {
         BOOL large;

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QCursor>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -421,6 +422,56 @@ TEST_F(FlatCombo, FlatFaceFramesAndTransparentDropButton) {
     EXPECT_EQ(at(img, 1, 1), RGB(0, 0, 0));
     EXPECT_EQ(at(img, st.right, img.height() / 2), RGB(0, 0, 0));
     EXPECT_NE(at(img, st.right + 1, img.height() / 2), RGB(0, 0, 0));
+}
+
+// The flat face covers every pixel in opaque colours in each state, so the bar beneath is left
+// out of the paints of the edit part: after many texts the window shows what a whole paint of
+// the bar gives (a face with a pixel not covered would be blended into itself again).
+TEST_F(FlatCombo, FlatFaceIsOpaqueAndEditsLeaveTheWindowAsAWholePaint) {
+    BarCombo* combo = make();
+    BarCombo* list = make(CBS_DROPDOWNLIST, 731, CRect(10, 40, 130, 62));
+    list->SetCurSel(3);
+    const auto opaque = [](const QImage& img) {
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) != 255) return false;
+        return !img.isNull();
+    };
+    for (BarCombo* c : {combo, list}) {
+        SCOPED_TRACE(c == combo ? "edit" : "list");
+        EXPECT_TRUE(c->testAttribute(Qt::WA_OpaquePaintEvent));
+        EXPECT_TRUE(opaque(c->Render()));
+        QCursor::setPos(c->mapToGlobal(QPoint(5, 5)));
+        idle();
+        EXPECT_TRUE(opaque(c->Render()));
+        cursorAway();
+        idle();
+        c->SetTransparent(TRUE);
+        EXPECT_TRUE(opaque(c->Render()));
+        c->SetUndef(TRUE);
+        EXPECT_TRUE(opaque(c->Render()));
+        c->SetLockMode(3);
+        EXPECT_TRUE(opaque(c->Render()));
+        c->setEnabled(false);
+        EXPECT_TRUE(opaque(c->Render()));
+        c->setEnabled(true);
+        c->SetLockMode(0);
+        c->SetUndef(FALSE);
+    }
+    comboPump();
+    for (int i = 0; i < 24; ++i) {
+        combo->setEditText(QString::number(i * 137.25 - 900.0, 'g', 6));
+        combo->GetEdit()->setModified(false);
+        comboPump();
+    }
+    QScreen* screen = bar.screen();
+    ASSERT_NE(screen, nullptr);
+    const QImage shown = screen->grabWindow(bar.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), whole.size());
+    EXPECT_TRUE(shown == whole);
+    combo->EnableFlatFace(FALSE);
+    EXPECT_FALSE(combo->testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
 TEST_F(FlatCombo, DropDownListDrawsItsSelectionField) {

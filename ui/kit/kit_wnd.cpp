@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_map>
 
 void CCmdUI::Enable(BOOL on) {
     if (m_pAction) m_pAction->setEnabled(on != 0);
@@ -37,11 +38,44 @@ void CCmdUI::SetText(const QString& text) {
     if (m_pAction && m_pAction->text() != text) m_pAction->setText(text);
 }
 
-CKWnd::CKWnd(QWidget* self) : m_self(self) {}
+namespace {
 
-CKWnd::~CKWnd() = default;
+// The window part of each widget that has one, from its construction to its destruction: a
+// cross-cast between the two bases walks the class hierarchy, comparing names across
+// libraries, on every message.
+struct WndParts {
+    std::mutex lock;
+    std::unordered_map<const QWidget*, CKWnd*> byWidget;
+};
+WndParts& wndParts() {
+    static WndParts* parts = new WndParts;
+    return *parts;
+}
 
-CKWnd* CKWnd::FromWidget(const QWidget* w) { return dynamic_cast<CKWnd*>(const_cast<QWidget*>(w)); }
+} // namespace
+
+CKWnd::CKWnd(QWidget* self) : m_self(self) {
+    if (!self) return;
+    WndParts& parts = wndParts();
+    const std::lock_guard<std::mutex> hold(parts.lock);
+    parts.byWidget[self] = this;
+}
+
+CKWnd::~CKWnd() {
+    if (!m_self) return;
+    WndParts& parts = wndParts();
+    const std::lock_guard<std::mutex> hold(parts.lock);
+    const auto it = parts.byWidget.find(m_self);
+    if (it != parts.byWidget.end() && it->second == this) parts.byWidget.erase(it);
+}
+
+CKWnd* CKWnd::FromWidget(const QWidget* w) {
+    if (!w) return nullptr;
+    WndParts& parts = wndParts();
+    const std::lock_guard<std::mutex> hold(parts.lock);
+    const auto it = parts.byWidget.find(w);
+    return it != parts.byWidget.end() ? it->second : nullptr;
+}
 
 LRESULT CKWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     // A command sent or posted as a message: id in the low word, code in the high word, the

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMutex>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -22,11 +23,60 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 namespace {
 
 QRect toQRect(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+// A part of a bitmap made ready to draw: with the colour of its first pixel transparent, or for
+// a disabled control its silhouettes in the highlight and shadow colours (the pixels that are
+// neither that colour nor white). Null images for an empty part.
+using Prepared = std::pair<QImage, QImage>;
+
+Prepared preparePart(const QImage& src, int x, int y, int w, int h, bool disabled, COLORREF hilite, COLORREF shadow) {
+    const QRgb transparent = src.pixel(0, 0) | 0xFF000000u;
+    const QImage part = src.copy(x, y, w, h).convertToFormat(QImage::Format_ARGB32);
+    if (part.isNull()) return {};
+    if (disabled) {
+        auto silhouette = [&](COLORREF c) {
+            QImage s(part.size(), QImage::Format_ARGB32);
+            s.fill(Qt::transparent);
+            const QRgb colour = tvui::toQColor(c).rgb();
+            for (int j = 0; j < part.height(); ++j)
+                for (int i = 0; i < part.width(); ++i) {
+                    const QRgb p = part.pixel(i, j) | 0xFF000000u;
+                    if (p != transparent && p != 0xFFFFFFFFu) s.setPixel(i, j, colour);
+                }
+            return s;
+        };
+        return {silhouette(hilite), silhouette(shadow)};
+    }
+    QImage keyed = part;
+    for (int j = 0; j < keyed.height(); ++j)
+        for (int i = 0; i < keyed.width(); ++i)
+            if ((keyed.pixel(i, j) | 0xFF000000u) == transparent) keyed.setPixel(i, j, 0);
+    return {keyed, QImage()};
+}
+
+// The bars draw the same few parts on every repaint: each is made once per bitmap version,
+// place and colours.
+Prepared preparedPart(const QImage& src, int x, int y, int w, int h, bool disabled, COLORREF hilite,
+                      COLORREF shadow) {
+    using Key = std::tuple<qint64, int, int, int, int, bool, COLORREF, COLORREF>;
+    static QMutex lock;
+    static std::map<Key, Prepared> made;
+    const Key key{src.cacheKey(), x, y, w, h, disabled, hilite, shadow};
+    const QMutexLocker guard(&lock);
+    if (const auto it = made.find(key); it != made.end()) return it->second;
+    if (made.size() >= 512) made.clear();
+    const Prepared ready = preparePart(src, x, y, w, h, disabled, hilite, shadow);
+    made.emplace(key, ready);
+    return ready;
+}
 
 // The visual style's face of a tool-bar button: pressed, highlighted or regular.
 void fillToolbarButtonFace(QPainter* dc, const QRect& r, UINT flags) {
@@ -140,35 +190,21 @@ void CorBtn2Part::_DrawImage(QPainter* dc, const CRect& rect, const QImage& src,
         target = rect;
         if (rect.Height() > 23) target.DeflateRect(2, 2, 2, 2);
     }
-    const QRgb transparent = src.pixel(0, 0) | 0xFF000000u;
-    const QImage part = src.copy(x, y, w, h).convertToFormat(QImage::Format_ARGB32);
-    if (part.isNull()) return;
     const QRect qTarget(target.left, target.top, target.Width(), target.Height());
+    const COLORREF hilite = disabled ? tvui::visualColor(tvui::VisualColor::BarHilite) : 0;
+    const COLORREF shadow = disabled ? tvui::visualColor(tvui::VisualColor::BarShadow) : 0;
+    const Prepared images = preparedPart(src, x, y, w, h, disabled != 0, hilite, shadow);
+    if (images.first.isNull()) return;
     if (disabled) {
-        // The silhouette: pixels that are neither transparent nor white, in one brush colour.
-        auto silhouette = [&](COLORREF c) {
-            QImage s(part.size(), QImage::Format_ARGB32);
-            s.fill(Qt::transparent);
-            const QRgb colour = tvui::toQColor(c).rgb();
-            for (int j = 0; j < part.height(); ++j)
-                for (int i = 0; i < part.width(); ++i) {
-                    const QRgb p = part.pixel(i, j) | 0xFF000000u;
-                    if (p != transparent && p != 0xFFFFFFFFu) s.setPixel(i, j, colour);
-                }
-            return s;
-        };
-        const QImage hiliteImg = silhouette(tvui::visualColor(tvui::VisualColor::BarHilite));
-        const QImage shadowImg = silhouette(tvui::visualColor(tvui::VisualColor::BarShadow));
+        const QImage& hiliteImg = images.first;
+        const QImage& shadowImg = images.second;
         if (fit)
             dc->drawImage(qTarget.translated(1, 1), hiliteImg);
         else
             dc->drawImage(QPoint(image.left + 1, image.top + 1), hiliteImg);
         dc->drawImage(QPoint(image.left, image.top), shadowImg);
     } else {
-        QImage keyed = part;
-        for (int j = 0; j < keyed.height(); ++j)
-            for (int i = 0; i < keyed.width(); ++i)
-                if ((keyed.pixel(i, j) | 0xFF000000u) == transparent) keyed.setPixel(i, j, 0);
+        const QImage& keyed = images.first;
         if (fit && h > 16) {
             QRect t = qTarget;
             if (t.height() >= t.width() - 2) {

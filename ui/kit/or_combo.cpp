@@ -176,6 +176,7 @@ void CorComboEdit::focusOutEvent(QFocusEvent* e) {
 
 CorComboBox::CorComboBox(QWidget* parent) : CKComboCtrl(parent) {
     setStyle(flatComboStyle());
+    markOpaque();
     tvui::followIdleUpdates(this);
 }
 
@@ -209,6 +210,7 @@ void CorComboBox::setSwitch(DWORD bit, BOOL on) {
 
 void CorComboBox::EnableFlatFace(BOOL on) {
     setSwitch(ORCMB_FLAT, on);
+    markOpaque();
     // The edit part moves to the field of the face now drawn.
     QResizeEvent relayout(size(), size());
     QCoreApplication::sendEvent(this, &relayout);
@@ -551,7 +553,21 @@ void CorComboBox::resizeEvent(QResizeEvent* e) {
     placeEdit();
 }
 
+void CorComboBox::markOpaque() {
+    // The flat face paints every pixel of the combo in opaque colours: what lies beneath it
+    // (the bar, the frame) is not painted again when its edit part changes. The style's polish
+    // clears the attribute, so it is set again after each.
+    setAttribute(Qt::WA_OpaquePaintEvent, IsFlatFaceEnabled() != FALSE);
+}
+
+bool CorComboBox::event(QEvent* e) {
+    const bool done = CKComboCtrl::event(e);
+    if (e->type() == QEvent::Polish) markOpaque();
+    return done;
+}
+
 void CorComboBox::changeEvent(QEvent* e) {
     CKComboCtrl::changeEvent(e);
+    if (e->type() == QEvent::StyleChange) markOpaque();
     if (e->type() == QEvent::EnabledChange) Redraw();
 }

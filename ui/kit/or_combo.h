@@ -140,8 +140,11 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
+    bool event(QEvent* e) override;
 
     void setSwitch(DWORD bit, BOOL on);
+    // Opaque paint events while the flat face is on.
+    void markOpaque();
     void placeEdit();
     void paintFlat(QPainter* dc);
 
