@@ -317,11 +317,7 @@ public:
         const size_t i = position(group);
         if (i >= m_count) return def;
         switch (typeAt(i)) {
-        case ItemType::Real: {
-            double v;
-            std::memcpy(&v, &m_vals[i], sizeof v);
-            return v;
-        }
+        case ItemType::Real: return realAt(i);
         case ItemType::Int: return double(int64_t(m_vals[i]));
         default: return def;
         }
@@ -331,8 +327,7 @@ public:
         if (i >= m_count) return def;
         switch (typeAt(i)) {
         case ItemType::Real: {
-            double v;
-            std::memcpy(&v, &m_vals[i], sizeof v);
+            const double v = realAt(i);
             return std::isfinite(v) && std::fabs(v) < 9.0e15 ? int64_t(v) : def;
         }
         case ItemType::Int:
@@ -352,6 +347,11 @@ private:
                                                  : itemTypeOf(code);
     }
     Item itemAt(size_t i) const { return itemOf(m_codes[i], typeAt(i), m_vals[i]); }
+    double realAt(size_t i) const {
+        double v;
+        std::memcpy(&v, &m_vals[i], sizeof v);
+        return v;
+    }
     Record m_record;
     size_t m_count = 0;
     const int16_t* m_codes = nullptr;

@@ -64,16 +64,7 @@ QStringList runsAt(double s, double dx) {
 }
 
 std::string digestOf(CZlEntGrp* grp) {
-    QByteArray all = tvtest::typedRecordsOf(*grp, 20);
-    for (int k = 0; k < CZlGrpCn::SLOT_CN; ++k) all += QByteArray::number(grp->theEntCn().kGetSlot(k)) + ',';
-    CKDReg2D plain, cline;
-    plain.kPreReg();
-    cline.kPreReg();
-    all += QByteArray::number(grp->ckGetReg2D(&plain));
-    all += QByteArray::number(grp->ckGetReg2DCline(&cline));
-    all += QByteArray(reinterpret_cast<const char*>(&plain), sizeof(tagDREG2D));
-    all += QByteArray(reinterpret_cast<const char*>(&cline), sizeof(tagDREG2D));
-    return QCryptographicHash::hash(all, QCryptographicHash::Sha256).toHex().left(24).toStdString();
+    return QCryptographicHash::hash(readResultOf(*grp), QCryptographicHash::Sha256).toHex().left(24).toStdString();
 }
 
 TEST_F(DxfImportPinned, RunsOfMixedAttributesReadAsBefore) {

@@ -20,16 +20,7 @@ protected:
     // What the read made: every entity's record, the kind counters, both extents, and the boxes
     // shown since `boxes`.
     QByteArray made(size_t boxes) {
-        CZlEntGrp* grp = root();
-        QByteArray all = tvtest::typedRecordsOf(*grp, 20);
-        for (int k = 0; k < CZlGrpCn::SLOT_CN; ++k) all += QByteArray::number(grp->theEntCn().kGetSlot(k)) + ',';
-        CKDReg2D plain, cline;
-        plain.kPreReg();
-        cline.kPreReg();
-        all += QByteArray::number(grp->ckGetReg2D(&plain));
-        all += QByteArray::number(grp->ckGetReg2DCline(&cline));
-        all += QByteArray(reinterpret_cast<const char*>(&plain), sizeof(tagDREG2D));
-        all += QByteArray(reinterpret_cast<const char*>(&cline), sizeof(tagDREG2D));
+        QByteArray all = readResultOf(*root());
         for (size_t i = boxes; i < m_boxes.requests().size(); ++i) all += m_boxes.requests()[i].text.toUtf8() + '\n';
         return all;
     }

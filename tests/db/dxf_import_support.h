@@ -5,8 +5,11 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
+#include "db/core/grp_cn.h"
 #include "db/dxf/read/cnv_dxf.h"
+#include "db/geom/reg2d.h"
 #include "tests/db/dxf_read_support.h"
+#include "tests/db/file_records_support.h"
 
 #include <QStringList>
 
@@ -17,6 +20,21 @@
 #include <vector>
 
 namespace dxfimport {
+
+// What a read made of the group: every member's type and record, the kind counters and both
+// extents (with the answers of their calls), as bytes.
+inline QByteArray readResultOf(CZlEntGrp& grp) {
+    QByteArray all = tvtest::typedRecordsOf(grp, 20);
+    for (int k = 0; k < CZlGrpCn::SLOT_CN; ++k) all += QByteArray::number(grp.theEntCn().kGetSlot(k)) + ',';
+    CKDReg2D plain, cline;
+    plain.kPreReg();
+    cline.kPreReg();
+    all += QByteArray::number(grp.ckGetReg2D(&plain));
+    all += QByteArray::number(grp.ckGetReg2DCline(&cline));
+    all += QByteArray(reinterpret_cast<const char*>(&plain), sizeof(tagDREG2D));
+    all += QByteArray(reinterpret_cast<const char*>(&cline), sizeof(tagDREG2D));
+    return all;
+}
 
 // A DXF file: header variables, a layer table ("0" is always there) and entity records, each
 // given as group pairs.
