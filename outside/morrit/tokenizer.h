@@ -79,15 +79,20 @@ private:
     std::string m_error;
 };
 
-// The groups of a tokenizer read on a worker thread a few thousand ahead of the reader, for
-// readers that do much with each group. It gives what the tokenizer gives, in order; a text
-// stays valid until the next call. Small streams, and a process that cannot start a thread,
-// are read on the caller's thread. The tokenizer must not be used otherwise meanwhile.
+// The groups of a tokenizer read in batches on a worker thread a few thousand ahead of the
+// reader, for readers that do much with each group; a reader that finds no batch ready while
+// the worker is not filling one fills the next itself. It gives what the tokenizer gives, in
+// order; a text stays valid until the next call. Small streams, and a process that cannot
+// start a thread, are read on the caller's thread. The tokenizer must not be used otherwise
+// meanwhile.
 class TokenPipe {
 public:
     static constexpr int64_t kWorkerBytes = int64_t(4) << 20; // smallest stream read ahead
 
-    explicit TokenPipe(Tokenizer& tk);
+    // Who fills batches ahead: a worker (and the reader when none is ready), or only the
+    // reader, when it needs the next one (tests).
+    enum class Ahead { Worker, Reader };
+    explicit TokenPipe(Tokenizer& tk, Ahead ahead = Ahead::Worker);
     ~TokenPipe();
     TokenPipe(const TokenPipe&) = delete;
     TokenPipe& operator=(const TokenPipe&) = delete;

@@ -8,6 +8,8 @@
 #include <QDir>
 
 #include <atomic>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <cmath>
 #include <cstdio>
@@ -865,7 +867,8 @@ TEST_F(EngineFile, LaterSectionsKeepTheWholeLoad) {
 }
 
 // The pipe gives the groups the tokenizer gives, in every form, up to the same end: a whole
-// stream, or one cut inside a group.
+// stream, one cut inside a group, or one with a bad group code half-way; whether the worker
+// fills the batches ahead (the reader filling those it finds missing) or only the reader does.
 TEST(MorritPipe, GivesTheTokenizersGroups) {
     Groups g;
     section(g, "HEADER", header("AC1015"));
@@ -877,41 +880,117 @@ TEST(MorritPipe, GivesTheTokenizersGroups) {
     }
     section(g, "ENTITIES", ents);
     g.push_back({0, "EOF"});
+    enum class Damage { None, Cut, BadCode };
     for (const Form form : {Form::AsciiLf, Form::AsciiCrLf, Form::Binary1, Form::Binary2}) {
         std::string whole = render(g, form);
         ASSERT_GE(int64_t(whole.size()), TokenPipe::kWorkerBytes) << formName(form);
-        for (const bool cut : {false, true}) {
-            // Cut inside the last group: after its code, or inside its text.
-            const size_t drop = form == Form::AsciiLf ? 4 : form == Form::AsciiCrLf ? 5 : 2;
-            const std::string bytes = cut ? whole.substr(0, whole.size() - drop) : whole;
-            Tokenizer direct, piped;
-            direct.openMemory(bytes.data(), bytes.size());
-            piped.openMemory(bytes.data(), bytes.size());
-            TokenPipe pipe(piped);
-            Token a, b;
-            size_t n = 0, differ = 0;
-            Tokenizer::Next na, nb;
-            for (;;) {
-                na = direct.next(a);
-                nb = pipe.next(b);
-                if (na != nb || na != Tokenizer::Next::Token) break;
-                ++n;
-                bool same = a.code == b.code && a.type == b.type && a.binaryChunk == b.binaryChunk;
-                if (a.type == ItemType::Real) same = same && std::memcmp(&a.real, &b.real, sizeof a.real) == 0;
-                if (a.type == ItemType::Int || a.type == ItemType::Handle) same = same && a.integer == b.integer;
-                if (a.type == ItemType::Text || a.type == ItemType::Handle) same = same && a.text == b.text;
-                if (!same) ++differ;
+        const bool ascii = form == Form::AsciiLf || form == Form::AsciiCrLf;
+        for (const Damage damage : {Damage::None, Damage::Cut, Damage::BadCode}) {
+            if (damage == Damage::BadCode && !ascii) continue;
+            std::string bytes = whole;
+            if (damage == Damage::Cut) {
+                // Cut inside the last group: after its code, or inside its text.
+                bytes.resize(whole.size() - (form == Form::AsciiLf ? 4 : form == Form::AsciiCrLf ? 5 : 2));
+            } else if (damage == Damage::BadCode) {
+                // The code line of a record half-way through the stream.
+                const std::string nl = form == Form::AsciiCrLf ? "\r\n" : "\n";
+                const size_t at = bytes.find(nl + "0" + nl + "TEXT", bytes.size() / 2);
+                ASSERT_NE(at, std::string::npos);
+                bytes[at + nl.size()] = 'x';
             }
-            EXPECT_EQ(na, nb) << formName(form) << " cut " << cut;
-            EXPECT_EQ(na, cut ? Tokenizer::Next::Error : Tokenizer::Next::End) << formName(form);
-            EXPECT_EQ(direct.error(), pipe.error()) << formName(form);
-            EXPECT_EQ(direct.binary(), pipe.binary()) << formName(form);
-            EXPECT_EQ(differ, 0u) << formName(form);
-            EXPECT_GE(n, g.size() - 10) << formName(form);
-            // The end stays the end.
-            EXPECT_EQ(pipe.next(b), nb);
+            for (const TokenPipe::Ahead ahead : {TokenPipe::Ahead::Worker, TokenPipe::Ahead::Reader}) {
+                SCOPED_TRACE(std::string(formName(form)) + " damage " + std::to_string(int(damage)) + " ahead " +
+                             std::to_string(int(ahead)));
+                Tokenizer direct, piped;
+                direct.openMemory(bytes.data(), bytes.size());
+                piped.openMemory(bytes.data(), bytes.size());
+                TokenPipe pipe(piped, ahead);
+                Token a, b;
+                size_t n = 0, differ = 0;
+                Tokenizer::Next na, nb;
+                for (;;) {
+                    na = direct.next(a);
+                    nb = pipe.next(b);
+                    if (na != nb || na != Tokenizer::Next::Token) break;
+                    ++n;
+                    bool same = a.code == b.code && a.type == b.type && a.binaryChunk == b.binaryChunk;
+                    if (a.type == ItemType::Real) same = same && std::memcmp(&a.real, &b.real, sizeof a.real) == 0;
+                    if (a.type == ItemType::Int || a.type == ItemType::Handle) same = same && a.integer == b.integer;
+                    if (a.type == ItemType::Text || a.type == ItemType::Handle) same = same && a.text == b.text;
+                    if (!same) ++differ;
+                }
+                EXPECT_EQ(na, nb);
+                EXPECT_EQ(na, damage == Damage::None ? Tokenizer::Next::End : Tokenizer::Next::Error);
+                EXPECT_EQ(direct.error(), pipe.error());
+                EXPECT_EQ(direct.binary(), pipe.binary());
+                EXPECT_EQ(differ, 0u);
+                if (damage == Damage::BadCode) {
+                    EXPECT_EQ(pipe.error(), "bad group code");
+                    EXPECT_LT(n, g.size() * 3 / 4);
+                    EXPECT_GT(n, g.size() / 4);
+                } else {
+                    EXPECT_GE(n, g.size() - 10);
+                }
+                // The end stays the end.
+                EXPECT_EQ(pipe.next(b), nb);
+            }
         }
     }
+}
+
+// Reads bytes through a pipe with little address space left: 0 when the reader got the groups
+// before the batch that ran out, then std::bad_alloc, and again on the next call.
+int readWithLittleMemory(const std::string& bytes, TokenPipe::Ahead ahead, int groups) {
+    const auto addressSpace = [] {
+        std::FILE* f = std::fopen("/proc/self/status", "r");
+        if (!f) return int64_t(0);
+        char line[256];
+        int64_t kb = 0;
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "VmSize:", 7) == 0) kb = std::atoll(line + 7);
+        std::fclose(f);
+        return kb * 1024;
+    };
+    Tokenizer tk;
+    tk.openMemory(bytes.data(), bytes.size());
+    TokenPipe pipe(tk, ahead);
+    // Free memory the earlier tests left at the top of the heap goes back first.
+    ::malloc_trim(0);
+    rlimit old{};
+    ::getrlimit(RLIMIT_AS, &old);
+    rlimit tight = old;
+    tight.rlim_cur = rlim_t(addressSpace() + (int64_t(4) << 20));
+    ::setrlimit(RLIMIT_AS, &tight);
+    Token t;
+    int given = 0, thrown = 0;
+    try {
+        while (pipe.next(t) == Tokenizer::Next::Token) ++given;
+    } catch (const std::bad_alloc&) {
+        ++thrown;
+    }
+    try {
+        pipe.next(t);
+    } catch (const std::bad_alloc&) {
+        ++thrown;
+    }
+    ::setrlimit(RLIMIT_AS, &old);
+    std::fprintf(stderr, "given %d of %d, thrown %d\n", given, groups, thrown);
+    return thrown == 2 && given >= 2 && given < groups ? 0 : 1;
+}
+
+// Memory running out while a batch is filled, by the worker or by the reader, reaches the reader.
+TEST(MorritPipe, MemoryRunningOutReachesTheReader) {
+    // Texts near the longest line: the batch holding them grows its room for texts past what
+    // the allocator would find free on its heap.
+    Groups g;
+    Groups ents;
+    for (int i = 0; i < 40; ++i) ents.insert(ents.end(), {{0, "TEXT"}, {1, std::string(900000, char('a' + i))}});
+    section(g, "ENTITIES", ents);
+    const std::string bytes = render(g, Form::AsciiLf);
+    ASSERT_GE(int64_t(bytes.size()), TokenPipe::kWorkerBytes);
+    for (const TokenPipe::Ahead ahead : {TokenPipe::Ahead::Worker, TokenPipe::Ahead::Reader})
+        EXPECT_EXIT(std::exit((readWithLittleMemory(bytes, ahead, int(g.size())))), ::testing::ExitedWithCode(0), "")
+            << int(ahead);
 }
 
 // A pipe dropped after a few groups stops its worker, which may be waiting to hand more over.
