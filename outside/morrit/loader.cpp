@@ -45,7 +45,16 @@ public:
 private:
     enum class Step { Ok, Fail, Stop };
 
-    bool nextToken(Token& t);
+    bool nextToken(Token& t) {
+        if (m_pending) {
+            m_pending = false;
+            t = m_tok;
+            return true;
+        }
+        const Tokenizer::Next n = m_pipe.next(t);
+        return n == Tokenizer::Next::Token || failAtEnd(n);
+    }
+    bool failAtEnd(Tokenizer::Next n);
     bool fail(const char* why) {
         if (m_message.empty()) m_message = why;
         return false;
@@ -112,17 +121,8 @@ private:
     uint32_t m_sinkMark = 0;    // the first record it takes
 };
 
-bool Loader::nextToken(Token& t) {
-    if (m_pending) {
-        m_pending = false;
-        t = m_tok;
-        return true;
-    }
-    const Tokenizer::Next n = m_pipe.next(t);
-    if (n != Tokenizer::Next::Token) {
-        return fail(n == Tokenizer::Next::End ? "data ends inside a section" : m_pipe.error().c_str());
-    }
-    return true;
+bool Loader::failAtEnd(Tokenizer::Next n) {
+    return fail(n == Tokenizer::Next::End ? "data ends inside a section" : m_pipe.error().c_str());
 }
 
 TextId Loader::text(const Token& t) {

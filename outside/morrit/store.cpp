@@ -136,28 +136,6 @@ uint32_t Store::beginRecord(int kind, std::string_view typeName) {
     return uint32_t(m_recs.size() - 1);
 }
 
-void Store::addReal(int code, double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    m_codes.push_back(int16_t(code));
-    m_vals.push_back(bits);
-}
-
-void Store::addInt(int code, int64_t v) {
-    m_codes.push_back(int16_t(code));
-    m_vals.push_back(uint64_t(v));
-}
-
-void Store::addHandle(int code, uint64_t v) {
-    m_codes.push_back(int16_t(code));
-    m_vals.push_back(v);
-}
-
-void Store::addText(int code, TextId t) {
-    m_codes.push_back(int16_t(code));
-    m_vals.push_back(t);
-}
-
 void Store::addItem(const Item& item) {
     switch (item.type) {
     case ItemType::Real: addReal(item.code, item.real); break;
