@@ -286,8 +286,20 @@ bool Loader::readRecordItems(RecordMode mode, Store::Layout* layout) {
     bool inXdata = false;
     bool layoutSubclass = false;
     int lastCode = -1;
+    const bool items = mode == RecordMode::Entity || mode == RecordMode::Table;
     for (;;) {
-        if (!nextToken(t)) return false;
+        const TokenPipe::Group* g = m_pending ? nullptr : m_pipe.take();
+        if (g && items && g->code < 100 && (g->type == ItemType::Real || g->type == ItemType::Int) &&
+            (inXdata || !inAppGroup)) {
+            // A number group of a record, taken straight from the batch: as the groups below.
+            if (m_st->itemTotal() >= kMaxItems) return fail("too many groups");
+            if (g->type == ItemType::Real) m_st->addReal(g->code, g->real);
+            else m_st->addInt(g->code, g->integer);
+            lastCode = g->code;
+            continue;
+        }
+        if (g) m_pipe.toToken(*g, t);
+        else if (!nextToken(t)) return false;
         if (t.code == 0) {
             m_tok = t;
             m_pending = true;

@@ -97,29 +97,6 @@ public:
     TokenPipe(const TokenPipe&) = delete;
     TokenPipe& operator=(const TokenPipe&) = delete;
 
-    // As Tokenizer::next; memory running out on the worker throws std::bad_alloc here.
-    Tokenizer::Next next(Token& t) {
-        if (m_at == m_end) return refill(t);
-        const Group& g = *m_at++;
-        t.code = g.code;
-        t.type = g.type;
-        t.binaryChunk = g.binaryChunk;
-        switch (g.type) {
-        case ItemType::Real: t.real = g.real; break;
-        case ItemType::Int: t.integer = g.integer; break;
-        case ItemType::Text: t.text = textOf(g); break;
-        case ItemType::Handle:
-            t.text = textOf(g);
-            std::memcpy(&t.integer, t.text.data() + t.text.size(), sizeof t.integer);
-            break;
-        }
-        return Tokenizer::Next::Token;
-    }
-    const std::string& error() const;
-    bool binary() const;
-    // Tokenizer::sectionAhead for what follows the last group given.
-    bool sectionAhead(std::initializer_list<std::string_view> names);
-
     // A group as handed over: its number, or where its text is in the batch's texts (a 4-byte
     // length, the bytes, and for a handle its value).
     struct Group {
@@ -132,6 +109,35 @@ public:
         ItemType type;
         bool binaryChunk;
     };
+
+    // As Tokenizer::next; memory running out on the worker throws std::bad_alloc here.
+    Tokenizer::Next next(Token& t) {
+        if (m_at == m_end) return refill(t);
+        toToken(*m_at++, t);
+        return Tokenizer::Next::Token;
+    }
+    // The next group straight from the batch being read, without making a token; null when the
+    // batch is used up (or there are none), and next() reads on. Valid as a token's text.
+    const Group* take() { return m_at != m_end ? m_at++ : nullptr; }
+    // A group taken, as next() gives it.
+    void toToken(const Group& g, Token& t) const {
+        t.code = g.code;
+        t.type = g.type;
+        t.binaryChunk = g.binaryChunk;
+        switch (g.type) {
+        case ItemType::Real: t.real = g.real; break;
+        case ItemType::Int: t.integer = g.integer; break;
+        case ItemType::Text: t.text = textOf(g); break;
+        case ItemType::Handle:
+            t.text = textOf(g);
+            std::memcpy(&t.integer, t.text.data() + t.text.size(), sizeof t.integer);
+            break;
+        }
+    }
+    const std::string& error() const;
+    bool binary() const;
+    // Tokenizer::sectionAhead for what follows the last group given.
+    bool sectionAhead(std::initializer_list<std::string_view> names);
 
 private:
     struct Shared;
