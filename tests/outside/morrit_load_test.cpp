@@ -993,6 +993,63 @@ TEST(MorritPipe, MemoryRunningOutReachesTheReader) {
             << int(ahead);
 }
 
+// The groups of a record read from a large stream (read ahead in batches, number groups taken
+// straight from them) are stored as from a small one read group by group: numbers inside an
+// application group left out, numbers of the extended data kept, reals to the bit at every scale.
+TEST_F(EngineFile, LargeStreamRecordsStoredAsSmallOnes) {
+    const auto drawing = [](int lines) {
+        Groups g;
+        section(g, "HEADER", header("AC1015"));
+        Groups ents;
+        const double scales[] = {1e-3, 1.0, 1e3, 1e7};
+        for (int i = 0; i < lines; ++i) {
+            char hex[16], x[32], y[32];
+            std::snprintf(hex, sizeof hex, "%X", 0x100 + i);
+            const double s = scales[i % 4];
+            std::snprintf(x, sizeof x, "%.17g", s * (i % 97) / 7.0);
+            std::snprintf(y, sizeof y, "%.17g", -s * (i % 89) / 3.0);
+            ents.insert(ents.end(), {{0, "LINE"}, {5, hex}, {102, "{ACAD_REACTORS"}, {330, "1F"}, {62, "3"},
+                                     {40, "9.5"}, {102, "}"}, {100, "AcDbEntity"}, {8, "L1"}, {62, "1"},
+                                     {10, x}, {20, y}, {30, i % 5 ? "0" : "-0"}, {11, y}, {21, x}, {31, "1e-300"},
+                                     {1001, "APP"}, {1040, "0.5"}, {1070, "7"}, {10, x}});
+        }
+        section(g, "ENTITIES", ents);
+        g.push_back({0, "EOF"});
+        return render(g, Form::AsciiLf);
+    };
+    const auto itemsOf = [](size_t records) {
+        std::vector<std::vector<std::pair<int, uint64_t>>> out;
+        const Space* sp = engGetRoot().space(1);
+        if (!sp) return out;
+        for (size_t r = 0; r < records && r < sp->modelSpace.count(); ++r) {
+            const Record rec = sp->modelSpace.at(r);
+            out.emplace_back();
+            for (size_t i = 0; i < rec.itemCount(); ++i) {
+                const Item it = rec.item(i);
+                uint64_t v = uint64_t(it.integer);
+                if (it.type == ItemType::Real) std::memcpy(&v, &it.real, sizeof v);
+                if (it.type == ItemType::Text) v = it.text;
+                out.back().emplace_back(it.code, v);
+            }
+        }
+        return out;
+    };
+    const int few = 40;
+    const std::string small = drawing(few);
+    ASSERT_LT(int64_t(small.size()), TokenPipe::kWorkerBytes);
+    ASSERT_EQ(load(small, "small.dxf").status.result, kLoadOk);
+    const auto expected = itemsOf(few);
+    ASSERT_EQ(expected.size(), size_t(few));
+    // Handle, layer, colour 1, the two points, then the extended data.
+    EXPECT_EQ(expected[0].size(), 13u);
+    EXPECT_EQ(expected[0][2], std::make_pair(62, uint64_t(1)));
+    const std::string large = drawing(40000);
+    ASSERT_GE(int64_t(large.size()), TokenPipe::kWorkerBytes);
+    ASSERT_EQ(load(large, "large.dxf").status.result, kLoadOk);
+    EXPECT_EQ(engGetRoot().space(1)->modelSpace.count(), 40000u);
+    EXPECT_EQ(itemsOf(few), expected);
+}
+
 // A pipe dropped after a few groups stops its worker, which may be waiting to hand more over.
 TEST(MorritPipe, DroppedEarlyStopsItsWorker) {
     Groups g;
