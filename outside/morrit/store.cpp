@@ -19,20 +19,6 @@ std::string upperAscii(std::string_view s) {
 
 namespace {
 
-constexpr ItemType computeItemType(int code) {
-    if (code == 5 || code == 105 || (code >= 320 && code <= 369) || (code >= 390 && code <= 399) ||
-        code == 480 || code == 481 || code == 1005)
-        return ItemType::Handle;
-    if ((code >= 10 && code <= 59) || (code >= 110 && code <= 149) || (code >= 210 && code <= 239) ||
-        (code >= 460 && code <= 469) || (code >= 1010 && code <= 1059))
-        return ItemType::Real;
-    if ((code >= 60 && code <= 99) || (code >= 160 && code <= 179) || (code >= 270 && code <= 299) ||
-        (code >= 370 && code <= 389) || (code >= 400 && code <= 409) || (code >= 420 && code <= 429) ||
-        (code >= 440 && code <= 459) || (code >= 1060 && code <= 1071))
-        return ItemType::Int;
-    return ItemType::Text;
-}
-
 // The types of the codes a file may hold, looked up rather than worked out per item.
 struct ItemTypes {
     static constexpr int kCodes = kTypedCodes;
