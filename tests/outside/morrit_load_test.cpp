@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <chrono>
+#include <thread>
 
 using namespace morrit;
 using namespace morrit_test;
@@ -898,9 +900,17 @@ TEST(MorritPipe, GivesTheTokenizersGroups) {
                 ASSERT_NE(at, std::string::npos);
                 bytes[at + nl.size()] = 'x';
             }
-            for (const TokenPipe::Ahead ahead : {TokenPipe::Ahead::Worker, TokenPipe::Ahead::Reader}) {
+            // The reader as fast as it can be, pausing now and then (the worker runs ahead and
+            // the reader catches up), or filling every batch itself.
+            struct Reading {
+                TokenPipe::Ahead ahead;
+                bool pauses;
+            };
+            for (const Reading reading : {Reading{TokenPipe::Ahead::Worker, false}, Reading{TokenPipe::Ahead::Worker, true},
+                                          Reading{TokenPipe::Ahead::Reader, false}}) {
+                const TokenPipe::Ahead ahead = reading.ahead;
                 SCOPED_TRACE(std::string(formName(form)) + " damage " + std::to_string(int(damage)) + " ahead " +
-                             std::to_string(int(ahead)));
+                             std::to_string(int(ahead)) + " pauses " + std::to_string(reading.pauses));
                 Tokenizer direct, piped;
                 direct.openMemory(bytes.data(), bytes.size());
                 piped.openMemory(bytes.data(), bytes.size());
@@ -913,6 +923,7 @@ TEST(MorritPipe, GivesTheTokenizersGroups) {
                     nb = pipe.next(b);
                     if (na != nb || na != Tokenizer::Next::Token) break;
                     ++n;
+                    if (reading.pauses && n % 50000 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(3));
                     bool same = a.code == b.code && a.type == b.type && a.binaryChunk == b.binaryChunk;
                     if (a.type == ItemType::Real) same = same && std::memcmp(&a.real, &b.real, sizeof a.real) == 0;
                     if (a.type == ItemType::Int || a.type == ItemType::Handle) same = same && a.integer == b.integer;
