@@ -3,6 +3,7 @@
 #include "outside/morrit/engine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -109,6 +110,7 @@ private:
     size_t m_nextRecent = 0;
     std::string m_message;
     uint32_t m_sinceCheck = 0;
+    size_t m_firstXdata = 0; // position of the first 1001 item readRecordItems added (SIZE_MAX: none)
     std::string m_lastType; // type name of the last entity and its kind
     int m_lastKind = kKindOther;
     size_t m_made = 0; // records made from exploded hatches
@@ -287,6 +289,7 @@ bool Loader::readRecordItems(RecordMode mode, Store::Layout* layout) {
     bool layoutSubclass = false;
     int lastCode = -1;
     const bool items = mode == RecordMode::Entity || mode == RecordMode::Table;
+    m_firstXdata = SIZE_MAX;
     for (;;) {
         const TokenPipe::Group* g = m_pending ? nullptr : m_pipe.take();
         if (g && items && g->code < 100 && (g->type == ItemType::Real || g->type == ItemType::Int) &&
@@ -326,6 +329,7 @@ bool Loader::readRecordItems(RecordMode mode, Store::Layout* layout) {
             if (mode == RecordMode::Entity && t.code == 330 && (lastCode == 5 || lastCode == -1)) continue;
         }
         if (m_st->itemTotal() >= kMaxItems) return fail("too many groups");
+        if (t.code == 1001 && m_firstXdata > m_st->itemTotal()) m_firstXdata = m_st->itemTotal();
         // Group 5 of a DIMSTYLE record names the arrow block.
         const ItemType type = mode == RecordMode::Table && t.code == 5 && m_st->recordCount() != 0
                                   ? m_st->itemType(m_st->recordCount() - 1, t.code)
@@ -448,7 +452,7 @@ Loader::Step Loader::readEntities(std::vector<uint32_t>* list, bool inBlocks) {
         }
         const uint32_t rec = m_st->beginRecord(m_lastKind, t.text);
         if (!readRecordItems(RecordMode::Entity)) return Step::Fail;
-        m_st->endRecord();
+        m_st->endRecord(std::min(m_firstXdata, m_st->itemTotal()));
         addEntity(rec, *list);
         // A run ends after a record of the file that stands alone.
         if (m_sinking && !inBlocks && list->size() >= kSinkRun && list->back() == rec &&

@@ -131,6 +131,12 @@ void Store::addItem(const Item& item) {
     }
 }
 
+void Store::endRecord(size_t firstXdata) {
+    RecInfo& info = m_recs.back();
+    info.count = uint32_t(m_codes.size() - info.first);
+    info.xdata = uint32_t(std::min<size_t>(firstXdata - info.first, info.count));
+}
+
 void Store::endRecord() {
     RecInfo& info = m_recs.back();
     info.count = uint32_t(m_codes.size() - info.first);

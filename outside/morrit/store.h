@@ -54,6 +54,9 @@ public:
     void addText(int code, TextId t) { addValue(code, t); }
     void addItem(const Item& item);
     void endRecord();
+    // endRecord when the builder knows the position of the record's first 1001 item among
+    // all items (itemTotal() when it added none).
+    void endRecord(size_t firstXdata);
     uint32_t recordCount() const { return uint32_t(m_recs.size()); }
     size_t itemTotal() const { return m_codes.size(); }
 
