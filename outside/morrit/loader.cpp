@@ -3,6 +3,7 @@
 #include "outside/morrit/engine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -45,7 +46,16 @@ public:
 private:
     enum class Step { Ok, Fail, Stop };
 
-    bool nextToken(Token& t);
+    bool nextToken(Token& t) {
+        if (m_pending) {
+            m_pending = false;
+            t = m_tok;
+            return true;
+        }
+        const Tokenizer::Next n = m_pipe.next(t);
+        return n == Tokenizer::Next::Token || failAtEnd(n);
+    }
+    bool failAtEnd(Tokenizer::Next n);
     bool fail(const char* why) {
         if (m_message.empty()) m_message = why;
         return false;
@@ -100,6 +110,7 @@ private:
     size_t m_nextRecent = 0;
     std::string m_message;
     uint32_t m_sinceCheck = 0;
+    size_t m_firstXdata = 0; // position of the first 1001 item readRecordItems added (SIZE_MAX: none)
     std::string m_lastType; // type name of the last entity and its kind
     int m_lastKind = kKindOther;
     size_t m_made = 0; // records made from exploded hatches
@@ -112,17 +123,8 @@ private:
     uint32_t m_sinkMark = 0;    // the first record it takes
 };
 
-bool Loader::nextToken(Token& t) {
-    if (m_pending) {
-        m_pending = false;
-        t = m_tok;
-        return true;
-    }
-    const Tokenizer::Next n = m_pipe.next(t);
-    if (n != Tokenizer::Next::Token) {
-        return fail(n == Tokenizer::Next::End ? "data ends inside a section" : m_pipe.error().c_str());
-    }
-    return true;
+bool Loader::failAtEnd(Tokenizer::Next n) {
+    return fail(n == Tokenizer::Next::End ? "data ends inside a section" : m_pipe.error().c_str());
 }
 
 TextId Loader::text(const Token& t) {
@@ -286,8 +288,21 @@ bool Loader::readRecordItems(RecordMode mode, Store::Layout* layout) {
     bool inXdata = false;
     bool layoutSubclass = false;
     int lastCode = -1;
+    const bool items = mode == RecordMode::Entity || mode == RecordMode::Table;
+    m_firstXdata = SIZE_MAX;
     for (;;) {
-        if (!nextToken(t)) return false;
+        const TokenPipe::Group* g = m_pending ? nullptr : m_pipe.take();
+        if (g && items && g->code < 100 && (g->type == ItemType::Real || g->type == ItemType::Int) &&
+            (inXdata || !inAppGroup)) {
+            // A number group of a record, taken straight from the batch: as the groups below.
+            if (m_st->itemTotal() >= kMaxItems) return fail("too many groups");
+            if (g->type == ItemType::Real) m_st->addReal(g->code, g->real);
+            else m_st->addInt(g->code, g->integer);
+            lastCode = g->code;
+            continue;
+        }
+        if (g) m_pipe.toToken(*g, t);
+        else if (!nextToken(t)) return false;
         if (t.code == 0) {
             m_tok = t;
             m_pending = true;
@@ -314,6 +329,7 @@ bool Loader::readRecordItems(RecordMode mode, Store::Layout* layout) {
             if (mode == RecordMode::Entity && t.code == 330 && (lastCode == 5 || lastCode == -1)) continue;
         }
         if (m_st->itemTotal() >= kMaxItems) return fail("too many groups");
+        if (t.code == 1001 && m_firstXdata > m_st->itemTotal()) m_firstXdata = m_st->itemTotal();
         // Group 5 of a DIMSTYLE record names the arrow block.
         const ItemType type = mode == RecordMode::Table && t.code == 5 && m_st->recordCount() != 0
                                   ? m_st->itemType(m_st->recordCount() - 1, t.code)
@@ -436,7 +452,7 @@ Loader::Step Loader::readEntities(std::vector<uint32_t>* list, bool inBlocks) {
         }
         const uint32_t rec = m_st->beginRecord(m_lastKind, t.text);
         if (!readRecordItems(RecordMode::Entity)) return Step::Fail;
-        m_st->endRecord();
+        m_st->endRecord(std::min(m_firstXdata, m_st->itemTotal()));
         addEntity(rec, *list);
         // A run ends after a record of the file that stands alone.
         if (m_sinking && !inBlocks && list->size() >= kSinkRun && list->back() == rec &&

@@ -101,6 +101,20 @@ using TextId = uint32_t;
 // One group of a record: code and value. The type follows from the group code.
 enum class ItemType : uint8_t { Real, Int, Handle, Text };
 ItemType itemTypeOf(int code);
+// itemTypeOf worked out; folds to a constant where the code is known when compiling.
+constexpr ItemType computeItemType(int code) {
+    if (code == 5 || code == 105 || (code >= 320 && code <= 369) || (code >= 390 && code <= 399) ||
+        code == 480 || code == 481 || code == 1005)
+        return ItemType::Handle;
+    if ((code >= 10 && code <= 59) || (code >= 110 && code <= 149) || (code >= 210 && code <= 239) ||
+        (code >= 460 && code <= 469) || (code >= 1010 && code <= 1059))
+        return ItemType::Real;
+    if ((code >= 60 && code <= 99) || (code >= 160 && code <= 179) || (code >= 270 && code <= 299) ||
+        (code >= 370 && code <= 389) || (code >= 400 && code <= 409) || (code >= 420 && code <= 429) ||
+        (code >= 440 && code <= 459) || (code >= 1060 && code <= 1071))
+        return ItemType::Int;
+    return ItemType::Text;
+}
 // The item types of the group codes 0 to kTypedCodes - 1, as itemTypeOf answers them.
 inline constexpr int kTypedCodes = 1072;
 extern const ItemType* const kCodeItemTypes;
@@ -316,7 +330,7 @@ public:
     double real(int group, double def) const {
         const size_t i = position(group);
         if (i >= m_count) return def;
-        switch (typeAt(i)) {
+        switch (typeOfGroup(group)) {
         case ItemType::Real: return realAt(i);
         case ItemType::Int: return double(int64_t(m_vals[i]));
         default: return def;
@@ -325,7 +339,7 @@ public:
     int64_t integer(int group, int64_t def) const {
         const size_t i = position(group);
         if (i >= m_count) return def;
-        switch (typeAt(i)) {
+        switch (typeOfGroup(group)) {
         case ItemType::Real: {
             const double v = realAt(i);
             return std::isfinite(v) && std::fabs(v) < 9.0e15 ? int64_t(v) : def;
@@ -345,6 +359,12 @@ private:
         return code == 5 && m_fiveIsText ? ItemType::Text
                : code >= 0 && code < kTypedCodes ? kCodeItemTypes[code]
                                                  : itemTypeOf(code);
+    }
+    // typeAt of a position holding the group.
+    ItemType typeOfGroup(int group) const {
+        if (group == 5 && m_fiveIsText) return ItemType::Text;
+        if (__builtin_constant_p(group)) return computeItemType(group);
+        return group >= 0 && group < kTypedCodes ? kCodeItemTypes[group] : itemTypeOf(group);
     }
     Item itemAt(size_t i) const { return itemOf(m_codes[i], typeAt(i), m_vals[i]); }
     double realAt(size_t i) const {

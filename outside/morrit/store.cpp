@@ -19,20 +19,6 @@ std::string upperAscii(std::string_view s) {
 
 namespace {
 
-constexpr ItemType computeItemType(int code) {
-    if (code == 5 || code == 105 || (code >= 320 && code <= 369) || (code >= 390 && code <= 399) ||
-        code == 480 || code == 481 || code == 1005)
-        return ItemType::Handle;
-    if ((code >= 10 && code <= 59) || (code >= 110 && code <= 149) || (code >= 210 && code <= 239) ||
-        (code >= 460 && code <= 469) || (code >= 1010 && code <= 1059))
-        return ItemType::Real;
-    if ((code >= 60 && code <= 99) || (code >= 160 && code <= 179) || (code >= 270 && code <= 299) ||
-        (code >= 370 && code <= 389) || (code >= 400 && code <= 409) || (code >= 420 && code <= 429) ||
-        (code >= 440 && code <= 459) || (code >= 1060 && code <= 1071))
-        return ItemType::Int;
-    return ItemType::Text;
-}
-
 // The types of the codes a file may hold, looked up rather than worked out per item.
 struct ItemTypes {
     static constexpr int kCodes = kTypedCodes;
@@ -136,28 +122,6 @@ uint32_t Store::beginRecord(int kind, std::string_view typeName) {
     return uint32_t(m_recs.size() - 1);
 }
 
-void Store::addReal(int code, double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    m_codes.push_back(int16_t(code));
-    m_vals.push_back(bits);
-}
-
-void Store::addInt(int code, int64_t v) {
-    m_codes.push_back(int16_t(code));
-    m_vals.push_back(uint64_t(v));
-}
-
-void Store::addHandle(int code, uint64_t v) {
-    m_codes.push_back(int16_t(code));
-    m_vals.push_back(v);
-}
-
-void Store::addText(int code, TextId t) {
-    m_codes.push_back(int16_t(code));
-    m_vals.push_back(t);
-}
-
 void Store::addItem(const Item& item) {
     switch (item.type) {
     case ItemType::Real: addReal(item.code, item.real); break;
@@ -165,6 +129,12 @@ void Store::addItem(const Item& item) {
     case ItemType::Handle: addHandle(item.code, uint64_t(item.integer)); break;
     case ItemType::Text: addText(item.code, item.text); break;
     }
+}
+
+void Store::endRecord(size_t firstXdata) {
+    RecInfo& info = m_recs.back();
+    info.count = uint32_t(m_codes.size() - info.first);
+    info.xdata = uint32_t(std::min<size_t>(firstXdata - info.first, info.count));
 }
 
 void Store::endRecord() {

@@ -44,12 +44,19 @@ public:
     // only; pages are taken as they are filled).
     void reserveFor(int64_t fileBytes);
     uint32_t beginRecord(int kind, std::string_view typeName);
-    void addReal(int code, double v);
-    void addInt(int code, int64_t v);
-    void addHandle(int code, uint64_t v);
-    void addText(int code, TextId t);
+    void addReal(int code, double v) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        addValue(code, bits);
+    }
+    void addInt(int code, int64_t v) { addValue(code, uint64_t(v)); }
+    void addHandle(int code, uint64_t v) { addValue(code, v); }
+    void addText(int code, TextId t) { addValue(code, t); }
     void addItem(const Item& item);
     void endRecord();
+    // endRecord when the builder knows the position of the record's first 1001 item among
+    // all items (itemTotal() when it added none).
+    void endRecord(size_t firstXdata);
     uint32_t recordCount() const { return uint32_t(m_recs.size()); }
     size_t itemTotal() const { return m_codes.size(); }
 
@@ -117,6 +124,11 @@ public:
     void dropFrom(uint32_t r);
 
 private:
+    void addValue(int code, uint64_t v) {
+        m_codes.push_back(int16_t(code));
+        m_vals.push_back(v);
+    }
+
     std::vector<RecInfo> m_recs;
     std::vector<int16_t> m_codes;
     std::vector<uint64_t> m_vals;

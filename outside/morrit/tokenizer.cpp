@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <condition_variable>
@@ -452,6 +453,7 @@ namespace {
 
 constexpr size_t kPipeBatch = 8192; // groups handed over at a time
 constexpr size_t kPipeAhead = 4;    // batches the worker may be ahead
+constexpr size_t kPipeTextBytes = size_t(64) << 10; // first room for a batch's texts
 
 using PipeGroup = TokenPipe::Group;
 static_assert(sizeof(PipeGroup) == 16);
@@ -460,7 +462,9 @@ static_assert(sizeof(PipeGroup) == 16);
 struct alignas(128) PipeBatch {
     std::vector<PipeGroup> groups; // kPipeBatch, of which `count` are filled
     size_t count = 0;
-    std::string texts;
+    std::unique_ptr<char[]> texts;
+    size_t textRoom = 0; // bytes of texts
+    size_t textUsed = 0;
     int64_t end = 0;    // stream offset after the last group
     bool last = false;  // the stream ends after these groups, with `result`
     Tokenizer::Next result = Tokenizer::Next::End;
@@ -469,25 +473,96 @@ struct alignas(128) PipeBatch {
     bool binary = false;
     std::string_view text(const PipeGroup& g) const {
         uint32_t n;
-        std::memcpy(&n, texts.data() + g.textAt, sizeof n);
-        return std::string_view(texts.data() + g.textAt + sizeof n, n);
+        std::memcpy(&n, texts.get() + g.textAt, sizeof n);
+        return std::string_view(texts.get() + g.textAt + sizeof n, n);
+    }
+    // Room for n more bytes of texts (a larger buffer keeps what is there).
+    char* textAt(size_t n) {
+        if (textRoom - textUsed < n) {
+            const size_t room = std::max({textRoom * 2, textUsed + n, kPipeTextBytes});
+            std::unique_ptr<char[]> more(new char[room]);
+            if (textUsed) std::memcpy(more.get(), texts.get(), textUsed);
+            texts = std::move(more);
+            textRoom = room;
+        }
+        return texts.get() + textUsed;
     }
 };
 
+// The next groups of tk into b, up to a batch or the end of the stream (b.last).
+void fillBatch(Tokenizer& tk, PipeBatch& b) {
+    b.textUsed = 0;
+    b.last = b.noMemory = false;
+    b.result = Tokenizer::Next::End;
+    b.error.clear();
+    PipeGroup* const groups = b.groups.data();
+    size_t count = 0;
+    try {
+        Token t;
+        while (count < kPipeBatch) {
+            const Tokenizer::Next n = tk.next(t);
+            if (n != Tokenizer::Next::Token) {
+                b.last = true;
+                b.result = n;
+                b.error = tk.error();
+                break;
+            }
+            PipeGroup& g = groups[count++];
+            g.code = int16_t(t.code);
+            g.type = t.type;
+            g.binaryChunk = t.binaryChunk;
+            switch (t.type) {
+            case ItemType::Real: g.real = t.real; break;
+            case ItemType::Int: g.integer = t.integer; break;
+            case ItemType::Handle:
+            case ItemType::Text: {
+                // A 4-byte length, the bytes, and for a handle its value after them.
+                const uint32_t len = uint32_t(t.text.size());
+                const bool handle = t.type == ItemType::Handle;
+                const size_t need = sizeof len + len + (handle ? sizeof t.integer : 0);
+                char* at = b.textAt(need);
+                g.textAt = b.textUsed;
+                std::memcpy(at, &len, sizeof len);
+                std::memcpy(at + sizeof len, t.text.data(), len);
+                if (handle) std::memcpy(at + sizeof len + len, &t.integer, sizeof t.integer);
+                b.textUsed += need;
+                break;
+            }
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        b.last = true;
+        b.result = Tokenizer::Next::Error;
+        b.noMemory = true;
+    } catch (...) {
+        b.last = true;
+        b.result = Tokenizer::Next::Error;
+        b.error = "read error";
+    }
+    b.count = count;
+    b.binary = tk.binary();
+    b.end = tk.offset();
+}
+
 } // namespace
 
+// Whoever holds `tokenizer` fills the next batch from it: the worker, or the reader when no
+// batch is ready and the worker is not filling one. A batch the worker fills is queued before
+// it lets the tokenizer go, so that batches are read in the order of the stream.
 struct TokenPipe::Shared {
     std::mutex mutex;
     std::condition_variable ready, room;
     std::deque<std::unique_ptr<PipeBatch>> full;   // read, in order
-    std::vector<std::unique_ptr<PipeBatch>> spare; // free for the worker
+    std::vector<std::unique_ptr<PipeBatch>> spare; // free to be filled
     bool stop = false;
+    std::mutex tokenizer;
+    bool ended = false; // the last batch is filled (under `tokenizer`)
     std::thread worker;
     // The reader's side, away from what the worker touches.
     alignas(128) std::unique_ptr<PipeBatch> current;
 };
 
-TokenPipe::TokenPipe(Tokenizer& tk) : m_tk(tk) {
+TokenPipe::TokenPipe(Tokenizer& tk, Ahead ahead) : m_tk(tk) {
     if (tk.size() < kWorkerBytes) return;
     try {
         auto sh = std::make_unique<Shared>();
@@ -497,7 +572,7 @@ TokenPipe::TokenPipe(Tokenizer& tk) : m_tk(tk) {
             sh->spare.back()->groups.resize(kPipeBatch);
         }
         Shared& shared = *sh;
-        sh->worker = std::thread([this, &shared] { work(shared); });
+        if (ahead == Ahead::Worker) sh->worker = std::thread([this, &shared] { work(shared); });
         m_shared = std::move(sh);
     } catch (...) {
         // No thread, or no memory for one: the caller's thread reads.
@@ -512,7 +587,7 @@ TokenPipe::~TokenPipe() {
         m_shared->stop = true;
     }
     m_shared->room.notify_all();
-    m_shared->worker.join();
+    if (m_shared->worker.joinable()) m_shared->worker.join();
 }
 
 void TokenPipe::work(Shared& sh) {
@@ -525,52 +600,18 @@ void TokenPipe::work(Shared& sh) {
             b = std::move(sh.spare.back());
             sh.spare.pop_back();
         }
-        b->texts.clear();
-        PipeGroup* const groups = b->groups.data();
-        size_t count = 0;
-        try {
-            Token t;
-            while (count < kPipeBatch) {
-                const Tokenizer::Next n = m_tk.next(t);
-                if (n != Tokenizer::Next::Token) {
-                    b->last = true;
-                    b->result = n;
-                    b->error = m_tk.error();
-                    break;
-                }
-                PipeGroup& g = groups[count++];
-                g.code = int16_t(t.code);
-                g.type = t.type;
-                g.binaryChunk = t.binaryChunk;
-                switch (t.type) {
-                case ItemType::Real: g.real = t.real; break;
-                case ItemType::Int: g.integer = t.integer; break;
-                case ItemType::Handle:
-                case ItemType::Text: {
-                    // A handle keeps its value in the texts, after its bytes.
-                    g.textAt = b->texts.size();
-                    const uint32_t n = uint32_t(t.text.size());
-                    b->texts.append(reinterpret_cast<const char*>(&n), sizeof n);
-                    b->texts.append(t.text);
-                    if (t.type == ItemType::Handle) b->texts.append(reinterpret_cast<const char*>(&t.integer), sizeof t.integer);
-                    break;
-                }
-                }
-            }
-        } catch (const std::bad_alloc&) {
-            b->last = true;
-            b->result = Tokenizer::Next::Error;
-            b->noMemory = true;
-        } catch (...) {
-            b->last = true;
-            b->result = Tokenizer::Next::Error;
-            b->error = "read error";
-        }
-        b->count = count;
-        b->binary = m_tk.binary();
-        b->end = m_tk.offset();
-        const bool last = b->last;
+        bool last;
         {
+            std::lock_guard<std::mutex> tokenizer(sh.tokenizer);
+            if (sh.ended) {
+                // The reader filled the last batch.
+                std::lock_guard<std::mutex> lock(sh.mutex);
+                sh.spare.push_back(std::move(b));
+                return;
+            }
+            fillBatch(m_tk, *b);
+            last = b->last;
+            sh.ended = last;
             std::lock_guard<std::mutex> lock(sh.mutex);
             sh.full.push_back(std::move(b));
         }
@@ -589,15 +630,34 @@ Tokenizer::Next TokenPipe::refill(Token& t) {
     {
         std::unique_lock<std::mutex> lock(sh.mutex);
         if (sh.current) sh.spare.push_back(std::move(sh.current));
-        sh.ready.wait(lock, [&sh] { return !sh.full.empty(); });
-        sh.current = std::move(sh.full.front());
-        sh.full.pop_front();
+        while (sh.full.empty()) {
+            // None ready and the worker not filling one: the reader fills the next itself.
+            if (!sh.spare.empty() && sh.tokenizer.try_lock()) {
+                std::unique_ptr<PipeBatch> b = std::move(sh.spare.back());
+                sh.spare.pop_back();
+                lock.unlock();
+                // Not at the end: the last batch, once filled, is queued or being read.
+                fillBatch(m_tk, *b);
+                sh.ended = b->last;
+                sh.tokenizer.unlock();
+                sh.current = std::move(b);
+                break;
+            }
+            // Without a worker the tokenizer is free: a failed try was spurious.
+            if (!sh.worker.joinable()) continue;
+            sh.room.notify_one();
+            sh.ready.wait(lock);
+        }
+        if (!sh.current) {
+            sh.current = std::move(sh.full.front());
+            sh.full.pop_front();
+        }
     }
     sh.room.notify_one();
     const PipeBatch& b = *sh.current;
     m_at = b.groups.data();
     m_end = m_at + b.count;
-    m_texts = b.texts.data();
+    m_texts = b.texts.get();
     return m_at == m_end ? refill(t) : next(t);
 }
 

@@ -79,41 +79,23 @@ private:
     std::string m_error;
 };
 
-// The groups of a tokenizer read on a worker thread a few thousand ahead of the reader, for
-// readers that do much with each group. It gives what the tokenizer gives, in order; a text
-// stays valid until the next call. Small streams, and a process that cannot start a thread,
-// are read on the caller's thread. The tokenizer must not be used otherwise meanwhile.
+// The groups of a tokenizer read in batches on a worker thread a few thousand ahead of the
+// reader, for readers that do much with each group; a reader that finds no batch ready while
+// the worker is not filling one fills the next itself. It gives what the tokenizer gives, in
+// order; a text stays valid until the next call. Small streams, and a process that cannot
+// start a thread, are read on the caller's thread. The tokenizer must not be used otherwise
+// meanwhile.
 class TokenPipe {
 public:
     static constexpr int64_t kWorkerBytes = int64_t(4) << 20; // smallest stream read ahead
 
-    explicit TokenPipe(Tokenizer& tk);
+    // Who fills batches ahead: a worker (and the reader when none is ready), or only the
+    // reader, when it needs the next one (tests).
+    enum class Ahead { Worker, Reader };
+    explicit TokenPipe(Tokenizer& tk, Ahead ahead = Ahead::Worker);
     ~TokenPipe();
     TokenPipe(const TokenPipe&) = delete;
     TokenPipe& operator=(const TokenPipe&) = delete;
-
-    // As Tokenizer::next; memory running out on the worker throws std::bad_alloc here.
-    Tokenizer::Next next(Token& t) {
-        if (m_at == m_end) return refill(t);
-        const Group& g = *m_at++;
-        t.code = g.code;
-        t.type = g.type;
-        t.binaryChunk = g.binaryChunk;
-        switch (g.type) {
-        case ItemType::Real: t.real = g.real; break;
-        case ItemType::Int: t.integer = g.integer; break;
-        case ItemType::Text: t.text = textOf(g); break;
-        case ItemType::Handle:
-            t.text = textOf(g);
-            std::memcpy(&t.integer, t.text.data() + t.text.size(), sizeof t.integer);
-            break;
-        }
-        return Tokenizer::Next::Token;
-    }
-    const std::string& error() const;
-    bool binary() const;
-    // Tokenizer::sectionAhead for what follows the last group given.
-    bool sectionAhead(std::initializer_list<std::string_view> names);
 
     // A group as handed over: its number, or where its text is in the batch's texts (a 4-byte
     // length, the bytes, and for a handle its value).
@@ -127,6 +109,35 @@ public:
         ItemType type;
         bool binaryChunk;
     };
+
+    // As Tokenizer::next; memory running out on the worker throws std::bad_alloc here.
+    Tokenizer::Next next(Token& t) {
+        if (m_at == m_end) return refill(t);
+        toToken(*m_at++, t);
+        return Tokenizer::Next::Token;
+    }
+    // The next group straight from the batch being read, without making a token; null when the
+    // batch is used up (or there are none), and next() reads on. Valid as a token's text.
+    const Group* take() { return m_at != m_end ? m_at++ : nullptr; }
+    // A group taken, as next() gives it.
+    void toToken(const Group& g, Token& t) const {
+        t.code = g.code;
+        t.type = g.type;
+        t.binaryChunk = g.binaryChunk;
+        switch (g.type) {
+        case ItemType::Real: t.real = g.real; break;
+        case ItemType::Int: t.integer = g.integer; break;
+        case ItemType::Text: t.text = textOf(g); break;
+        case ItemType::Handle:
+            t.text = textOf(g);
+            std::memcpy(&t.integer, t.text.data() + t.text.size(), sizeof t.integer);
+            break;
+        }
+    }
+    const std::string& error() const;
+    bool binary() const;
+    // Tokenizer::sectionAhead for what follows the last group given.
+    bool sectionAhead(std::initializer_list<std::string_view> names);
 
 private:
     struct Shared;

@@ -8,10 +8,14 @@
 #include <QDir>
 
 #include <atomic>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <chrono>
+#include <thread>
 
 using namespace morrit;
 using namespace morrit_test;
@@ -865,7 +869,8 @@ TEST_F(EngineFile, LaterSectionsKeepTheWholeLoad) {
 }
 
 // The pipe gives the groups the tokenizer gives, in every form, up to the same end: a whole
-// stream, or one cut inside a group.
+// stream, one cut inside a group, or one with a bad group code half-way; whether the worker
+// fills the batches ahead (the reader filling those it finds missing) or only the reader does.
 TEST(MorritPipe, GivesTheTokenizersGroups) {
     Groups g;
     section(g, "HEADER", header("AC1015"));
@@ -877,41 +882,183 @@ TEST(MorritPipe, GivesTheTokenizersGroups) {
     }
     section(g, "ENTITIES", ents);
     g.push_back({0, "EOF"});
+    enum class Damage { None, Cut, BadCode };
     for (const Form form : {Form::AsciiLf, Form::AsciiCrLf, Form::Binary1, Form::Binary2}) {
         std::string whole = render(g, form);
         ASSERT_GE(int64_t(whole.size()), TokenPipe::kWorkerBytes) << formName(form);
-        for (const bool cut : {false, true}) {
-            // Cut inside the last group: after its code, or inside its text.
-            const size_t drop = form == Form::AsciiLf ? 4 : form == Form::AsciiCrLf ? 5 : 2;
-            const std::string bytes = cut ? whole.substr(0, whole.size() - drop) : whole;
-            Tokenizer direct, piped;
-            direct.openMemory(bytes.data(), bytes.size());
-            piped.openMemory(bytes.data(), bytes.size());
-            TokenPipe pipe(piped);
-            Token a, b;
-            size_t n = 0, differ = 0;
-            Tokenizer::Next na, nb;
-            for (;;) {
-                na = direct.next(a);
-                nb = pipe.next(b);
-                if (na != nb || na != Tokenizer::Next::Token) break;
-                ++n;
-                bool same = a.code == b.code && a.type == b.type && a.binaryChunk == b.binaryChunk;
-                if (a.type == ItemType::Real) same = same && std::memcmp(&a.real, &b.real, sizeof a.real) == 0;
-                if (a.type == ItemType::Int || a.type == ItemType::Handle) same = same && a.integer == b.integer;
-                if (a.type == ItemType::Text || a.type == ItemType::Handle) same = same && a.text == b.text;
-                if (!same) ++differ;
+        const bool ascii = form == Form::AsciiLf || form == Form::AsciiCrLf;
+        for (const Damage damage : {Damage::None, Damage::Cut, Damage::BadCode}) {
+            if (damage == Damage::BadCode && !ascii) continue;
+            std::string bytes = whole;
+            if (damage == Damage::Cut) {
+                // Cut inside the last group: after its code, or inside its text.
+                bytes.resize(whole.size() - (form == Form::AsciiLf ? 4 : form == Form::AsciiCrLf ? 5 : 2));
+            } else if (damage == Damage::BadCode) {
+                // The code line of a record half-way through the stream.
+                const std::string nl = form == Form::AsciiCrLf ? "\r\n" : "\n";
+                const size_t at = bytes.find(nl + "0" + nl + "TEXT", bytes.size() / 2);
+                ASSERT_NE(at, std::string::npos);
+                bytes[at + nl.size()] = 'x';
             }
-            EXPECT_EQ(na, nb) << formName(form) << " cut " << cut;
-            EXPECT_EQ(na, cut ? Tokenizer::Next::Error : Tokenizer::Next::End) << formName(form);
-            EXPECT_EQ(direct.error(), pipe.error()) << formName(form);
-            EXPECT_EQ(direct.binary(), pipe.binary()) << formName(form);
-            EXPECT_EQ(differ, 0u) << formName(form);
-            EXPECT_GE(n, g.size() - 10) << formName(form);
-            // The end stays the end.
-            EXPECT_EQ(pipe.next(b), nb);
+            // The reader as fast as it can be, pausing now and then (the worker runs ahead and
+            // the reader catches up), or filling every batch itself.
+            struct Reading {
+                TokenPipe::Ahead ahead;
+                bool pauses;
+            };
+            for (const Reading reading : {Reading{TokenPipe::Ahead::Worker, false}, Reading{TokenPipe::Ahead::Worker, true},
+                                          Reading{TokenPipe::Ahead::Reader, false}}) {
+                const TokenPipe::Ahead ahead = reading.ahead;
+                SCOPED_TRACE(std::string(formName(form)) + " damage " + std::to_string(int(damage)) + " ahead " +
+                             std::to_string(int(ahead)) + " pauses " + std::to_string(reading.pauses));
+                Tokenizer direct, piped;
+                direct.openMemory(bytes.data(), bytes.size());
+                piped.openMemory(bytes.data(), bytes.size());
+                TokenPipe pipe(piped, ahead);
+                Token a, b;
+                size_t n = 0, differ = 0;
+                Tokenizer::Next na, nb;
+                for (;;) {
+                    na = direct.next(a);
+                    nb = pipe.next(b);
+                    if (na != nb || na != Tokenizer::Next::Token) break;
+                    ++n;
+                    if (reading.pauses && n % 50000 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                    bool same = a.code == b.code && a.type == b.type && a.binaryChunk == b.binaryChunk;
+                    if (a.type == ItemType::Real) same = same && std::memcmp(&a.real, &b.real, sizeof a.real) == 0;
+                    if (a.type == ItemType::Int || a.type == ItemType::Handle) same = same && a.integer == b.integer;
+                    if (a.type == ItemType::Text || a.type == ItemType::Handle) same = same && a.text == b.text;
+                    if (!same) ++differ;
+                }
+                EXPECT_EQ(na, nb);
+                EXPECT_EQ(na, damage == Damage::None ? Tokenizer::Next::End : Tokenizer::Next::Error);
+                EXPECT_EQ(direct.error(), pipe.error());
+                EXPECT_EQ(direct.binary(), pipe.binary());
+                EXPECT_EQ(differ, 0u);
+                if (damage == Damage::BadCode) {
+                    EXPECT_EQ(pipe.error(), "bad group code");
+                    EXPECT_LT(n, g.size() * 3 / 4);
+                    EXPECT_GT(n, g.size() / 4);
+                } else {
+                    EXPECT_GE(n, g.size() - 10);
+                }
+                // The end stays the end.
+                EXPECT_EQ(pipe.next(b), nb);
+            }
         }
     }
+}
+
+// Reads bytes through a pipe with little address space left: 0 when the reader got the groups
+// before the batch that ran out, then std::bad_alloc, and again on the next call.
+int readWithLittleMemory(const std::string& bytes, TokenPipe::Ahead ahead, int groups) {
+    const auto addressSpace = [] {
+        std::FILE* f = std::fopen("/proc/self/status", "r");
+        if (!f) return int64_t(0);
+        char line[256];
+        int64_t kb = 0;
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "VmSize:", 7) == 0) kb = std::atoll(line + 7);
+        std::fclose(f);
+        return kb * 1024;
+    };
+    Tokenizer tk;
+    tk.openMemory(bytes.data(), bytes.size());
+    TokenPipe pipe(tk, ahead);
+    // Free memory the earlier tests left at the top of the heap goes back first.
+    ::malloc_trim(0);
+    rlimit old{};
+    ::getrlimit(RLIMIT_AS, &old);
+    rlimit tight = old;
+    tight.rlim_cur = rlim_t(addressSpace() + (int64_t(4) << 20));
+    ::setrlimit(RLIMIT_AS, &tight);
+    Token t;
+    int given = 0, thrown = 0;
+    try {
+        while (pipe.next(t) == Tokenizer::Next::Token) ++given;
+    } catch (const std::bad_alloc&) {
+        ++thrown;
+    }
+    try {
+        pipe.next(t);
+    } catch (const std::bad_alloc&) {
+        ++thrown;
+    }
+    ::setrlimit(RLIMIT_AS, &old);
+    std::fprintf(stderr, "given %d of %d, thrown %d\n", given, groups, thrown);
+    return thrown == 2 && given >= 2 && given < groups ? 0 : 1;
+}
+
+// Memory running out while a batch is filled, by the worker or by the reader, reaches the reader.
+TEST(MorritPipe, MemoryRunningOutReachesTheReader) {
+    // Texts near the longest line: the batch holding them grows its room for texts past what
+    // the allocator would find free on its heap.
+    Groups g;
+    Groups ents;
+    for (int i = 0; i < 40; ++i) ents.insert(ents.end(), {{0, "TEXT"}, {1, std::string(900000, char('a' + i))}});
+    section(g, "ENTITIES", ents);
+    const std::string bytes = render(g, Form::AsciiLf);
+    ASSERT_GE(int64_t(bytes.size()), TokenPipe::kWorkerBytes);
+    for (const TokenPipe::Ahead ahead : {TokenPipe::Ahead::Worker, TokenPipe::Ahead::Reader})
+        EXPECT_EXIT(std::exit((readWithLittleMemory(bytes, ahead, int(g.size())))), ::testing::ExitedWithCode(0), "")
+            << int(ahead);
+}
+
+// The groups of a record read from a large stream (read ahead in batches, number groups taken
+// straight from them) are stored as from a small one read group by group: numbers inside an
+// application group left out, numbers of the extended data kept, reals to the bit at every scale.
+TEST_F(EngineFile, LargeStreamRecordsStoredAsSmallOnes) {
+    const auto drawing = [](int lines) {
+        Groups g;
+        section(g, "HEADER", header("AC1015"));
+        Groups ents;
+        const double scales[] = {1e-3, 1.0, 1e3, 1e7};
+        for (int i = 0; i < lines; ++i) {
+            char hex[16], x[32], y[32];
+            std::snprintf(hex, sizeof hex, "%X", 0x100 + i);
+            const double s = scales[i % 4];
+            std::snprintf(x, sizeof x, "%.17g", s * (i % 97) / 7.0);
+            std::snprintf(y, sizeof y, "%.17g", -s * (i % 89) / 3.0);
+            ents.insert(ents.end(), {{0, "LINE"}, {5, hex}, {102, "{ACAD_REACTORS"}, {330, "1F"}, {62, "3"},
+                                     {40, "9.5"}, {102, "}"}, {100, "AcDbEntity"}, {8, "L1"}, {62, "1"},
+                                     {10, x}, {20, y}, {30, i % 5 ? "0" : "-0"}, {11, y}, {21, x}, {31, "1e-300"},
+                                     {1001, "APP"}, {1040, "0.5"}, {1070, "7"}, {10, x}});
+        }
+        section(g, "ENTITIES", ents);
+        g.push_back({0, "EOF"});
+        return render(g, Form::AsciiLf);
+    };
+    const auto itemsOf = [](size_t records) {
+        std::vector<std::vector<std::pair<int, uint64_t>>> out;
+        const Space* sp = engGetRoot().space(1);
+        if (!sp) return out;
+        for (size_t r = 0; r < records && r < sp->modelSpace.count(); ++r) {
+            const Record rec = sp->modelSpace.at(r);
+            out.emplace_back();
+            for (size_t i = 0; i < rec.itemCount(); ++i) {
+                const Item it = rec.item(i);
+                uint64_t v = uint64_t(it.integer);
+                if (it.type == ItemType::Real) std::memcpy(&v, &it.real, sizeof v);
+                if (it.type == ItemType::Text) v = it.text;
+                out.back().emplace_back(it.code, v);
+            }
+        }
+        return out;
+    };
+    const int few = 40;
+    const std::string small = drawing(few);
+    ASSERT_LT(int64_t(small.size()), TokenPipe::kWorkerBytes);
+    ASSERT_EQ(load(small, "small.dxf").status.result, kLoadOk);
+    const auto expected = itemsOf(few);
+    ASSERT_EQ(expected.size(), size_t(few));
+    // Handle, layer, colour 1, the two points, then the extended data.
+    EXPECT_EQ(expected[0].size(), 13u);
+    EXPECT_EQ(expected[0][2], std::make_pair(62, uint64_t(1)));
+    const std::string large = drawing(40000);
+    ASSERT_GE(int64_t(large.size()), TokenPipe::kWorkerBytes);
+    ASSERT_EQ(load(large, "large.dxf").status.result, kLoadOk);
+    EXPECT_EQ(engGetRoot().space(1)->modelSpace.count(), 40000u);
+    EXPECT_EQ(itemsOf(few), expected);
 }
 
 // A pipe dropped after a few groups stops its worker, which may be waiting to hand more over.
