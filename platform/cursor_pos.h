@@ -2,7 +2,8 @@
 // The pointer's position on the screen. Asking the window system for it is a round trip to
 // the server on X11, so an answer is kept while the pointer cannot have moved unseen: it is
 // inside a window of the application, where the server reports every move, and no event of
-// the window system has come since the answer was read.
+// the window system has come since the answer was read. A pointer event of the server (on
+// unscaled screens) gives the answer itself.
 
 #include <QPoint>
 

@@ -28,24 +28,29 @@ using namespace tvtest;
 // X event numbers shared by core events and those of the input extension.
 enum class XPointer : std::uint8_t { Press = 4, Release = 5, Motion = 6, Enter = 7, Leave = 8 };
 
-// Feeds one event of an X server to the native filters: a core one, or one of the input
-// extension (a generic event, 35, with its own type at byte 8).
-void feedX(std::uint8_t kind, bool extension) {
+// Feeds one event of an X server to the native filters, reporting the pointer at a root point:
+// a core one (coordinates at byte 20), or one of the input extension (a generic event, 35, with
+// its own type at byte 8 and 16.16 coordinates at byte 36, as libxcb hands it on).
+void feedX(std::uint8_t kind, bool extension, QPoint at = QCursor::pos()) {
     std::array<std::uint8_t, 64> ev{};
     if (extension) {
         ev[0] = 35;
         ev[1] = 131;
         const std::uint16_t sub = kind;
         std::memcpy(ev.data() + 8, &sub, sizeof sub);
+        const std::int32_t xy[2] = {std::int32_t(at.x() * 65536 + 0x8000), std::int32_t(at.y() * 65536)};
+        std::memcpy(ev.data() + 36, xy, sizeof xy);
     } else {
         ev[0] = kind;
+        const std::int16_t xy[2] = {std::int16_t(at.x()), std::int16_t(at.y())};
+        std::memcpy(ev.data() + 20, xy, sizeof xy);
     }
     qintptr result = 0;
     QAbstractEventDispatcher::instance()->filterNativeEvent(QByteArrayLiteral("xcb_generic_event_t"),
                                                             ev.data(), &result);
 }
-void feedX(XPointer kind, bool extension = true) {
-    feedX(std::uint8_t(kind), extension);
+void feedX(XPointer kind, bool extension = true, QPoint at = QCursor::pos()) {
+    feedX(std::uint8_t(kind), extension, at);
 }
 
 class CursorKeep : public ::testing::Test {
@@ -59,7 +64,8 @@ protected:
     static unsigned long asked() { return plat::cursorPosQueries(); }
 };
 
-// Outside our windows every reading asks; inside, one reading serves until the next event.
+// Outside our windows every reading asks; inside, a pointer event tells where the pointer is and
+// any other event leaves one question until the next event.
 TEST_F(CursorKeep, KeptOnlyInsideAndUntilTheNextEvent) {
     const QPoint a(120, 80), b(400, 300);
     QCursor::setPos(a);
@@ -68,28 +74,29 @@ TEST_F(CursorKeep, KeptOnlyInsideAndUntilTheNextEvent) {
     EXPECT_EQ(plat::cursorPos(), a);
     EXPECT_EQ(asked(), n + 2) << "outside: asked each time";
 
-    feedX(XPointer::Motion);
-    n = asked();
-    EXPECT_EQ(plat::cursorPos(), a);
-    EXPECT_EQ(plat::cursorPos(), a);
-    EXPECT_EQ(asked(), n + 1) << "inside: asked once";
-
-    // A move reaches the program as an event; from then on the reading is the new place.
-    QCursor::setPos(b);
-    feedX(XPointer::Motion, false);
-    EXPECT_EQ(plat::cursorPos(), b);
+    for (bool extension : {false, true}) {
+        for (XPointer kind : {XPointer::Motion, XPointer::Enter, XPointer::Press, XPointer::Release}) {
+            QCursor::setPos(extension ? b : a);
+            feedX(kind, extension);
+            n = asked();
+            EXPECT_EQ(plat::cursorPos(), QCursor::pos());
+            EXPECT_EQ(plat::cursorPos(), QCursor::pos());
+            EXPECT_EQ(asked(), n) << "told by the event " << int(kind) << " " << extension;
+        }
+    }
+    // Any other event of the window system ends the answer (a window that moves or goes away
+    // under the pointer); the next reading asks once for the rest.
+    for (std::uint8_t other : {std::uint8_t(12), std::uint8_t(22), std::uint8_t(28)}) {
+        feedX(other, false);
+        n = asked();
+        EXPECT_EQ(plat::cursorPos(), QCursor::pos());
+        EXPECT_EQ(plat::cursorPos(), QCursor::pos());
+        EXPECT_EQ(asked(), n + 1) << int(other);
+    }
     // The program moving the pointer itself forgets the kept answer.
     QCursor::setPos(a);
     plat::forgetCursorPos();
     EXPECT_EQ(plat::cursorPos(), a);
-
-    // Any event of the window system ends the answer, not only pointer ones (a window that
-    // moves or goes away under the pointer).
-    for (std::uint8_t other : {std::uint8_t(12), std::uint8_t(22), std::uint8_t(28)}) {
-        QCursor::setPos(b + QPoint(other, 0));
-        feedX(other, false);
-        EXPECT_EQ(plat::cursorPos(), b + QPoint(other, 0)) << int(other);
-    }
 
     // After a leave (core or of the extension) the pointer moves unseen: asked each time.
     for (bool extension : {false, true}) {
@@ -108,8 +115,8 @@ TEST_F(CursorKeep, QtEventsOfThePointerAndHiddenWindowsEndTheAnswer) {
     QWidget w;
     w.resize(100, 60);
     w.show();
-    feedX(XPointer::Enter);
     QCursor::setPos(30, 30);
+    feedX(XPointer::Enter);
     EXPECT_EQ(plat::cursorPos(), QPoint(30, 30));
 
     QCursor::setPos(50, 20);
@@ -146,36 +153,47 @@ TEST_F(CursorKeep, OnePassSharesOneReading) {
 }
 
 // Random pointer traffic as a server reports it (every move inside our windows comes with an
-// event; outside, moves come unseen after a leave), over near and far positions: each reading
-// equals asking anew, and inside a move costs at most one question however often it is read.
+// event telling where; outside, moves come unseen after a leave; other events between), over near
+// and far positions: each reading equals asking anew; inside, readings after a pointer event ask
+// nothing, and after another event one question serves them all.
 TEST_F(CursorKeep, EveryReadingEqualsAFreshQueryUnderRandomTraffic) {
     std::mt19937 rng(126);
     for (int scale : {1, 7, 300, 2000, 30000}) {
         std::uniform_int_distribution<int> coord(-scale, scale);
-        bool inside = false;
+        feedX(XPointer::Leave);
+        bool inside = false, told = false;
         for (int step = 0; step < 400; ++step) {
-            const int what = int(rng() % 8);
+            const int what = int(rng() % 9);
             if (what == 0) {
                 feedX(XPointer::Leave, rng() & 1);
-                inside = false;
+                inside = told = false;
             } else if (what == 1) {
                 feedX(std::uint8_t(4 + rng() % 4), rng() & 1); // press, release, motion, enter
-                inside = true;
+                inside = told = true;
             } else if (what == 2) {
+                feedX(std::uint8_t(9 + rng() % 20), rng() & 1); // focus, expose, configure ...
+                told = false;
+            } else if (what == 3) {
                 // A move: announced by the server inside, unseen outside; sometimes a
                 // standstill (the same place again).
                 const QPoint to = (rng() & 3) ? QPoint(coord(rng), coord(rng)) : QCursor::pos();
                 QCursor::setPos(to);
-                if (inside) feedX(XPointer::Motion, rng() & 1);
+                if (inside) {
+                    feedX(XPointer::Motion, rng() & 1);
+                    told = true;
+                }
             } else {
                 const unsigned long n = asked();
                 const int reads = 1 + int(rng() % 4);
                 for (int r = 0; r < reads; ++r)
                     ASSERT_EQ(plat::cursorPos(), QCursor::pos()) << scale << " " << step;
-                if (inside)
-                    EXPECT_LE(asked(), n + 1);
+                if (told)
+                    EXPECT_EQ(asked(), n);
+                else if (inside)
+                    EXPECT_LE(asked(), n + 1) << "at most one question";
                 else
                     EXPECT_EQ(asked(), n + unsigned(reads));
+                told = told || inside;
             }
         }
     }
