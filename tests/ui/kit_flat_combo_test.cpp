@@ -2,6 +2,7 @@
 // part, leaving the undefined state (1109), exact string selection, the one skipped text, and
 // the flat face (static area, frames, transparent drop button).
 
+#include "platform/cursor_pos.h"
 #include "tests/support/test_env.h"
 #include "tests/ui/kit_flat_support.h"
 #include "ui/kit/ctrl_id.h"
@@ -19,15 +20,20 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
 
 using namespace tvtest;
 
-void comboPump() { QCoreApplication::processEvents(); }
+void comboPump() {
+    QCoreApplication::processEvents();
+}
 
-LPARAM comboText(const QString& t) { return LPARAM(reinterpret_cast<const char16_t*>(t.utf16())); }
+LPARAM comboText(const QString& t) {
+    return LPARAM(reinterpret_cast<const char16_t*>(t.utf16()));
+}
 
 // A host bar that also offers notifications to the control (reflection) and records the
 // private messages it is sent.
@@ -69,12 +75,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&bar));
     }
     void TearDown() override {
-        while (QWidget* p = QApplication::activePopupWidget()) p->close();
+        while (QWidget* p = QApplication::activePopupWidget())
+            p->close();
     }
     BarCombo* make(DWORD style = CBS_DROPDOWN, UINT id = 730, CRect r = CRect(10, 10, 130, 32)) {
         auto* c = new BarCombo;
         c->Create(style | WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL, r, &bar, id);
-        for (const char* s : {"100", "1000", "200", "Ａ４"}) c->AddString(s);
+        for (const char* s : {"100", "1000", "200", "Ａ４"})
+            c->AddString(s);
         return c;
     }
     int seen(UINT code, QWidget* control) const {
@@ -179,7 +187,8 @@ TEST_F(FlatCombo, TheDropListIsMadeWhenFirstShown) {
         // A size asked for follows the new font.
         QComboBox plain;
         plain.setEditable(style == CBS_DROPDOWN);
-        for (int i = 0; i < combo->count(); ++i) plain.addItem(combo->itemText(i));
+        for (int i = 0; i < combo->count(); ++i)
+            plain.addItem(combo->itemText(i));
         plain.setFont(f);
         EXPECT_EQ(combo->QComboBox::sizeHint().width(), plain.sizeHint().width());
         combo->showPopup();
@@ -188,7 +197,8 @@ TEST_F(FlatCombo, TheDropListIsMadeWhenFirstShown) {
         QAbstractItemView* list = combo->view();
         EXPECT_EQ(list->font().pixelSize(), 29);
         EXPECT_GE(list->minimumWidth(), 333);
-        EXPECT_EQ(list->itemDelegate()->sizeHint({}, combo->model()->index(0, 0)).height(), combo->GetFixHeight());
+        EXPECT_EQ(list->itemDelegate()->sizeHint({}, combo->model()->index(0, 0)).height(),
+                  combo->GetFixHeight());
         combo->hidePopup();
         EXPECT_FALSE(combo->GetDroppedState());
         delete combo;
@@ -286,8 +296,8 @@ TEST_F(FlatCombo, SelectStringNeedsTheWholeText) {
         const char* text;
         int result, selection;
     } cases[] = {
-        {-1, "10", -1, 1}, {-1, "100", 0, 0}, {0, "100", 0, 0}, {-1, "Ａ４", 3, 3}, {-1, "ａ４", 3, 3},
-        {-1, "", -1, 3},   {2, "1000", 1, 1}, {-1, "2000", -1, 1},
+        {-1, "10", -1, 1},  {-1, "100", 0, 0}, {0, "100", 0, 0},  {-1, "Ａ４", 3, 3},
+        {-1, "ａ４", 3, 3}, {-1, "", -1, 3},   {2, "1000", 1, 1}, {-1, "2000", -1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -315,7 +325,8 @@ TEST_F(FlatCombo, ClickLeavesTheUndefinedStateOnComboOrEdit) {
             QTest::mouseClick(combo->GetEdit(), Qt::LeftButton, {}, QPoint(4, 5));
         else
             QTest::mouseClick(combo, Qt::LeftButton, {}, combo->GetDropRect().toQRect().center());
-        while (QWidget* p = QApplication::activePopupWidget()) p->close();
+        while (QWidget* p = QApplication::activePopupWidget())
+            p->close();
         comboPump();
         EXPECT_EQ(bool(combo->GetUndef()), !c.autoClear);
         ASSERT_EQ(bar.undef.size(), c.autoClear ? 1u : 0u);
@@ -424,6 +435,36 @@ TEST_F(FlatCombo, FlatFaceFramesAndTransparentDropButton) {
     EXPECT_NE(at(img, st.right + 1, img.height() / 2), RGB(0, 0, 0));
 }
 
+// The pointer's place kept between events of the window system: after moves the server reports,
+// and moves unseen after a leave, each combo's picture is the one a paint with the pointer asked
+// anew gives (no hot face left behind, none missing).
+TEST_F(FlatCombo, PictureAfterMovesIsAPaintWithThePointerAskedAnew) {
+    BarCombo* combo = make();
+    BarCombo* list = make(CBS_DROPDOWNLIST, 731, CRect(10, 40, 130, 62));
+    std::mt19937 rng(11);
+    feedX(XPointer::Enter);
+    for (int step = 0; step < 60; ++step) {
+        BarCombo* over = (rng() & 1) ? combo : list;
+        const QPoint to = over->mapToGlobal(QPoint(int(rng() % 140) - 10, int(rng() % 30) - 4));
+        const bool unseen = step % 5 == 4;
+        if (unseen) {
+            feedX(XPointer::Leave, rng() & 1);
+            QCursor::setPos(to);
+        } else {
+            QCursor::setPos(to);
+            feedX(XPointer::Motion, rng() & 1);
+        }
+        idle();
+        const QImage a = combo->grab().toImage(), b = list->grab().toImage();
+        plat::forgetCursorPos(); // the next reading asks
+        idle();
+        EXPECT_EQ(a, combo->grab().toImage()) << step << (unseen ? " unseen" : "");
+        EXPECT_EQ(b, list->grab().toImage()) << step << (unseen ? " unseen" : "");
+        if (unseen) feedX(XPointer::Enter);
+    }
+    feedX(XPointer::Leave);
+}
+
 // The flat face covers every pixel in opaque colours in each state, so the bar beneath is left
 // out of the paints of the edit part: after many texts the window shows what a whole paint of
 // the bar gives (a face with a pixel not covered would be blended into itself again).
@@ -483,7 +524,8 @@ TEST_F(FlatCombo, DropDownListDrawsItsSelectionField) {
     img = combo->Render();
     bool text = false;
     for (int x = st.left + 2; x < st.right - 2 && !text; ++x)
-        for (int y = st.top + 2; y < st.bottom - 2 && !text; ++y) text = at(img, x, y) != GetSysColor(COLOR_WINDOW);
+        for (int y = st.top + 2; y < st.bottom - 2 && !text; ++y)
+            text = at(img, x, y) != GetSysColor(COLOR_WINDOW);
     EXPECT_TRUE(text);
     combo->grab().save(tvtest::artifactPath("flat_combo_list.png"));
     combo->SetUndef(TRUE);
