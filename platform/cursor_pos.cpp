@@ -24,7 +24,8 @@ namespace {
 constexpr std::uint8_t kXGenericEvent = 35;
 constexpr int kXFirstPointerEvent = 4, kXLeave = 8;
 
-template <class T> T readAt(const std::uint8_t* ev, int offset) {
+template <class T>
+T readAt(const std::uint8_t* ev, int offset) {
     T v;
     std::memcpy(&v, ev + offset, sizeof v);
     return v;
@@ -145,8 +146,6 @@ CursorPosPass::~CursorPosPass() {
     if (CursorKeeper* k = keeper(); k && k->passes > 0 && --k->passes == 0) k->passRead = false;
 }
 
-unsigned long cursorPosQueries() {
-    return keeper() ? keeper()->queries : 0;
-}
+unsigned long cursorPosQueries() { return keeper() ? keeper()->queries : 0; }
 
 } // namespace plat

@@ -27,13 +27,9 @@ namespace {
 
 using namespace tvtest;
 
-void comboPump() {
-    QCoreApplication::processEvents();
-}
+void comboPump() { QCoreApplication::processEvents(); }
 
-LPARAM comboText(const QString& t) {
-    return LPARAM(reinterpret_cast<const char16_t*>(t.utf16()));
-}
+LPARAM comboText(const QString& t) { return LPARAM(reinterpret_cast<const char16_t*>(t.utf16())); }
 
 // A host bar that also offers notifications to the control (reflection) and records the
 // private messages it is sent.
@@ -75,14 +71,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&bar));
     }
     void TearDown() override {
-        while (QWidget* p = QApplication::activePopupWidget())
-            p->close();
+        while (QWidget* p = QApplication::activePopupWidget()) p->close();
     }
     BarCombo* make(DWORD style = CBS_DROPDOWN, UINT id = 730, CRect r = CRect(10, 10, 130, 32)) {
         auto* c = new BarCombo;
         c->Create(style | WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL, r, &bar, id);
-        for (const char* s : {"100", "1000", "200", "Ａ４"})
-            c->AddString(s);
+        for (const char* s : {"100", "1000", "200", "Ａ４"}) c->AddString(s);
         return c;
     }
     int seen(UINT code, QWidget* control) const {
@@ -187,8 +181,7 @@ TEST_F(FlatCombo, TheDropListIsMadeWhenFirstShown) {
         // A size asked for follows the new font.
         QComboBox plain;
         plain.setEditable(style == CBS_DROPDOWN);
-        for (int i = 0; i < combo->count(); ++i)
-            plain.addItem(combo->itemText(i));
+        for (int i = 0; i < combo->count(); ++i) plain.addItem(combo->itemText(i));
         plain.setFont(f);
         EXPECT_EQ(combo->QComboBox::sizeHint().width(), plain.sizeHint().width());
         combo->showPopup();
@@ -197,8 +190,7 @@ TEST_F(FlatCombo, TheDropListIsMadeWhenFirstShown) {
         QAbstractItemView* list = combo->view();
         EXPECT_EQ(list->font().pixelSize(), 29);
         EXPECT_GE(list->minimumWidth(), 333);
-        EXPECT_EQ(list->itemDelegate()->sizeHint({}, combo->model()->index(0, 0)).height(),
-                  combo->GetFixHeight());
+        EXPECT_EQ(list->itemDelegate()->sizeHint({}, combo->model()->index(0, 0)).height(), combo->GetFixHeight());
         combo->hidePopup();
         EXPECT_FALSE(combo->GetDroppedState());
         delete combo;
@@ -296,8 +288,8 @@ TEST_F(FlatCombo, SelectStringNeedsTheWholeText) {
         const char* text;
         int result, selection;
     } cases[] = {
-        {-1, "10", -1, 1},  {-1, "100", 0, 0}, {0, "100", 0, 0},  {-1, "Ａ４", 3, 3},
-        {-1, "ａ４", 3, 3}, {-1, "", -1, 3},   {2, "1000", 1, 1}, {-1, "2000", -1, 1},
+        {-1, "10", -1, 1}, {-1, "100", 0, 0}, {0, "100", 0, 0}, {-1, "Ａ４", 3, 3}, {-1, "ａ４", 3, 3},
+        {-1, "", -1, 3},   {2, "1000", 1, 1}, {-1, "2000", -1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -325,8 +317,7 @@ TEST_F(FlatCombo, ClickLeavesTheUndefinedStateOnComboOrEdit) {
             QTest::mouseClick(combo->GetEdit(), Qt::LeftButton, {}, QPoint(4, 5));
         else
             QTest::mouseClick(combo, Qt::LeftButton, {}, combo->GetDropRect().toQRect().center());
-        while (QWidget* p = QApplication::activePopupWidget())
-            p->close();
+        while (QWidget* p = QApplication::activePopupWidget()) p->close();
         comboPump();
         EXPECT_EQ(bool(combo->GetUndef()), !c.autoClear);
         ASSERT_EQ(bar.undef.size(), c.autoClear ? 1u : 0u);
@@ -524,8 +515,7 @@ TEST_F(FlatCombo, DropDownListDrawsItsSelectionField) {
     img = combo->Render();
     bool text = false;
     for (int x = st.left + 2; x < st.right - 2 && !text; ++x)
-        for (int y = st.top + 2; y < st.bottom - 2 && !text; ++y)
-            text = at(img, x, y) != GetSysColor(COLOR_WINDOW);
+        for (int y = st.top + 2; y < st.bottom - 2 && !text; ++y) text = at(img, x, y) != GetSysColor(COLOR_WINDOW);
     EXPECT_TRUE(text);
     combo->grab().save(tvtest::artifactPath("flat_combo_list.png"));
     combo->SetUndef(TRUE);

@@ -39,16 +39,10 @@ public:
     std::vector<Note> seen;
 };
 
-inline COLORREF at(const QImage& img, int x, int y) {
-    return tvui::toColorRef(QColor(img.pixel(x, y)));
-}
+inline COLORREF at(const QImage& img, int x, int y) { return tvui::toColorRef(QColor(img.pixel(x, y))); }
 
-inline void idle() {
-    emit QAbstractEventDispatcher::instance()->aboutToBlock();
-}
-inline void cursorAway() {
-    QCursor::setPos(-3000, -3000);
-}
+inline void idle() { emit QAbstractEventDispatcher::instance()->aboutToBlock(); }
+inline void cursorAway() { QCursor::setPos(-3000, -3000); }
 
 // X event numbers shared by core events and those of the input extension.
 enum class XPointer : std::uint8_t { Press = 4, Release = 5, Motion = 6, Enter = 7, Leave = 8 };
@@ -79,7 +73,8 @@ inline void feedX(XPointer kind, bool extension = true, QPoint at = QCursor::pos
 }
 
 // Runs act on the popup menu of type M once it is shown (the menu then runs its own loop).
-template <class M = QMenu> void whenShown(std::function<void(M*)> act) {
+template <class M = QMenu>
+void whenShown(std::function<void(M*)> act) {
     auto* timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
