@@ -9,7 +9,9 @@
 // the input until the program is idle again: its event loop is run until no event has reached
 // any of its objects for 20 ms, so the paints, the status bar, the bars' idle updates and the
 // timers a step starts are all counted. It reports the process's CPU time over that span
-// (cpu_ms, median; cpu_p95_ms; cpu_min_ms) beside the wall time to the last event.
+// (cpu_ms, median; cpu_p95_ms; cpu_min_ms) beside the wall time to the last event, and how
+// often a step asked the window system where the pointer is (pointer_asks, mean; on X11 each
+// is a round trip to the server).
 //
 // Each step has a floor measured the same way, by the same input: a bare QPainter loop drawing
 // the same entities onto a top-level widget of the view's client size, as the program paints
@@ -50,6 +52,7 @@
 #include "db/core/point.h"
 #include "db/draw/kdc.h"
 #include "db/draw/sel_prints.h"
+#include "platform/cursor_pos.h"
 
 #include <benchmark/benchmark.h>
 
@@ -599,10 +602,12 @@ void timedCpu(benchmark::State& state, Prepare prepare, Step step, const char* f
               const char* of = nullptr) {
     std::vector<double> cpu, wall;
     int missed = 0;
+    unsigned long asks = 0;
     Activity& activity = *g_session->activity;
     for (auto _ : state) {
         prepare();
         activity.quietMs = 0;
+        const unsigned long asked = plat::cursorPosQueries();
         const double c0 = cpuMs();
         const auto t0 = Clock::now();
         if (!step()) ++missed;
@@ -611,6 +616,7 @@ void timedCpu(benchmark::State& state, Prepare prepare, Step step, const char* f
         const double w = std::max(0.0, msBetween(t0, t1) - activity.quietMs);
         wall.push_back(w);
         cpu.push_back(c1 - c0);
+        asks += plat::cursorPosQueries() - asked;
         if (g_verbose) std::fprintf(stderr, "step %zu: cpu %.2f ms, wall %.2f ms\n", cpu.size(), c1 - c0, w);
         state.SetIterationTime(w / 1000.0);
     }
@@ -625,6 +631,7 @@ void timedCpu(benchmark::State& state, Prepare prepare, Step step, const char* f
     state.counters["cpu_p95_ms"] = p95(cpu);
     state.counters["wall_ms"] = wall[wall.size() / 2];
     state.counters["wall_p95_ms"] = p95(wall);
+    state.counters["pointer_asks"] = double(asks) / double(cpu.size());
     if (missed) state.counters["missed"] = missed;
     if (floor) g_floors[floorKey(floor, state)] = median;
     if (of) {

@@ -13,6 +13,7 @@
 #include "cmd/ops/core/operate.h"
 #include "db/draw/kui.h"
 #include "db/geom/mvar.h"
+#include "platform/cursor_pos.h"
 #include "ui/frame/ex_frame.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/or_menu.h"
@@ -280,6 +281,7 @@ void CZilView::mouseMoveEvent(QMouseEvent* event) {
         if (inside.x != pt.x || inside.y != pt.y) {
             pt = inside;
             QCursor::setPos(mapToGlobal(QPoint(pt.x, pt.y)));
+            plat::forgetCursorPos();
         }
     }
     OnMouseMove(mouseFlags(event), pt);
@@ -660,7 +662,10 @@ void CZilView::kSetCursorPos(int x, int y) {
         y = std::clamp(y, int(m_rcClip.top), int(m_rcClip.bottom));
     }
     const QPoint to = mapToGlobal(QPoint(x, y));
-    if (QCursor::pos() != to) QCursor::setPos(to);
+    if (QCursor::pos() != to) {
+        QCursor::setPos(to);
+        plat::forgetCursorPos();
+    }
 }
 
 void CZilView::kSetCursorPos(const tagDVT2D& point, CPoint& lastDevice) {

@@ -2,6 +2,7 @@
 // undefined, transparent), presses and releases through real input, hot tracking and the idle
 // update, and the shared drawing routines.
 
+#include "platform/cursor_pos.h"
 #include "platform/key_state.h"
 #include "tests/support/test_env.h"
 #include "tests/ui/kit_flat_support.h"
@@ -154,7 +155,7 @@ TEST_F(FlatButton, EachPassOfIdleUpdatesTracksTheCursorForEveryControl) {
     for (int round = 0; round < 2; ++round) {
         for (CorButton* over : {a, b}) {
             QCursor::setPos(over->mapToGlobal(over->rect().center()));
-            EXPECT_EQ(tvui::idleCursorPos(), QCursor::pos());
+            EXPECT_EQ(plat::cursorPos(), QCursor::pos());
             idle();
             EXPECT_EQ(bool(a->GetStateWord() & ORBS_HOT), over == a) << round;
             EXPECT_EQ(bool(b->GetStateWord() & ORBS_HOT), over == b) << round;

@@ -2,6 +2,7 @@
 // part, leaving the undefined state (1109), exact string selection, the one skipped text, and
 // the flat face (static area, frames, transparent drop button).
 
+#include "platform/cursor_pos.h"
 #include "tests/support/test_env.h"
 #include "tests/ui/kit_flat_support.h"
 #include "ui/kit/ctrl_id.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -422,6 +424,36 @@ TEST_F(FlatCombo, FlatFaceFramesAndTransparentDropButton) {
     EXPECT_EQ(at(img, 1, 1), RGB(0, 0, 0));
     EXPECT_EQ(at(img, st.right, img.height() / 2), RGB(0, 0, 0));
     EXPECT_NE(at(img, st.right + 1, img.height() / 2), RGB(0, 0, 0));
+}
+
+// The pointer's place kept between events of the window system: after moves the server reports,
+// and moves unseen after a leave, each combo's picture is the one a paint with the pointer asked
+// anew gives (no hot face left behind, none missing).
+TEST_F(FlatCombo, PictureAfterMovesIsAPaintWithThePointerAskedAnew) {
+    BarCombo* combo = make();
+    BarCombo* list = make(CBS_DROPDOWNLIST, 731, CRect(10, 40, 130, 62));
+    std::mt19937 rng(11);
+    feedX(XPointer::Enter);
+    for (int step = 0; step < 60; ++step) {
+        BarCombo* over = (rng() & 1) ? combo : list;
+        const QPoint to = over->mapToGlobal(QPoint(int(rng() % 140) - 10, int(rng() % 30) - 4));
+        const bool unseen = step % 5 == 4;
+        if (unseen) {
+            feedX(XPointer::Leave, rng() & 1);
+            QCursor::setPos(to);
+        } else {
+            QCursor::setPos(to);
+            feedX(XPointer::Motion, rng() & 1);
+        }
+        idle();
+        const QImage a = combo->grab().toImage(), b = list->grab().toImage();
+        plat::forgetCursorPos(); // the next reading asks
+        idle();
+        EXPECT_EQ(a, combo->grab().toImage()) << step << (unseen ? " unseen" : "");
+        EXPECT_EQ(b, list->grab().toImage()) << step << (unseen ? " unseen" : "");
+        if (unseen) feedX(XPointer::Enter);
+    }
+    feedX(XPointer::Leave);
 }
 
 // The flat face covers every pixel in opaque colours in each state, so the bar beneath is left

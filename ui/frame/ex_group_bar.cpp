@@ -1,5 +1,6 @@
 #include "ui/frame/ex_group_bar.h"
 
+#include "platform/cursor_pos.h"
 #include "ui/frame/cmd_actions.h"
 #include "ui/frame/cmd_target.h"
 #include "ui/frame/ex_bars.h"
@@ -10,7 +11,6 @@
 #include "ui/kit/win_msg.h"
 
 #include <QContextMenuEvent>
-#include <QCursor>
 #include <QDataStream>
 #include <QGuiApplication>
 #include <QLabel>
@@ -481,7 +481,7 @@ QString CToolBarPopupFrame::TipText() const { return m_pTip ? m_pTip->text() : Q
 
 void CToolBarPopupFrame::SetCursorSource(std::function<QPoint()> source) { cursorSource() = std::move(source); }
 
-QPoint CToolBarPopupFrame::CursorPos() { return cursorSource() ? cursorSource()() : QCursor::pos(); }
+QPoint CToolBarPopupFrame::CursorPos() { return cursorSource() ? cursorSource()() : plat::cursorPos(); }
 
 void CToolBarPopupFrame::SetWorkAreaSource(std::function<QRect(const QPoint&)> source) {
     workAreaSource() = std::move(source);

@@ -1,5 +1,6 @@
 #include "ui/frame/qn_toolbar.h"
 
+#include "platform/cursor_pos.h"
 #include "ui/frame/ex_bars.h"
 #include "ui/frame/ex_toolbar.h"
 #include "ui/frame/ex_toolbar_mgr.h"
@@ -17,7 +18,6 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -192,7 +192,7 @@ void CqnToolBar::OnUpdateCmdUI(CKWnd* target) {
         update();
         return;
     }
-    RaiseButton(mapFromGlobal(QCursor::pos()));
+    RaiseButton(mapFromGlobal(plat::cursorPos()));
     if (!target) target = dynamic_cast<CKWnd*>(ownerWnd());
     if (!target) return;
     for (int i = 0; i < GetButtonCount(); ++i) {

@@ -1,5 +1,6 @@
 #include "ui/kit/or_btn2part.h"
 
+#include "platform/cursor_pos.h"
 #include "platform/key_state.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/ctrl_msg.h"
@@ -11,7 +12,6 @@
 #include "ui/settings/ui_gdi_set.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -372,7 +372,7 @@ void CorBtn2Part::OnTimer(UINT id) {
 void CorBtn2Part::CheckRaiseState(BOOL redraw) {
     if (m_wState & ORBS_NOHOT) return;
     const WORD old = m_wState;
-    const int hit = HitTest(mapFromGlobal(tvui::idleCursorPos()));
+    const int hit = HitTest(mapFromGlobal(plat::cursorPos()));
     if (hit < 0 && !hasFocus())
         m_wState &= ~ORBS_HOT;
     else if (isEnabled())

@@ -1,5 +1,6 @@
 #include "ui/kit/or_button.h"
 
+#include "platform/cursor_pos.h"
 #include "platform/key_state.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/ctrl_msg.h"
@@ -11,7 +12,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -57,36 +57,22 @@ namespace {
 struct IdlePass {
     QPointer<QAbstractEventDispatcher> dispatcher;
     std::vector<QPointer<QWidget>> controls;
-    bool active = false;
-    bool read = false;
-    QPoint cursor;
 };
 IdlePass g_idlePass;
 
 void runIdlePass() {
     // No idle updates while a popup menu is tracked (its own loop waits then).
     if (QApplication::activePopupWidget()) return;
-    g_idlePass.active = true;
-    g_idlePass.read = false;
+    const plat::CursorPosPass oneReading;
     auto& controls = g_idlePass.controls;
     controls.erase(std::remove(controls.begin(), controls.end(), nullptr), controls.end());
     // A control made or destroyed by an update joins or leaves from the next pass.
     const std::vector<QPointer<QWidget>> now = controls;
     for (const QPointer<QWidget>& w : now)
         if (w && w->isVisible()) tvui::SendMessage(w, WM_IDLEUPDATECMDUI, 1, 0);
-    g_idlePass.active = false;
 }
 
 } // namespace
-
-QPoint tvui::idleCursorPos() {
-    if (!g_idlePass.active) return QCursor::pos();
-    if (!g_idlePass.read) {
-        g_idlePass.cursor = QCursor::pos();
-        g_idlePass.read = true;
-    }
-    return g_idlePass.cursor;
-}
 
 void tvui::followIdleUpdates(QWidget* w) {
     QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
@@ -209,7 +195,7 @@ void CorButton::Redraw(BOOL) { update(); }
 
 void CorButton::CheckRaiseState(BOOL redraw) {
     if (m_wState & ORBS_NOHOT) return;
-    const QPoint cursor = tvui::idleCursorPos();
+    const QPoint cursor = plat::cursorPos();
     const bool under = isEnabled() && (tvui::GetWindowRect(this).PtInRect(CPoint(cursor.x(), cursor.y())) || hasFocus());
     if (under == ((m_wState & ORBS_HOT) != 0)) return;
     if (under)

@@ -152,7 +152,4 @@ namespace tvui {
 // Sends WM_IDLEUPDATECMDUI to the control each time the event loop is about to wait (only
 // while the control is visible and no popup menu is tracked).
 void followIdleUpdates(QWidget* w);
-// The cursor's position in global coordinates: read once for all the controls of one pass of
-// idle updates (on X11 each reading is a round trip to the server), else read now.
-QPoint idleCursorPos();
 } // namespace tvui

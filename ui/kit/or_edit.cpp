@@ -1,5 +1,6 @@
 #include "ui/kit/or_edit.h"
 
+#include "platform/cursor_pos.h"
 #include "ui/frame/key_vk.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/ctrl_msg.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QCursor>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -62,7 +62,7 @@ bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter;
 } // namespace
 
 bool orCursorOver(const QWidget* w) {
-    const QPoint p = tvui::idleCursorPos();
+    const QPoint p = plat::cursorPos();
     return tvui::GetWindowRect(w).PtInRect(CPoint(p.x(), p.y())) != FALSE;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/kit/qn_button.h"
 
+#include "platform/cursor_pos.h"
 #include "ui/frame/menu_owner_draw.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/ctrl_place.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -223,7 +223,7 @@ void CKOwnerDrawButton::UpdateRaised(const QPoint* globalPos) {
     if (!IsFlatFace()) return;
     bool raised = false;
     if (isEnabled()) {
-        const QPoint at = globalPos ? *globalPos : QCursor::pos();
+        const QPoint at = globalPos ? *globalPos : plat::cursorPos();
         const QWidget* focus = QApplication::focusWidget();
         raised = tvui::GetWindowRect(this).PtInRect(CPoint::fromQPoint(at)) ||
                  (focus && (focus == this || isAncestorOf(focus)));

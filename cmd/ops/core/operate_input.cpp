@@ -17,6 +17,7 @@
 #include "db/draw/kui.h"
 #include "db/geom/mvar.h"
 #include "db/select/pick_state.h"
+#include "platform/cursor_pos.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/kit_wnd.h"
 #include "ui/kit/qn_edit.h"
@@ -238,6 +239,7 @@ BOOL CKOperate::ckMoveCursorTo(const tagDVT2D& point) {
     if (!std::isfinite(d.x) || !std::isfinite(d.y) || std::fabs(d.x) > 1e6 || std::fabs(d.y) > 1e6) return 0;
     const QPoint global = v->mapToGlobal(QPoint(int(std::lround(d.x)), int(std::lround(d.y))));
     QCursor::setPos(global);
+    plat::forgetCursorPos();
     return QCursor::pos() == global ? 1 : 0;
 }
 
