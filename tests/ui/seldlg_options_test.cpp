@@ -95,7 +95,7 @@ void click(QWidget& d, int id) {
     QApplication::processEvents();
 }
 
-void keepPicture(QWidget& w, const QString& name) {
+void keepOptionsPicture(QWidget& w, const QString& name) {
     QApplication::processEvents();
     const QImage shot = w.grab().toImage();
     EXPECT_FALSE(shot.isNull());
@@ -185,7 +185,7 @@ TEST_F(OptDialogTest, MarkOptionsTextsAreCutToEightWithTheirMessages) {
     d.m_bPreSuf = 1;
     d.m_strStart = QStringLiteral("A");
     const int r = runOpt<D>(d, [&](D& w) {
-        keepPicture(w, QStringLiteral("mark_options.png"));
+        keepOptionsPicture(w, QStringLiteral("mark_options.png"));
         // Nine characters: cut to eight, message 2169 with 1 and 8, the focus back.
         typeInto(w, D::IDC_START_CHR, QStringLiteral("ABCDEFGHI"));
         leave(w, D::IDC_INC_CHR);
@@ -300,7 +300,7 @@ TEST_F(OptDialogTest, PointModeOptionsRefuseAllOffAndClassicTurnsDualOff) {
         D d;
         d.m_bFree = d.m_bOnEntity = d.m_bExCross = d.m_bExExist = d.m_bExMiddle = 1;
         const int r = runOpt<D>(d, [&](D& w) {
-            keepPicture(w, QStringLiteral("pmode_options.png"));
+            keepOptionsPicture(w, QStringLiteral("pmode_options.png"));
             EXPECT_FALSE(dlgItem(w, D::IDC_CLASSIC)->isVisible());
             EXPECT_FALSE(dlgItem(w, D::IDC_DUAL)->isVisible());
             for (int id : visible) click(w, id);
@@ -384,7 +384,7 @@ TEST_F(OptDialogTest, AutoDimensionOptionsFollowTheEnableTable) {
     d.m_nStartPos = 1;
     d.m_bExistPt = d.m_bCrossPt = d.m_bLineEnd = 1;
     const int r = runOpt<D>(d, [&](D& w) {
-        keepPicture(w, QStringLiteral("auto_dim_options.png"));
+        keepOptionsPicture(w, QStringLiteral("auto_dim_options.png"));
         auto* start = qobject_cast<QComboBox*>(dlgItem(w, D::IDC_START));
         EXPECT_EQ(start->currentText(), QStringLiteral(u"右"));
         // "直線の端点" off: only the parallel-line box goes.
@@ -536,7 +536,7 @@ TEST_F(OptDialogTest, StyleListNameRuleSaveLoadAndDelete) {
     answer = IDYES;
     const int r = runOpt<D>(d, [&](D& w) {
         QListWidget* list = w.GetList();
-        keepPicture(w, QStringLiteral("style_list.png"));
+        keepOptionsPicture(w, QStringLiteral("style_list.png"));
         auto clickRow = [&](int row) {
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
             QApplication::processEvents();
