@@ -121,6 +121,7 @@ void EntBoxIndex::setSlot(int i, CZlEnt* e, CZlEntGrp& grp) {
     Box b{};
     const uint8_t kind = measure(e, grp, b);
     uint8_t& k = m_kind[size_t(i)];
+    if (k == kTree) leaveTree(size_t(i));
     if (kind == kAlways) {
         k = kAlways;
         m_curveKind[size_t(i)] = kNoCurve;
@@ -190,6 +191,15 @@ double EntBoxIndex::curveLow(const Curve& c, uint8_t kind, const tagDVT2D& p) {
     return std::max(0.0, d * (1.0 - 1e-9) - 1e-12 * (1.0 + big));
 }
 
+void EntBoxIndex::fetchAhead(const CZlEntGrp& grp, size_t k) const {
+    // The caller reads the member's slot in the group's array, then the member: both lie
+    // anywhere in memory, their fetches overlap with the rest of the walk.
+    __builtin_prefetch(grp.ckGetEntData() + m_order[k]);
+    const char* e = reinterpret_cast<const char*>(m_leafEnt[k]);
+    __builtin_prefetch(e);
+    __builtin_prefetch(e + 64);
+}
+
 bool EntBoxIndex::reaches(const Curve& c, uint8_t kind, const tagDVT2D& p, double t) {
     if (kind == kNoCurve || !(curveLow(c, kind, p) > t)) return true;
     // A ring's centre (a point's own position is its curve).
@@ -201,7 +211,11 @@ bool EntBoxIndex::queryPick(CZlEntGrp& grp, const tagDVT2D& p, double t, double 
     if (low) low->clear();
     // The curves of the tree's entries are read in its order, beside their boxes.
     const bool reach = t >= 0.0 && std::isfinite(t);
-    const auto keepLeaf = [&](size_t k) { return !reach || !(curveLow(m_leafCurve[k], m_leafCurveKind[k], p) > t); };
+    const auto keepLeaf = [&](size_t k) {
+        if (reach && curveLow(m_leafCurve[k], m_leafCurveKind[k], p) > t) return false;
+        fetchAhead(grp, k);
+        return true;
+    };
     const auto keepAt = [&](size_t i) { return !reach || !(curveLow(i, p) > t); };
     if (!walk(grp, CKDReg2D(p.x, p.y, p.x, p.y), slack, out, 0.25, nullptr, keepLeaf, keepAt)) return false;
     if (low)
@@ -212,7 +226,11 @@ bool EntBoxIndex::queryPick(CZlEntGrp& grp, const tagDVT2D& p, double t, double 
 bool EntBoxIndex::queryNear(CZlEntGrp& grp, const CKDReg2D& box, const tagDVT2D& p, double t,
                             std::vector<int>& out) {
     if (!(t >= 0.0 && std::isfinite(t))) return query(grp, box, 0.0, out);
-    const auto keepLeaf = [&](size_t k) { return reaches(m_leafCurve[k], m_leafCurveKind[k], p, t); };
+    const auto keepLeaf = [&](size_t k) {
+        if (!reaches(m_leafCurve[k], m_leafCurveKind[k], p, t)) return false;
+        fetchAhead(grp, k);
+        return true;
+    };
     const auto keepAt = [&](size_t i) { return reaches(m_curve[i], m_curveKind[i], p, t); };
     return walk(grp, box, 0.0, out, 0.25, nullptr, keepLeaf, keepAt);
 }
@@ -244,6 +262,7 @@ bool EntBoxIndex::remeasure(size_t i, CZlEntGrp& grp) {
     if (k == kAlways) return false;
     Box b{};
     if (measure(m_ents[i], grp, b) == kAlways) {
+        if (k == kTree) leaveTree(i);
         k = kAlways;
         m_curveKind[i] = kNoCurve;
         return true;
@@ -254,10 +273,15 @@ bool EntBoxIndex::remeasure(size_t i, CZlEntGrp& grp) {
     if (b.x0 == cur.x0 && b.y0 == cur.y0 && b.x1 == cur.x1 && b.y1 == cur.y1) return false;
     cur = b;
     if (k == kTree) {
+        leaveTree(i);
         k = kAside;
         m_aside.push_back(int32_t(i));
     }
     return false;
+}
+
+void EntBoxIndex::leaveTree(size_t i) {
+    if (i < m_leafOf.size() && m_leafOf[i] >= 0) m_leafLive[size_t(m_leafOf[i])] = 0;
 }
 
 void EntBoxIndex::rebuild(CZlEntGrp& grp) {
@@ -281,6 +305,7 @@ void EntBoxIndex::rebuild(CZlEntGrp& grp) {
     m_leafBox.clear();
     m_leafCurve.clear();
     m_leafCurveKind.clear();
+    m_leafEnt.clear();
     m_nodes.clear();
     m_levelStart.clear();
     double ex0 = HUGE_VAL, ey0 = HUGE_VAL, ex1 = -HUGE_VAL, ey1 = -HUGE_VAL;
@@ -319,13 +344,16 @@ void EntBoxIndex::rebuild(CZlEntGrp& grp) {
     m_leafBox.reserve(keys.size());
     m_leafCurve.reserve(keys.size());
     m_leafCurveKind.reserve(keys.size());
+    m_leafEnt.reserve(keys.size());
     for (const auto& [key, i] : keys) {
         m_leafOf[size_t(i)] = int32_t(m_order.size());
         m_order.push_back(i);
         m_leafBox.push_back(m_box[size_t(i)]);
         m_leafCurve.push_back(m_curve[size_t(i)]);
         m_leafCurveKind.push_back(m_curveKind[size_t(i)]);
+        m_leafEnt.push_back(ents[i]);
     }
+    m_leafLive.assign(m_order.size(), 1);
 
     // Levels bottom up: each node covers up to kFan entries of the level below.
     const auto unite = [](Box& a, const Box& b) {
@@ -545,8 +573,8 @@ bool EntBoxIndex::walk(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::v
                 if (inside && node.solid && holds(node.box)) {
                     for (int c = 0; c < node.count; ++c) {
                         const size_t k = size_t(node.first + c);
+                        if (!m_leafLive[k] || !keepLeaf(k)) continue;
                         const int32_t i = m_order[k];
-                        if (m_kind[size_t(i)] != kTree || !keepLeaf(k)) continue;
                         mark(i);
                         markInside(i);
                     }
@@ -555,9 +583,8 @@ bool EntBoxIndex::walk(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::v
                 }
                 for (int c = 0; c < node.count; ++c) {
                     const size_t k = size_t(node.first + c);
-                    if (!(all || meets(m_leafBox[k]))) continue;
+                    if (!(all || meets(m_leafBox[k])) || !m_leafLive[k] || !keepLeaf(k)) continue;
                     const int32_t i = m_order[k];
-                    if (m_kind[size_t(i)] != kTree || !keepLeaf(k)) continue;
                     mark(i);
                     if (inside && holds(m_leafBox[k])) markInside(i);
                 }

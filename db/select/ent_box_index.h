@@ -98,6 +98,10 @@ private:
     // without a curve.
     double curveLow(size_t i, const tagDVT2D& p) const { return curveLow(m_curve[i], m_curveKind[i], p); }
     static double curveLow(const Curve& c, uint8_t kind, const tagDVT2D& p);
+    // The position i leaves the tree (its leaf entry is passed over from now on).
+    void leaveTree(size_t i);
+    // Asks for the group's slot and the member of leaf entry k ahead of the caller's use.
+    void fetchAhead(const CZlEntGrp& grp, size_t k) const;
     // Whether a point of the curve, or a ring's centre, may lie within t of p.
     static bool reaches(const Curve& c, uint8_t kind, const tagDVT2D& p, double t);
     void setSlot(int i, CZlEnt* e, CZlEntGrp& grp);
@@ -120,6 +124,8 @@ private:
     std::vector<Curve> m_leafCurve; // the curve of each leaf entry (its position's, kept along)
     std::vector<uint8_t> m_leafCurveKind;
     std::vector<int32_t> m_leafOf; // per position: its leaf entry, -1 for none
+    std::vector<uint8_t> m_leafLive; // per leaf entry: its position is still in the tree
+    std::vector<CZlEnt*> m_leafEnt;  // per leaf entry: the member as built
     std::vector<Node> m_nodes;     // all levels, the root last
     std::vector<int> m_levelStart; // first node of each level, leaves' parents first
     std::vector<std::pair<const void*, int32_t>> m_byObj; // (member as touched, position), sorted
