@@ -170,13 +170,14 @@ void EntBoxIndex::takeCurve(size_t i, CZlEnt* e) {
     }
 }
 
-double EntBoxIndex::curveLow(const Curve& c, uint8_t kind, const tagDVT2D& p) {
+double EntBoxIndex::curveLow(const Curve& c, uint8_t kind, const tagDVT2D& p, bool centre) {
     if (kind == kNoCurve) return -1.0;
     const double wx = p.x - c.a.x, wy = p.y - c.a.y;
     double d = 0.0;
     if (kind == kRing) {
         const double r = std::sqrt(wx * wx + wy * wy);
         d = r < c.b.x ? c.b.x - r : (r > c.b.y ? r - c.b.y : 0.0);
+        if (centre) d = std::min(r, d);
     } else {
         // The nearest point of the segment.
         const double ux = c.b.x - c.a.x, uy = c.b.y - c.a.y;
@@ -201,9 +202,7 @@ void EntBoxIndex::fetchAhead(const CZlEntGrp& grp, size_t k) const {
 }
 
 bool EntBoxIndex::reaches(const Curve& c, uint8_t kind, const tagDVT2D& p, double t) {
-    if (kind == kNoCurve || !(curveLow(c, kind, p) > t)) return true;
-    // A ring's centre (a point's own position is its curve).
-    return kind == kRing && !(curveLow(Curve{c.a, {0.0, 0.0}}, kRing, p) > t);
+    return !(curveLow(c, kind, p, true) > t);
 }
 
 bool EntBoxIndex::queryPick(CZlEntGrp& grp, const tagDVT2D& p, double t, double slack, std::vector<int>& out,

@@ -97,7 +97,8 @@ private:
     // A distance of p from the curve at i, less what rounding may take off it (at least 0); -1
     // without a curve.
     double curveLow(size_t i, const tagDVT2D& p) const { return curveLow(m_curve[i], m_curveKind[i], p); }
-    static double curveLow(const Curve& c, uint8_t kind, const tagDVT2D& p);
+    // With centre, the nearer of the curve and a ring's centre.
+    static double curveLow(const Curve& c, uint8_t kind, const tagDVT2D& p, bool centre = false);
     // The position i leaves the tree (its leaf entry is passed over from now on).
     void leaveTree(size_t i);
     // Asks for the group's slot and the member of leaf entry k ahead of the caller's use.
