@@ -127,7 +127,7 @@ const CKIntAr& boxCandidates(CZlEntGrp* g) {
     // Within a snap around the cursor the members that nothing within the tolerance can come
     // from are left out (their hits and points lie farther).
     std::optional<zlsel::RegClipNear> nearTo;
-    if (_COSnapTolrStack::sm_bSnapping && _COSnapTolrStack::sm_bAround && !g_plainSearch)
+    if (_COSnapTolrStack::sm_bSnapping && _COSnapTolrStack::sm_bAround && _CKMVar::sm_bPmodeRegSw && !g_plainSearch)
         nearTo.emplace(_COSnapTolrStack::sm_vtAround, std::max(_COSnapTolrStack::sm_dTolr, _kGetSelectTolr()));
     g->ckRegClip(zlReadEnts(*g), g->ckGetEntCn(), nullptr, found.list, &_COSnapTolrStack::sm_regBox, 0, 0);
     if (found.boxes.size() != size_t(std::max(0, found.list.ckGetCn()))) found.boxes.clear();
