@@ -443,7 +443,10 @@ struct Session {
     // and timers, until it is idle.
     void settle() { activity->settle(); }
 
-    bool move(const QPoint& at) {
+    __attribute__((noinline)) bool move(const QPoint& at) { return moveTo(at); }
+    // The move itself; warm-up moves call it directly, so that a profile toggled on move counts
+    // only the timed ones.
+    __attribute__((noinline)) bool moveTo(const QPoint& at) {
         const QPoint g = target->mapToGlobal(at);
         activity->arm(QEvent::MouseMove, [this, g](QObject* o, QEvent* e) {
             return o == target && static_cast<QMouseEvent*>(e)->globalPosition().toPoint() == g;
@@ -458,6 +461,8 @@ struct Session {
         settle();
         return seen;
     }
+    // The untimed moves along the path that TVAN_BENCH_WARMUP asks for, from its entry i on.
+    void warmUp(size_t& i);
     // Presses (or releases) the left button at the client point.
     bool button(const QPoint& at, bool down) {
         const QEvent::Type type = down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease;
@@ -570,6 +575,9 @@ struct Session {
 std::unique_ptr<Session> g_session;
 // TVAN_BENCH_VERBOSE=1: every step's figures on stderr.
 const bool g_verbose = qEnvironmentVariableIntValue("TVAN_BENCH_VERBOSE") != 0;
+// TVAN_BENCH_WARMUP=n: n untimed moves along the path before a move step's timed loop (the
+// first moves at a large drawing build the spatial index; a profile then sees steady moves).
+const int g_warmup = std::max(0, qEnvironmentVariableIntValue("TVAN_BENCH_WARMUP"));
 // The floors' CPU medians by name and input.
 std::map<std::string, double> g_floors;
 
@@ -587,6 +595,10 @@ Session* session(benchmark::State& state) {
     state.SetLabel(QGuiApplication::platformName().toStdString() + (g_session->xtestMode ? " xtest" : " qtest") + " " +
                    std::to_string(4 * entitiesEach()));
     return g_session.get();
+}
+
+void Session::warmUp(size_t& i) {
+    for (int k = 0; k < g_warmup; ++k) moveTo(path[i++ % path.size()]);
 }
 
 std::string floorKey(const char* name, const benchmark::State& state) {
@@ -662,6 +674,7 @@ void BM_SessionMoveSelect(benchmark::State& state) {
     if (!s) return;
     s->reset();
     size_t i = 0;
+    s->warmUp(i);
     timedCpu(state, [] {}, [&] { return s->move(s->path[i++ % s->path.size()]); }, nullptr, "move");
 }
 BENCHMARK(BM_SessionMoveSelect)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
@@ -674,6 +687,7 @@ void BM_SessionMoveLine(benchmark::State& state) {
     state.counters["line_op"] = std::string(s->opName()) == "CKOpInLine";
     s->click(s->path[0]);
     size_t i = 1;
+    s->warmUp(i);
     timedCpu(state, [] {}, [&] { return s->move(s->path[i++ % s->path.size()]); }, nullptr, "move");
     s->reset();
 }

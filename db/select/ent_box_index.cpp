@@ -121,6 +121,7 @@ void EntBoxIndex::setSlot(int i, CZlEnt* e, CZlEntGrp& grp) {
     Box b{};
     const uint8_t kind = measure(e, grp, b);
     uint8_t& k = m_kind[size_t(i)];
+    if (k == kTree) leaveTree(size_t(i));
     if (kind == kAlways) {
         k = kAlways;
         m_curveKind[size_t(i)] = kNoCurve;
@@ -163,17 +164,20 @@ void EntBoxIndex::takeCurve(size_t i, CZlEnt* e) {
         kind = kNoCurve;
     m_curve[i] = c;
     m_curveKind[i] = kind;
+    if (i < m_leafOf.size() && m_leafOf[i] >= 0) {
+        m_leafCurve[size_t(m_leafOf[i])] = c;
+        m_leafCurveKind[size_t(m_leafOf[i])] = kind;
+    }
 }
 
-double EntBoxIndex::curveLow(size_t i, const tagDVT2D& p) const {
-    const uint8_t kind = m_curveKind[i];
+double EntBoxIndex::curveLow(const Curve& c, uint8_t kind, const tagDVT2D& p, bool centre) {
     if (kind == kNoCurve) return -1.0;
-    const Curve& c = m_curve[i];
     const double wx = p.x - c.a.x, wy = p.y - c.a.y;
     double d = 0.0;
     if (kind == kRing) {
         const double r = std::sqrt(wx * wx + wy * wy);
         d = r < c.b.x ? c.b.x - r : (r > c.b.y ? r - c.b.y : 0.0);
+        if (centre) d = std::min(r, d);
     } else {
         // The nearest point of the segment.
         const double ux = c.b.x - c.a.x, uy = c.b.y - c.a.y;
@@ -188,20 +192,46 @@ double EntBoxIndex::curveLow(size_t i, const tagDVT2D& p) const {
     return std::max(0.0, d * (1.0 - 1e-9) - 1e-12 * (1.0 + big));
 }
 
+void EntBoxIndex::fetchAhead(const CZlEntGrp& grp, size_t k) const {
+    // The caller reads the member's slot in the group's array, then the member: both lie
+    // anywhere in memory, their fetches overlap with the rest of the walk.
+    __builtin_prefetch(grp.ckGetEntData() + m_order[k]);
+    const char* e = reinterpret_cast<const char*>(m_leafEnt[k]);
+    __builtin_prefetch(e);
+    __builtin_prefetch(e + 64);
+}
+
+bool EntBoxIndex::reaches(const Curve& c, uint8_t kind, const tagDVT2D& p, double t) {
+    return !(curveLow(c, kind, p, true) > t);
+}
+
 bool EntBoxIndex::queryPick(CZlEntGrp& grp, const tagDVT2D& p, double t, double slack, std::vector<int>& out,
                             std::vector<double>* low) {
     if (low) low->clear();
-    if (!query(grp, CKDReg2D(p.x, p.y, p.x, p.y), slack, out)) return false;
+    // The curves of the tree's entries are read in its order, beside their boxes.
     const bool reach = t >= 0.0 && std::isfinite(t);
-    size_t kept = 0;
-    for (const int i : out) {
-        const double d = curveLow(size_t(i), p);
-        if (reach && d > t) continue;
-        out[kept++] = i;
-        if (low) low->push_back(d);
-    }
-    out.resize(kept);
+    const auto keepLeaf = [&](size_t k) {
+        if (reach && curveLow(m_leafCurve[k], m_leafCurveKind[k], p) > t) return false;
+        fetchAhead(grp, k);
+        return true;
+    };
+    const auto keepAt = [&](size_t i) { return !reach || !(curveLow(i, p) > t); };
+    if (!walk(grp, CKDReg2D(p.x, p.y, p.x, p.y), slack, out, 0.25, nullptr, keepLeaf, keepAt)) return false;
+    if (low)
+        for (const int i : out) low->push_back(curveLow(size_t(i), p));
     return true;
+}
+
+bool EntBoxIndex::queryNear(CZlEntGrp& grp, const CKDReg2D& box, const tagDVT2D& p, double t,
+                            std::vector<int>& out) {
+    if (!(t >= 0.0 && std::isfinite(t))) return query(grp, box, 0.0, out);
+    const auto keepLeaf = [&](size_t k) {
+        if (!reaches(m_leafCurve[k], m_leafCurveKind[k], p, t)) return false;
+        fetchAhead(grp, k);
+        return true;
+    };
+    const auto keepAt = [&](size_t i) { return reaches(m_curve[i], m_curveKind[i], p, t); };
+    return walk(grp, box, 0.0, out, 0.25, nullptr, keepLeaf, keepAt);
 }
 
 namespace {
@@ -231,6 +261,7 @@ bool EntBoxIndex::remeasure(size_t i, CZlEntGrp& grp) {
     if (k == kAlways) return false;
     Box b{};
     if (measure(m_ents[i], grp, b) == kAlways) {
+        if (k == kTree) leaveTree(i);
         k = kAlways;
         m_curveKind[i] = kNoCurve;
         return true;
@@ -241,10 +272,15 @@ bool EntBoxIndex::remeasure(size_t i, CZlEntGrp& grp) {
     if (b.x0 == cur.x0 && b.y0 == cur.y0 && b.x1 == cur.x1 && b.y1 == cur.y1) return false;
     cur = b;
     if (k == kTree) {
+        leaveTree(i);
         k = kAside;
         m_aside.push_back(int32_t(i));
     }
     return false;
+}
+
+void EntBoxIndex::leaveTree(size_t i) {
+    if (i < m_leafOf.size() && m_leafOf[i] >= 0) m_leafLive[size_t(m_leafOf[i])] = 0;
 }
 
 void EntBoxIndex::rebuild(CZlEntGrp& grp) {
@@ -262,9 +298,13 @@ void EntBoxIndex::rebuild(CZlEntGrp& grp) {
     m_box.assign(size_t(n), Box{0, 0, 0, 0});
     m_curve.assign(size_t(n), Curve{});
     m_curveKind.assign(size_t(n), kNoCurve);
+    m_leafOf.assign(size_t(n), -1);
     m_aside.clear();
     m_order.clear();
     m_leafBox.clear();
+    m_leafCurve.clear();
+    m_leafCurveKind.clear();
+    m_leafEnt.clear();
     m_nodes.clear();
     m_levelStart.clear();
     double ex0 = HUGE_VAL, ey0 = HUGE_VAL, ex1 = -HUGE_VAL, ey1 = -HUGE_VAL;
@@ -301,10 +341,18 @@ void EntBoxIndex::rebuild(CZlEntGrp& grp) {
     std::sort(keys.begin(), keys.end());
     m_order.reserve(keys.size());
     m_leafBox.reserve(keys.size());
+    m_leafCurve.reserve(keys.size());
+    m_leafCurveKind.reserve(keys.size());
+    m_leafEnt.reserve(keys.size());
     for (const auto& [key, i] : keys) {
+        m_leafOf[size_t(i)] = int32_t(m_order.size());
         m_order.push_back(i);
         m_leafBox.push_back(m_box[size_t(i)]);
+        m_leafCurve.push_back(m_curve[size_t(i)]);
+        m_leafCurveKind.push_back(m_curveKind[size_t(i)]);
+        m_leafEnt.push_back(ents[i]);
     }
+    m_leafLive.assign(m_order.size(), 1);
 
     // Levels bottom up: each node covers up to kFan entries of the level below.
     const auto unite = [](Box& a, const Box& b) {
@@ -395,6 +443,7 @@ void EntBoxIndex::sync(CZlEntGrp& grp) {
             m_kind.resize(size_t(n), kAlways);
             m_curve.resize(size_t(n), Curve{});
             m_curveKind.resize(size_t(n), kNoCurve);
+            m_leafOf.resize(size_t(n), -1);
             for (size_t i = 0; i < size_t(n); ++i) {
                 if (i < old && ents[i] == m_ents[i]) continue;
                 const uint8_t was = i < old ? m_kind[i] : uint8_t(0xFF);
@@ -434,6 +483,13 @@ void EntBoxIndex::sync(CZlEntGrp& grp) {
 
 bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::vector<int>& out, double share,
                         std::vector<int>* inside) {
+    const auto all = [](size_t) { return true; };
+    return walk(grp, box, slack, out, share, inside, all, all);
+}
+
+template <class KeepLeaf, class KeepAt>
+bool EntBoxIndex::walk(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::vector<int>& out, double share,
+                       std::vector<int>* inside, const KeepLeaf& keepLeaf, const KeepAt& keepAt) {
     out.clear();
     if (inside) inside->clear();
     if (s_off) return false;
@@ -492,9 +548,10 @@ bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::
         ++found;
         m_marked.push_back(i);
     };
-    for (int32_t i : m_always) mark(i);
+    for (int32_t i : m_always)
+        if (keepAt(size_t(i))) mark(i);
     for (int32_t i : m_aside)
-        if (m_kind[size_t(i)] == kAside && meets(m_box[size_t(i)])) {
+        if (m_kind[size_t(i)] == kAside && meets(m_box[size_t(i)]) && keepAt(size_t(i))) {
             mark(i);
             if (inside && holds(m_box[size_t(i)])) markInside(i);
         }
@@ -514,8 +571,9 @@ bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::
                 const bool all = within(node.box);
                 if (inside && node.solid && holds(node.box)) {
                     for (int c = 0; c < node.count; ++c) {
-                        const int32_t i = m_order[size_t(node.first + c)];
-                        if (m_kind[size_t(i)] != kTree) continue;
+                        const size_t k = size_t(node.first + c);
+                        if (!m_leafLive[k] || !keepLeaf(k)) continue;
+                        const int32_t i = m_order[k];
                         mark(i);
                         markInside(i);
                     }
@@ -524,8 +582,8 @@ bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::
                 }
                 for (int c = 0; c < node.count; ++c) {
                     const size_t k = size_t(node.first + c);
+                    if (!(all || meets(m_leafBox[k])) || !m_leafLive[k] || !keepLeaf(k)) continue;
                     const int32_t i = m_order[k];
-                    if (m_kind[size_t(i)] != kTree || !(all || meets(m_leafBox[k]))) continue;
                     mark(i);
                     if (inside && holds(m_leafBox[k])) markInside(i);
                 }

@@ -46,6 +46,12 @@ public:
     bool queryPick(CZlEntGrp& grp, const tagDVT2D& p, double t, double slack, std::vector<int>& out,
                    std::vector<double>* low = nullptr);
 
+    // As query for box (closed, no slack), leaving out besides the lines, circles, arcs and
+    // points of which no point lies within t of p (by more than rounding): neither their curve
+    // nor a circle's, arc's or point's centre. A snap at p within t takes nothing else from them
+    // (their hits, feature points, middle points and crossings lie on the curve or at the centre).
+    bool queryNear(CZlEntGrp& grp, const CKDReg2D& box, const tagDVT2D& p, double t, std::vector<int>& out);
+
     // The index of a group, made on first use; forget drops it when the group goes.
     static EntBoxIndex& of(CZlEntGrp& grp);
     static void forget(const CZlEntGrp* grp);
@@ -75,6 +81,11 @@ private:
         bool solid;           // (leaves' parents) no entry's box is of no size
     };
 
+    // The query's walk; keepLeaf(k) and keepAt(i) tell whether a leaf entry k or a position i
+    // outside the tree that meets the region is a candidate.
+    template <class KeepLeaf, class KeepAt>
+    bool walk(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::vector<int>& out, double share,
+              std::vector<int>* inside, const KeepLeaf& keepLeaf, const KeepAt& keepAt);
     void sync(CZlEntGrp& grp);
     void rebuild(CZlEntGrp& grp);
     // Stops answering until the group stands still for a query (then rebuilds).
@@ -85,7 +96,15 @@ private:
     void takeCurve(size_t i, CZlEnt* e);
     // A distance of p from the curve at i, less what rounding may take off it (at least 0); -1
     // without a curve.
-    double curveLow(size_t i, const tagDVT2D& p) const;
+    double curveLow(size_t i, const tagDVT2D& p) const { return curveLow(m_curve[i], m_curveKind[i], p); }
+    // With centre, the nearer of the curve and a ring's centre.
+    static double curveLow(const Curve& c, uint8_t kind, const tagDVT2D& p, bool centre = false);
+    // The position i leaves the tree (its leaf entry is passed over from now on).
+    void leaveTree(size_t i);
+    // Asks for the group's slot and the member of leaf entry k ahead of the caller's use.
+    void fetchAhead(const CZlEntGrp& grp, size_t k) const;
+    // Whether a point of the curve, or a ring's centre, may lie within t of p.
+    static bool reaches(const Curve& c, uint8_t kind, const tagDVT2D& p, double t);
     void setSlot(int i, CZlEnt* e, CZlEntGrp& grp);
     // Measures the member at i again; true when it is no longer indexed.
     bool remeasure(size_t i, CZlEntGrp& grp);
@@ -103,6 +122,11 @@ private:
     std::vector<int32_t> m_always; // positions always offered
     std::vector<int32_t> m_order;  // leaf entries: positions in packing order
     std::vector<Box> m_leafBox;    // box of each leaf entry as built
+    std::vector<Curve> m_leafCurve; // the curve of each leaf entry (its position's, kept along)
+    std::vector<uint8_t> m_leafCurveKind;
+    std::vector<int32_t> m_leafOf; // per position: its leaf entry, -1 for none
+    std::vector<uint8_t> m_leafLive; // per leaf entry: its position is still in the tree
+    std::vector<CZlEnt*> m_leafEnt;  // per leaf entry: the member as built
     std::vector<Node> m_nodes;     // all levels, the root last
     std::vector<int> m_levelStart; // first node of each level, leaves' parents first
     std::vector<std::pair<const void*, int32_t>> m_byObj; // (member as touched, position), sorted

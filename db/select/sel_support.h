@@ -85,6 +85,14 @@ inline bool entReg(CZlEnt* e, CZlEntGrp* grp, CKDReg2D& r) {
     return e->coGetReg2D(&r, grp) != 0;
 }
 
+// Asks for the first lines of an entity ahead of its use (a candidate of a large group lies
+// anywhere in memory).
+inline void prefetchEnt(const CZlEnt* e) {
+    if (!e) return;
+    __builtin_prefetch(e);
+    __builtin_prefetch(reinterpret_cast<const char*>(e) + 64);
+}
+
 // Primitive curves (types 1 to 7) are never hit outside their extent widened by t: the
 // pickers pass over them before the costlier checks.
 inline bool outOfReach(CZlEnt* e, CZlEntGrp* grp, const tagDVT2D& p, double t) {
@@ -116,6 +124,31 @@ public:
 private:
     static std::vector<CKDReg2D>* s_sink;
     std::vector<CKDReg2D>* m_saved;
+};
+
+// While one is alive, the next CZlEntGrp::ckRegClip that the group's index answers leaves out
+// besides the members that EntBoxIndex::queryNear leaves out for p and t: for a snap at p
+// within t, which takes nothing from them.
+class RegClipNear {
+public:
+    RegClipNear(const tagDVT2D& p, double t) : m_p(p), m_t(t), m_saved(s_near) { s_near = this; }
+    ~RegClipNear() { s_near = m_saved; }
+    RegClipNear(const RegClipNear&) = delete;
+    RegClipNear& operator=(const RegClipNear&) = delete;
+    // The one for the clip starting now (taken once).
+    static const RegClipNear* take() {
+        const RegClipNear* n = s_near;
+        s_near = nullptr;
+        return n;
+    }
+    const tagDVT2D& at() const { return m_p; }
+    double reach() const { return m_t; }
+
+private:
+    static const RegClipNear* s_near;
+    tagDVT2D m_p;
+    double m_t;
+    const RegClipNear* m_saved;
 };
 
 // The positions a pass over the group must visit: those of the members whose extent may meet

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 unsigned _CKMVar::sm_uAutoOpt = 0x3F8;
 int _CKMVar::sm_bAutoOld = 0;
@@ -30,6 +31,8 @@ int _COSnapTolrStack::sm_bSnapping = 0;
 double _COSnapTolrStack::sm_dTolr = 0.0;
 double _COSnapTolrStack::sm_dTolr2 = 0.0;
 CKDReg2D _COSnapTolrStack::sm_regBox{0.0, 0.0, 0.0, 0.0};
+tagDVT2D _COSnapTolrStack::sm_vtAround{0.0, 0.0};
+int _COSnapTolrStack::sm_bAround = 0;
 
 namespace {
 
@@ -45,6 +48,7 @@ _COSnapTolrStack::_COSnapTolrStack(const tagDVT2D& p) : m_dTolr0(_kGetSelectTolr
     if (!_CKMVar::sm_bPmodeRegSw && dc) {
         const CKDReg2D& b = dc->m_regClient;
         sm_regBox = b;
+        sm_bAround = 0;
         t = std::max({m_dTolr0, std::max(std::fabs(p.x - b.vmin.x), std::fabs(b.vmax.x - p.x)),
                       std::max(std::fabs(p.y - b.vmin.y), std::fabs(b.vmax.y - p.y))});
         m_bChanged = true;
@@ -54,6 +58,8 @@ _COSnapTolrStack::_COSnapTolrStack(const tagDVT2D& p) : m_dTolr0(_kGetSelectTolr
         else if (_CKMVar::sm_iPmodeRegSize == 2) t = 0.5 * m_dTolr0;
         m_bChanged = t != m_dTolr0;
         sm_regBox = CKDReg2D(p.x - t, p.y - t, p.x + t, p.y + t);
+        sm_vtAround = p;
+        sm_bAround = 1;
     }
     if (m_bChanged) _kSetSelectTolr(t);
     sm_dTolr = t;
@@ -64,6 +70,7 @@ _COSnapTolrStack::_COSnapTolrStack(const tagDVT2D& p) : m_dTolr0(_kGetSelectTolr
 _COSnapTolrStack::~_COSnapTolrStack() {
     if (m_bChanged) _kSetSelectTolr(m_dTolr0);
     sm_bSnapping = 0;
+    sm_bAround = 0;
     ++s_snapNo;
 }
 
@@ -117,6 +124,11 @@ const CKIntAr& boxCandidates(CZlEntGrp* g) {
     found.grp = g;
     ++found.fills;
     const zlsel::RegClipExtents keep(found.boxes);
+    // Within a snap around the cursor the members that nothing within the tolerance can come
+    // from are left out (their hits and points lie farther).
+    std::optional<zlsel::RegClipNear> nearTo;
+    if (_COSnapTolrStack::sm_bSnapping && _COSnapTolrStack::sm_bAround && _CKMVar::sm_bPmodeRegSw && !g_plainSearch)
+        nearTo.emplace(_COSnapTolrStack::sm_vtAround, std::max(_COSnapTolrStack::sm_dTolr, _kGetSelectTolr()));
     g->ckRegClip(zlReadEnts(*g), g->ckGetEntCn(), nullptr, found.list, &_COSnapTolrStack::sm_regBox, 0, 0);
     if (found.boxes.size() != size_t(std::max(0, found.list.ckGetCn()))) found.boxes.clear();
     return found.list;

@@ -26,6 +26,9 @@ public:
     static double sm_dTolr;
     static double sm_dTolr2;
     static CKDReg2D sm_regBox;
+    // The cursor, while the box is the square of side 2t around it (the region switch on).
+    static tagDVT2D sm_vtAround;
+    static int sm_bAround;
 
 private:
     double m_dTolr0;
@@ -68,7 +71,9 @@ private:
 
 // The entities of the group whose extents meet the search box (ckRegClip without the display
 // test), found once per snap and shared by the searches of that snap; outside a snap found
-// anew each time.
+// anew each time. While the box lies around the cursor, the indexed lines, circles, arcs and
+// points that have no point within the tolerance of it (neither curve nor centre) are left out:
+// no hit, feature, middle or crossing point of theirs can be taken.
 const CKIntAr& boxCandidates(CZlEntGrp* g);
 
 // The extents (region-centre switch on, so never narrower than with it off) that found the

@@ -133,10 +133,12 @@ int CZlEntGrp::ckDispClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& ou
 }
 
 std::vector<CKDReg2D>* RegClipExtents::s_sink = nullptr;
+const RegClipNear* RegClipNear::s_near = nullptr;
 
 int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out, const CKDReg2D* reg,
                          int dispOnly, int print) {
     std::vector<CKDReg2D>* const boxes = RegClipExtents::take();
+    const RegClipNear* const nearTo = RegClipNear::take();
     if (!ents || n <= 0) return 0;
     const double a = zlgrp::printAngle(m_pBase);
     const tagDVT2D org = zlgrp::printOrigin(m_pBase);
@@ -148,7 +150,8 @@ int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out
     // Over the whole group the index gives the members that can meet the region.
     std::vector<int> cands;
     const bool indexed = !whole && !list && ents == std::as_const(*this).ckGetEntData() && n == ckGetEntCn() &&
-                         EntBoxIndex::of(*this).query(*this, *reg, 0.0, cands);
+                         (nearTo ? EntBoxIndex::of(*this).queryNear(*this, *reg, nearTo->at(), nearTo->reach(), cands)
+                                 : EntBoxIndex::of(*this).query(*this, *reg, 0.0, cands));
     if (!reserve(out, indexed ? int(cands.size()) : n)) return 0;
     if (whole) {
         if (dispOnly) return _ckDispClip(ents, n, list, out);
@@ -168,8 +171,15 @@ int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out
         }
     };
     if (indexed) {
-        for (int k : cands)
-            if (CZlEnt* e = ents[k]) test(e, k);
+        // The candidates lie anywhere in memory: each one's slot and first lines are fetched a
+        // few candidates ahead, so that the waits overlap.
+        constexpr size_t kAhead = 8;
+        const size_t m = cands.size();
+        for (size_t j = 0; j < m; ++j) {
+            if (j + 2 * kAhead < m) __builtin_prefetch(&ents[cands[j + 2 * kAhead]]);
+            if (j + kAhead < m) prefetchEnt(ents[cands[j + kAhead]]);
+            if (CZlEnt* e = ents[cands[j]]) test(e, cands[j]);
+        }
     } else {
         forInput(ents, n, list, test);
     }

@@ -12,6 +12,7 @@
 #include "db/core/num_util.h"
 #include "db/select/ent_box_index.h"
 #include "db/select/sel_support.h"
+#include "db/select/snap_scope.h"
 #include "db/special/symb.h"
 #include "select_support.h"
 
@@ -22,6 +23,8 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -1320,3 +1323,113 @@ TEST(SelectFastPath, PicksAmongTiedHitsGiveThePlainWalksResults) {
 }
 
 } // namespace
+
+// A snap at p within t takes from a member only its hits and its feature, middle and crossing
+// points, which lie on its curve or at its centre: the near query may leave out a member only
+// when its hit test at t fails and all its feature and middle points lie farther than t. Random
+// drawings at sizes 1e-3 to 1e7 (also far from the origin), members whose curve, end, centre
+// or position lies at t from p (a hair nearer, at, or a hair farther), zero lengths and radii,
+// and lines whose ends were exchanged within their box after the index was built (its curve
+// changes, its box does not).
+TEST(SelectFastPath, NearQueryLeavesOutOnlyMembersWithNothingWithinReach) {
+    SmallIndexes small;
+    const long served = EntBoxIndex::s_served;
+    int leftOut = 0;
+    for (double s : {1e-3, 1.0, 1e3, 1e7}) {
+        for (double o : {0.0, 1e7}) {
+            SCOPED_TRACE(testing::Message() << "size " << s << " offset " << o);
+            CZlBase db(1);
+            CZlEntGrp* g = db.thisEntGrpRoot();
+            QRandomGenerator rng(quint32(17 + s));
+            const auto at = [&](double x, double y) { return tagDVT2D{o + x * s, o + y * s}; };
+            const tagDVT2D p = at(50, 50);
+            const double t = 2.0 * s;
+            for (int i = 0; i < 600; ++i) {
+                const tagDVT2D c = at(30 + rng.generateDouble() * 40, 30 + rng.generateDouble() * 40);
+                const double r = (rng.bounded(10) == 0 ? 0.0 : rng.generateDouble() * 6.0) * s;
+                const double a0 = rng.generateDouble() * 6.283185307179586, a1 = a0 + 0.3 + rng.generateDouble() * 5;
+                switch (rng.bounded(6)) {
+                case 0:
+                case 1: g->ckInc(line(c, {c.x + r * std::cos(a0), c.y + r * std::sin(a0)}), 1, 0, nullptr); break;
+                case 2: g->ckInc(circle(c, r), 1, 0, nullptr); break;
+                case 3: g->ckInc(arc(c, r + 0.5 * s, a0, a1), 1, 0, nullptr); break;
+                case 4: g->ckInc(point(c), 1, 0, nullptr); break;
+                default: g->ckInc(oval(c, r + s, 0.5 * (r + s), a0), 1, 0, nullptr); break;
+                }
+            }
+            // At the edge of reach, each in its own direction from p.
+            int dir = 0;
+            for (double hair : {-1e-12, 0.0, 1e-12, 1e-6}) {
+                const double d = t * (1.0 + hair);
+                const auto toward = [&](double dist) {
+                    const double a = 0.37 * ++dir;
+                    return std::pair(tagDVT2D{p.x + dist * std::cos(a), p.y + dist * std::sin(a)},
+                                     tagDVT2D{std::cos(a), std::sin(a)});
+                };
+                auto [c, u] = toward(d); // a large circle's centre
+                g->ckInc(circle(c, 5 * t), 1, 0, nullptr);
+                std::tie(c, u) = toward(d); // an end of a line pointing away
+                g->ckInc(line(c, {c.x + 3 * t * u.x, c.y + 3 * t * u.y}), 1, 0, nullptr);
+                std::tie(c, u) = toward(d); // a line touching the circle of reach
+                g->ckInc(line({c.x - 4 * t * u.y, c.y + 4 * t * u.x}, {c.x + 4 * t * u.y, c.y - 4 * t * u.x}), 1, 0,
+                         nullptr);
+                std::tie(c, u) = toward(d); // an arc's end, its circle bending away
+                g->ckInc(arc({c.x + 3 * t * u.x, c.y + 3 * t * u.y}, 3 * t, std::atan2(-u.y, -u.x) - 0.2,
+                             std::atan2(-u.y, -u.x)),
+                         1, 0, nullptr);
+                std::tie(c, u) = toward(d); // a point, a zero-length line, a circle of no radius
+                g->ckInc(point(c), 1, 0, nullptr);
+                std::tie(c, u) = toward(d);
+                g->ckInc(line(c, c), 1, 0, nullptr);
+                std::tie(c, u) = toward(d);
+                g->ckInc(circle(c, 0.0), 1, 0, nullptr);
+                g->ckInc(circle(p, d), 1, 0, nullptr); // a circle around p
+            }
+            // Diagonals of boxes with a corner near p, drawn along the far diagonal first.
+            std::vector<int> swapped;
+            for (int k = 0; k < 4; ++k) {
+                const double lo = -0.5 * t + 0.3 * k * t, hi = 8 * t;
+                swapped.push_back(g->ckGetEntCn());
+                g->ckInc(line({p.x + lo, p.y + hi}, {p.x + hi, p.y + lo}), 1, 0, nullptr);
+            }
+            EntBoxIndex& index = EntBoxIndex::of(*g);
+            const CKDReg2D box(p.x - t, p.y - t, p.x + t, p.y + t);
+            std::vector<int> near, all;
+            for (int pass = 0; pass < 3; ++pass) {
+                if (pass == 2)
+                    for (int i : swapped) {
+                        auto* l = static_cast<CZlLine*>(g->ckGetEntAt(i));
+                        std::swap(l->vt[0].y, l->vt[1].y);
+                        static_cast<CZlEnt*>(l)->ckCalReg2D(nullptr, g);
+                    }
+                // (the first query finds no index, the second builds it)
+                const bool answered = index.queryNear(*g, box, p, t, near);
+                ASSERT_EQ(answered, pass > 0);
+            }
+            ASSERT_TRUE(index.query(*g, box, 0.0, all));
+            ASSERT_TRUE(std::includes(all.begin(), all.end(), near.begin(), near.end()));
+            for (int i : swapped) EXPECT_TRUE(std::binary_search(near.begin(), near.end(), i)) << "member " << i;
+            _kPreSelect(&db, t, nullptr);
+            const int leftBefore = leftOut;
+            for (int i = 0; i < g->ckGetEntCn(); ++i) {
+                if (std::binary_search(near.begin(), near.end(), i)) continue;
+                CZlEnt* e = g->ckGetEntAt(i);
+                CKDReg2D r;
+                if (!entReg(e, g, r) || !r.kIsOverlap(box)) continue;
+                ++leftOut;
+                SCOPED_TRACE(testing::Message() << "member " << i << " type " << e->ckType());
+                EXPECT_EQ(hitOf(e, p).hit, 0);
+                std::vector<tagDVT2D> pts(size_t(std::max(0, e->ckGetFeatureVts(nullptr))) + 8);
+                const int nf = e->ckGetFeatureVts(pts.data());
+                const int nm = e->ckGetMiddleVts(pts.data() + nf);
+                for (int k = 0; k < nf + nm; ++k)
+                    EXPECT_GT(zlsnap::dist2(p, pts[size_t(k)]), t * t) << "point " << k;
+            }
+            EXPECT_GT(leftOut, leftBefore);
+            _kPreSelect(nullptr, 0.0, nullptr);
+        }
+    }
+    // The index answered every near query after its build.
+    EXPECT_GT(leftOut, 60);
+    EXPECT_EQ(EntBoxIndex::s_served - served, 4 * 2 * 3);
+}

@@ -14,10 +14,12 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -278,6 +280,88 @@ TEST(SnapFastPath, DenseCrossingsNearThePointerAsThePlainSearch) {
         _kPreSelect(nullptr, 0.0, nullptr);
     }
     EXPECT_GT(crossings, 8 * 81);
+}
+
+// The automatic snap along a pointer's path over a dense drawing, and at cursors whose one
+// member lies with its curve, end, centre or position at the tolerance from them (a hair
+// nearer, at, a hair farther), at sizes 1e-3 to 1e7 (also far from the origin): every snap
+// as the plain search's, the spatial index serving them.
+TEST(SnapFastPath, PointerPathAndMembersAtTheToleranceEdgeAsThePlainSearch) {
+    Switches keep;
+    _CKMVar::sm_bPmodeRegSw = 1;
+    _CKMVar::sm_iPmodeRegSize = 1;
+    _CKMVar::sm_bAutoExExist = 1;
+    _CKMVar::sm_bAutoExMiddle = 1;
+    _CKMVar::sm_bAutoExCross = 1;
+    _CKMVar::sm_bNavi = 0;
+    _CKMVar::sm_bNaviLimit = 0;
+    const long served = zlsel::EntBoxIndex::s_served;
+    int snaps = 0, found = 0;
+    for (double s : {1e-3, 1.0, 1e3, 1e7}) {
+        for (double o : {0.0, 1e7}) {
+            SCOPED_TRACE(testing::Message() << "size " << s << " offset " << o);
+            CZlBase base(1);
+            CZlEntGrp* g = base.thisEntGrpRoot();
+            QRandomGenerator rng(quint32(29 + s));
+            const auto at = [&](double x, double y) { return tagDVT2D{o + x * s, o + y * s}; };
+            const double t = 0.5 * s;
+            for (int i = 0; i < 1500; ++i) {
+                const tagDVT2D c = at(rng.generateDouble() * 60, rng.generateDouble() * 60);
+                const double r = (rng.bounded(12) == 0 ? 0.0 : 0.2 + rng.generateDouble() * 4.0) * s;
+                const double a0 = rng.generateDouble() * 6.283185307179586, a1 = a0 + 0.3 + rng.generateDouble() * 5;
+                switch (rng.bounded(6)) {
+                case 0:
+                case 1: g->ckInc(line(c, {c.x + r * std::cos(a0), c.y + r * std::sin(a0)}), 1, 0, nullptr); break;
+                case 2: g->ckInc(circle(c, r), 1, 0, nullptr); break;
+                case 3: g->ckInc(arc(c, r + 0.2 * s, a0, a1), 1, 0, nullptr); break;
+                default: g->ckInc(point(c), 1, 0, nullptr); break;
+                }
+            }
+            // One member beside each cursor above the drawing.
+            std::vector<tagDVT2D> cursors;
+            for (double hair : {-1e-12, 0.0, 1e-12, 1e-6})
+                for (int shape = 0; shape < 7; ++shape) {
+                    const tagDVT2D q = at(2 + 8 * double(cursors.size() % 7), 70 + 8 * double(cursors.size() / 7));
+                    cursors.push_back(q);
+                    const double d = t * (1.0 + hair), a = 0.3 + 0.7 * shape;
+                    const tagDVT2D u{std::cos(a), std::sin(a)}, c{q.x + d * u.x, q.y + d * u.y};
+                    CZlEnt* e = nullptr;
+                    switch (shape) {
+                    case 0: e = circle(c, 5 * t); break;
+                    case 1: e = line(c, {c.x + 3 * t * u.x, c.y + 3 * t * u.y}); break;
+                    case 2: e = line({c.x - 4 * t * u.y, c.y + 4 * t * u.x}, {c.x + 4 * t * u.y, c.y - 4 * t * u.x}); break;
+                    case 3: e = arc({c.x + 3 * t * u.x, c.y + 3 * t * u.y}, 3 * t, a + 3.141592653589793 - 0.2,
+                                    a + 3.141592653589793);
+                        break;
+                    case 4: e = point(c); break;
+                    case 5: e = line(c, c); break;
+                    default: e = circle(q, d); break;
+                    }
+                    g->ckInc(e, 1, 0, nullptr);
+                }
+            // A pointer's path: steps of up to one and a half tolerances.
+            tagDVT2D p = at(30, 30);
+            for (int step = 0; step < 150; ++step) {
+                p = {std::clamp(p.x + 3 * t * (rng.generateDouble() - 0.5), o + 2 * s, o + 58 * s),
+                     std::clamp(p.y + 3 * t * (rng.generateDouble() - 0.5), o + 2 * s, o + 58 * s)};
+                cursors.push_back(p);
+            }
+            _kPreSelect(&base, t, nullptr);
+            // (the second query of the unchanged group builds the index)
+            for (int k = 0; k < 2; ++k) snapOf(g, 1, cursors.back(), 1, false);
+            for (size_t k = 0; k < cursors.size(); ++k)
+                for (int mode : {1, 4, 10}) {
+                    SCOPED_TRACE(testing::Message() << "cursor " << k << " mode " << mode);
+                    const std::string plain = snapOf(g, mode, cursors[k], 1, true);
+                    ASSERT_EQ(snapOf(g, mode, cursors[k], 1, false), plain);
+                    ++snaps;
+                    found += plain[0] != '0';
+                }
+            _kPreSelect(nullptr, 0.0, nullptr);
+        }
+    }
+    EXPECT_GT(found, snaps / 2);
+    EXPECT_GE(zlsel::EntBoxIndex::s_served - served, snaps / 3);
 }
 
 } // namespace
