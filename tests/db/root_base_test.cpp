@@ -386,6 +386,11 @@ TEST(Records, LayersGroupsAndReference) {
 }
 
 TEST(Records, FilterSet) {
+    // The selection filter in force is the process-wide one; later tests get it back as it was.
+    struct KeepShared {
+        _CZlFilterECPLLG sel = _CTvFilter::sm_ckFilterSel;
+        ~KeepShared() { _CTvFilter::sm_ckFilterSel = sel; }
+    } keepShared;
     auto db = newDb();
     EXPECT_EQ(db->ckIsFilterDispOn(), 0);
     db->m_bFilterDispOn[1] = 1;

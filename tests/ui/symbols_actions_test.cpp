@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -119,6 +120,10 @@ class SymbolActionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ziluiResetForTests();
+        // The items are named as without a program's command table (a main frame that came
+        // before in the process installs one).
+        CkExSymbolManager::_GetZilCmdName = nullptr;
+        CkExSymbolManager::_GetZilCmdID = nullptr;
         ASSERT_TRUE(m_dir.isValid());
         m_folder = m_dir.path() + QStringLiteral("/cat");
         ASSERT_TRUE(QDir().mkpath(m_folder));
@@ -184,6 +189,8 @@ protected:
     void TearDown() override {
         delete pane;
         ziluiResetForTests();
+        CkExSymbolManager::_GetZilCmdName = m_cmdHooks.first;
+        CkExSymbolManager::_GetZilCmdID = m_cmdHooks.second;
     }
     void write(const QString& name, const QByteArray& bytes) {
         QFile f(m_folder + QLatin1Char('/') + name);
@@ -206,6 +213,8 @@ protected:
         QApplication::sendEvent(list->viewport(), &e);
     }
 
+    const std::pair<decltype(CkExSymbolManager::_GetZilCmdName), decltype(CkExSymbolManager::_GetZilCmdID)> m_cmdHooks{
+        CkExSymbolManager::_GetZilCmdName, CkExSymbolManager::_GetZilCmdID};
     tvtest::ScopedTempHome m_home;
     QTemporaryDir m_dir;
     QString m_folder;
