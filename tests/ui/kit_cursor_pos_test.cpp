@@ -27,6 +27,7 @@ using namespace tvtest;
 class CursorKeep : public ::testing::Test {
 protected:
     void SetUp() override {
+        (void)plat::cursorPos(); // the keeper watches from the first reading on
         feedX(XPointer::Leave);
         cursorAway();
     }
@@ -86,25 +87,29 @@ TEST_F(CursorKeep, QtEventsOfThePointerAndHiddenWindowsEndTheAnswer) {
     QWidget w;
     w.resize(100, 60);
     w.show();
-    QCursor::setPos(30, 30);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // Every place lies inside the window wherever it was put, so that moving the pointer there
+    // crosses no window's edge.
+    const auto at = [&w](int x, int y) { return w.mapToGlobal(QPoint(x, y)); };
+    QCursor::setPos(at(30, 30));
     feedX(XPointer::Enter);
-    EXPECT_EQ(plat::cursorPos(), QPoint(30, 30));
+    EXPECT_EQ(plat::cursorPos(), at(30, 30));
 
-    QCursor::setPos(50, 20);
-    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(50, 20), Qt::NoButton, Qt::NoButton,
+    QCursor::setPos(at(50, 20));
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(at(50, 20)), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QGuiApplication::sendEvent(&w, &move); // not from the system: the answer stays
-    EXPECT_EQ(plat::cursorPos(), QPoint(30, 30));
+    EXPECT_EQ(plat::cursorPos(), at(30, 30));
     const unsigned long n = asked();
     QTest::mouseMove(w.windowHandle(), QPoint(5, 5)); // through the platform
     EXPECT_EQ(plat::cursorPos(), QCursor::pos());
     EXPECT_EQ(asked(), n + 1);
 
-    QCursor::setPos(70, 10);
+    QCursor::setPos(at(70, 10));
     w.hide();
-    EXPECT_EQ(plat::cursorPos(), QPoint(70, 10));
-    QCursor::setPos(90, 15); // the window that hid held the pointer: read anew from now on
-    EXPECT_EQ(plat::cursorPos(), QPoint(90, 15));
+    EXPECT_EQ(plat::cursorPos(), at(70, 10));
+    QCursor::setPos(at(90, 15)); // the window that hid held the pointer: read anew from now on
+    EXPECT_EQ(plat::cursorPos(), at(90, 15));
 }
 
 // One pass of updates shares one reading wherever the pointer is; passes nest.
