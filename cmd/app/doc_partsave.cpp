@@ -12,6 +12,7 @@
 #include "cmd/ops/edit/op_del_markup.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
+#include "db/geom/mvar.h"
 #include "db/geom/reg2d.h"
 #include "db/special/symb.h"
 #include "platform/atomic_file.h"
@@ -322,6 +323,8 @@ int CZilDoc::ckSaveSymbEx(const QString& file, const tagDVT2D* basePt, int ask) 
     const FileStamp before = fileStamp(file);
     const int keptSel = base->m_bSelOnly;
     base->m_bSelOnly = 1;
+    // A stop asked of an earlier conversion is not this write's.
+    _CKMVar::sm_bDxfInterrupt = 0;
     const int dxf = grp->ckWriteDXF(file, Zilui_GetDxfParamPath());
     base->m_bSelOnly = keptSel;
     QFile::remove(written);

@@ -140,6 +140,17 @@ TEST_F(SymbDocTest, DxfSymbolTargetIsWrittenOrFails) {
     EXPECT_EQ(boxes().back().messageId, 3049u);
 }
 
+// A DXF save of the whole drawing leaves the conversion's stop switch set, as every finished
+// conversion does; a DXF symbol written afterwards is still written whole.
+TEST_F(SymbDocTest, DxfSymbolAfterADxfSaveOfTheDrawing) {
+    selectTwo();
+    ASSERT_TRUE(doc->OnSaveDocument(file(QStringLiteral("whole.dxf"))));
+    ASSERT_EQ(group()->ckGetSelCn(), 2);
+    const QString path = file(QStringLiteral("after.dxf"));
+    ASSERT_EQ(doc->ckSaveSymbEx(path, nullptr, 0), 1);
+    EXPECT_TRUE(bytesOf(path).contains("LINE"));
+}
+
 // Saving the selection writes the selected entities only; the document keeps its title, path
 // and modified state.
 TEST_F(SymbDocTest, SaveSelectionLeavesTheDocumentAlone) {
