@@ -63,6 +63,8 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -434,6 +436,20 @@ struct Session {
         app.ExitInstance();
     }
     bool ready() const { return view != nullptr; }
+    // With TVAN_ARTIFACT_DIR set: what the screen shows now (the X server's screen on xcb, the
+    // main window elsewhere), as <name>_<platform>_<input>.png.
+    void keepPicture(const benchmark::State& state, const char* name) {
+        const QString dir = qEnvironmentVariable("TVAN_ARTIFACT_DIR");
+        if (dir.isEmpty() || !frame) return;
+        settle();
+        QScreen* screen = frame->screen();
+        const QPixmap shot = QGuiApplication::platformName() == QStringLiteral("xcb") && screen ? screen->grabWindow(0)
+                                                                                              : frame->grab();
+        const QString file = QStringLiteral("%1/%2_%3_%4.png")
+                                 .arg(dir, QString::fromLatin1(name), QGuiApplication::platformName(),
+                                      state.range(0) ? QStringLiteral("xtest") : QStringLiteral("qtest"));
+        if (!shot.save(file)) std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+    }
     const char* opName() const {
         CKOperate* op = doc ? doc->ckGetOperate() : nullptr;
         return op ? op->ckClassName() : "none";
@@ -689,6 +705,7 @@ void BM_SessionMoveLine(benchmark::State& state) {
     size_t i = 1;
     s->warmUp(i);
     timedCpu(state, [] {}, [&] { return s->move(s->path[i++ % s->path.size()]); }, nullptr, "move");
+    s->keepPicture(state, "session_move_line");
     s->reset();
 }
 BENCHMARK(BM_SessionMoveLine)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
