@@ -33,12 +33,6 @@ using painttest::PaintTest;
 constexpr double kIsoTestPi = 3.14159265358979323846;
 constexpr double kIsoTestDeg = kIsoTestPi / 180.0;
 
-// The point of an ellipse (centre, semi-axes, axis angle) at parameter t.
-tagDVT2D isoOvalAt(const tagDVT2D& c, double a, double b, double angle, double t) {
-    const double x = a * std::cos(t), y = b * std::sin(t);
-    return {c.x + x * std::cos(angle) - y * std::sin(angle), c.y + x * std::sin(angle) + y * std::cos(angle)};
-}
-
 // The ellipse's implicit value at p: 1 on the curve.
 double isoOvalLevel(const CZlOval& o, const tagDVT2D& p) {
     const double dx = p.x - o.vc.x, dy = p.y - o.vc.y;

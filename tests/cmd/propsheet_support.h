@@ -11,6 +11,7 @@
 #include "cmd/pages/prop_sheet.h"
 #include "cmd/pages/sel_curve_cache.h"
 #include "cmd/pages/sheet_frame.h"
+#include "db/core/ent_grp.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/win_msg.h"
 

@@ -232,7 +232,7 @@ void CkPrnPreviewView::paintEvent(QPaintEvent*) {
     const CPrnPaperMetrics& paper = m_layout.m_paper;
     if (!paper.valid()) return;
     const double k = m_dPixPerMM;
-    const int cols = m_layout.m_nCols, rows = m_layout.m_nRows;
+    const int cols = m_layout.m_nCols;
     const double hO = std::max(m_layout.m_dGlue, paper.right), vO = std::max(m_layout.m_dGlue, paper.top);
     QRectF frame;
     for (size_t i = 0; i < m_sheets.size() && i < m_layout.m_pages.size(); ++i) {
