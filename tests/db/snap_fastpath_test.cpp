@@ -38,6 +38,17 @@ struct Switches {
         zlsnap::g_plainSearch = false;
         zlsel::EntBoxIndex::s_minCount = savedMin;
     }
+    // The automatic snap in a box around the cursor, its navigation off; existing and middle
+    // points as asked, crossings on.
+    void aroundCursor(int existing, int middle) {
+        _CKMVar::sm_bPmodeRegSw = 1;
+        _CKMVar::sm_iPmodeRegSize = 1;
+        _CKMVar::sm_bAutoExExist = existing;
+        _CKMVar::sm_bAutoExMiddle = middle;
+        _CKMVar::sm_bAutoExCross = 1;
+        _CKMVar::sm_bNavi = 0;
+        _CKMVar::sm_bNaviLimit = 0;
+    }
     // The spatial index serves the small drawings of these tests too.
     int savedMin = std::exchange(zlsel::EntBoxIndex::s_minCount, 1);
 };
@@ -206,13 +217,7 @@ TEST(SnapFastPath, CrossingsAtEndsAndTangenciesAsThePlainSearch) {
 
 TEST(SnapFastPath, DenseCrossingsNearThePointerAsThePlainSearch) {
     Switches keep;
-    _CKMVar::sm_bPmodeRegSw = 1;
-    _CKMVar::sm_iPmodeRegSize = 1;
-    _CKMVar::sm_bAutoExExist = 0;
-    _CKMVar::sm_bAutoExMiddle = 0;
-    _CKMVar::sm_bAutoExCross = 1;
-    _CKMVar::sm_bNavi = 0;
-    _CKMVar::sm_bNaviLimit = 0;
+    keep.aroundCursor(0, 0);
     int crossings = 0;
     for (double s : {1e-3, 1.0, 1e3, 1e7}) {
         for (double o : {0.0, 1e7}) {
@@ -288,13 +293,7 @@ TEST(SnapFastPath, DenseCrossingsNearThePointerAsThePlainSearch) {
 // as the plain search's, the spatial index serving them.
 TEST(SnapFastPath, PointerPathAndMembersAtTheToleranceEdgeAsThePlainSearch) {
     Switches keep;
-    _CKMVar::sm_bPmodeRegSw = 1;
-    _CKMVar::sm_iPmodeRegSize = 1;
-    _CKMVar::sm_bAutoExExist = 1;
-    _CKMVar::sm_bAutoExMiddle = 1;
-    _CKMVar::sm_bAutoExCross = 1;
-    _CKMVar::sm_bNavi = 0;
-    _CKMVar::sm_bNaviLimit = 0;
+    keep.aroundCursor(1, 1);
     const long served = zlsel::EntBoxIndex::s_served;
     int snaps = 0, found = 0;
     for (double s : {1e-3, 1.0, 1e3, 1e7}) {
