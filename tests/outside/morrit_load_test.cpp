@@ -962,16 +962,26 @@ int readWithLittleMemory(const std::string& bytes, TokenPipe::Ahead ahead, int g
         std::fclose(f);
         return kb * 1024;
     };
-    Tokenizer tk;
-    tk.openMemory(bytes.data(), bytes.size());
-    TokenPipe pipe(tk, ahead);
-    // Free memory the earlier tests left at the top of the heap goes back first.
+    // Large blocks are mapped on their own, each counted against the limit, and a worker takes
+    // its memory from the same heap (else the allocator would serve them from memory it already
+    // holds or reserved); free memory the earlier tests left at the top of the heap goes back.
+    ::mallopt(M_ARENA_MAX, 1);
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     ::malloc_trim(0);
+    // The limit comes before the pipe, whose worker starts filling at once: room for the
+    // worker's stack besides.
+    rlimit stack{};
+    ::getrlimit(RLIMIT_STACK, &stack);
+    const int64_t stackRoom =
+        stack.rlim_cur != RLIM_INFINITY && stack.rlim_cur < (rlim_t(64) << 20) ? int64_t(stack.rlim_cur) : int64_t(8) << 20;
     rlimit old{};
     ::getrlimit(RLIMIT_AS, &old);
     rlimit tight = old;
-    tight.rlim_cur = rlim_t(addressSpace() + (int64_t(4) << 20));
+    tight.rlim_cur = rlim_t(addressSpace() + (int64_t(4) << 20) + stackRoom + (int64_t(1) << 20));
     ::setrlimit(RLIMIT_AS, &tight);
+    Tokenizer tk;
+    tk.openMemory(bytes.data(), bytes.size());
+    TokenPipe pipe(tk, ahead);
     Token t;
     int given = 0, thrown = 0;
     try {
