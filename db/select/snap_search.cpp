@@ -9,6 +9,7 @@
 #include "db/core/circ.h"
 #include "db/core/earc.h"
 #include "db/core/line.h"
+#include "db/core/point.h"
 #include "db/draw/kdc.h"
 #include "db/geom/curve_cross.h"
 #include "db/geom/geom_band.h"
@@ -22,6 +23,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -181,6 +185,105 @@ bool crossReach(CZlEnt* e, CKDReg2D& out) {
            std::isfinite(out.vmax.y);
 }
 
+// A lower bound of the squared distance from p to a line's segment, to a circle's or arc's ring
+// (an arc's between the least and greatest of its radius and its ends' distances from the
+// centre) and, with centre set, to their centre and to a point's position; short of the
+// distance by far more than the rounding. A line's, circle's or arc's hit distance and their
+// feature points (with centre) lie no nearer. -1 for other kinds and coordinates that are not
+// finite.
+double nearLow2(CZlEnt* e, const tagDVT2D& p, bool centre) {
+    constexpr int kPointSnapSearch = 2;
+    double d = 0.0, big = std::max(std::fabs(p.x), std::fabs(p.y));
+    const auto ring = [&](const tagDVT2D& c, double lo, double hi) {
+        const double wx = p.x - c.x, wy = p.y - c.y;
+        const double r = std::sqrt(wx * wx + wy * wy);
+        d = r < lo ? lo - r : (r > hi ? r - hi : 0.0);
+        if (centre) d = std::min(r, d);
+        big = std::max({big, std::fabs(c.x), std::fabs(c.y), std::fabs(lo), std::fabs(hi)});
+    };
+    switch (e->ckType()) {
+    case kLineSnapSearch: {
+        const tagZlLINE* l = lineOfSnapSearch(e);
+        const tagDVT2D a = l->vt[0], b = l->vt[1];
+        const double ux = b.x - a.x, uy = b.y - a.y, wx = p.x - a.x, wy = p.y - a.y;
+        const double len2 = ux * ux + uy * uy;
+        const double s = len2 > 0.0 ? std::clamp((wx * ux + wy * uy) / len2, 0.0, 1.0) : 0.0;
+        const double dx = wx - s * ux, dy = wy - s * uy;
+        d = std::sqrt(dx * dx + dy * dy);
+        big = std::max({big, std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y)});
+        break;
+    }
+    case kCirc: {
+        const tagZlCIRC* c = static_cast<const tagZlCIRC*>(static_cast<CZlCirc*>(e));
+        ring(c->vc, c->r, c->r);
+        break;
+    }
+    case kArc: {
+        const tagZlARC* a = static_cast<const tagZlARC*>(static_cast<CZlArc*>(e));
+        const tagDVT2D o = a->vt[0];
+        const double x1 = a->vt[1].x - o.x, y1 = a->vt[1].y - o.y, x2 = a->vt[2].x - o.x, y2 = a->vt[2].y - o.y;
+        const double r1 = std::sqrt(x1 * x1 + y1 * y1), r2 = std::sqrt(x2 * x2 + y2 * y2);
+        ring(o, std::min({a->r, r1, r2}), std::max({a->r, r1, r2}));
+        break;
+    }
+    case kPointSnapSearch: {
+        if (!centre) return -1.0;
+        const tagDVT2D v = static_cast<CZlPoint*>(e)->vt;
+        ring(v, 0.0, 0.0);
+        break;
+    }
+    default: return -1.0;
+    }
+    if (!std::isfinite(d) || !std::isfinite(big)) return -1.0;
+    const double l = std::max(0.0, d * (1.0 - 1e-9) - 1e-12 * (1.0 + big));
+    return l * l * (1.0 - 1e-9);
+}
+
+// The candidates of a nearest-first search in the plain visit order, and their order by
+// bound: keys holding the bound's bits cut to the upper ones (a bound no greater, the order
+// of such bounds kept) over the place in cands.
+struct NearOrder {
+    static constexpr int kPlaceBits = 20;
+    static constexpr uint64_t kPlace = (uint64_t(1) << kPlaceBits) - 1;
+    struct Cand {
+        int seq;
+        int i;
+        CZlEnt* e;
+    };
+    std::vector<Cand> cands;
+    std::vector<uint64_t> keys;
+    const Cand& at(uint64_t key) const { return cands[size_t(key & kPlace)]; }
+    static double low(uint64_t key) {
+        const uint64_t bits = key & ~kPlace;
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+    // The candidates the visit gives whose bound (nearLow2) is not above lim, an unknown bound
+    // counting as 0; keep(e, i) tells which to take at all. False when there are too many to
+    // number.
+    template <class Keep>
+    bool make(CZlEnt** ents, int n, const int* list, CZlEnt* tmp, const tagDVT2D& p, bool centre, double lim,
+              Keep keep) {
+        cands.clear();
+        keys.clear();
+        if (n + 1 > int(kPlace)) return false;
+        int seq = 0;
+        visit(ents, n, list, tmp, [&](CZlEnt* e, int i) {
+            const int s = seq++;
+            if (!keep(e, i)) return;
+            const double l = std::max(0.0, nearLow2(e, p, centre));
+            if (!(l <= lim)) return;
+            uint64_t bits;
+            std::memcpy(&bits, &l, sizeof bits);
+            keys.push_back((bits & ~kPlace) | uint64_t(cands.size()));
+            cands.push_back({s, i, e});
+        });
+        std::sort(keys.begin(), keys.end());
+        return true;
+    }
+};
+
 // Keeps the strictly nearest of the entities offered (the first on equal distances).
 struct NearestSnapSearch {
     CZlEnt* e = nullptr;
@@ -212,8 +315,60 @@ int CZlEntGrp::_coIsEnSnapEnt(CZlEnt* ent, int useSel) {
     return ckExIsEnableDispEnt(ent, -1) ? 1 : 0;
 }
 
+namespace {
+
+// The hits of _ckGetAllNearObjs taken nearest bound first: the near list keeps the hits least
+// by distance and then by the visit order, the nearest is the first of them, as the visit in
+// order gives; the search stops once no bound left can enter the full list. False (nothing
+// set) when a distance is not a number, for which only the visit in order tells.
+bool nearestFirstHits(CZlEntGrp* g, const tagDVT2D* p, CZlEnt** ents, int n, const int* list, _CKIdAr* nearAr,
+                      CZlEnt** outEnt, int* outIndex, CZlEnt* tmp, int* result) {
+    struct Hit {
+        double d;
+        int seq, i;
+        CZlEnt* e;
+        bool before(const Hit& o) const { return d < o.d || (d == o.d && seq < o.seq); }
+    };
+    const Elig el(g);
+    const double t2 = _kGetSelectTolrp2();
+    thread_local NearOrder order;
+    if (!order.make(ents, n, list, tmp, *p, false, t2, [](CZlEnt*, int) { return true; })) return false;
+    const size_t cap = !nearAr ? 1 : nearAr->m_nCap >= 1 ? size_t(nearAr->m_nCap) : order.cands.size() + 1;
+    std::vector<Hit> top;
+    for (const uint64_t key : order.keys) {
+        if (top.size() >= cap && NearOrder::low(key) > top.back().d) break;
+        const NearOrder::Cand& c = order.at(key);
+        if (!el.full(c.e, c.i == -1)) continue;
+        int part = 0;
+        double d = 0.0;
+        if (!c.e->ckSelect(p, &part, &d)) continue;
+        if (std::isnan(d)) return false;
+        const Hit h{d, c.seq, c.i, c.e};
+        if (top.size() >= cap) {
+            if (!h.before(top.back())) continue;
+            top.pop_back();
+        }
+        top.insert(std::upper_bound(top.begin(), top.end(), h, [](const Hit& a, const Hit& b) { return a.before(b); }),
+                   h);
+    }
+    if (nearAr)
+        for (const Hit& h : top) nearAr->coInc(h.i, h.d);
+    *result = 0;
+    if (top.empty()) return true;
+    if (outEnt) *outEnt = top.front().e;
+    if (outIndex) *outIndex = top.front().i;
+    *result = 1;
+    return true;
+}
+
+} // namespace
+
 int CZlEntGrp::_ckGetAllNearObjs(const tagDVT2D* p, CZlEnt** ents, int n, const int* list, _CKIdAr* nearAr,
                                  CZlEnt** outEnt, int* outIndex, CZlEnt* tmp) {
+    int found = 0;
+    if (!zlsnap::g_plainSearch && (!nearAr || nearAr->GetSize() == 0) &&
+        nearestFirstHits(this, p, ents, n, list, nearAr, outEnt, outIndex, tmp, &found))
+        return found;
     const Elig el(this);
     const double t2 = _kGetSelectTolrp2();
     NearestSnapSearch best;
@@ -299,11 +454,62 @@ void editDimFeatures(int type, std::vector<tagDVT2D>& v) {
 
 } // namespace
 
+namespace {
+
+// The nearest feature point of one entity to p: its place among the entity's points (-1 for
+// none) and squared distance.
+int nearestFeature(CZlEnt* e, const tagDVT2D& p, bool dimEdit, std::vector<tagDVT2D>& pts, double* d) {
+    const int cnt = e->ckGetFeatureVts(nullptr);
+    if (cnt <= 0) return -1;
+    pts.assign(size_t(cnt), tagDVT2D{0.0, 0.0});
+    e->ckGetFeatureVts(pts.data());
+    if (dimEdit) editDimFeatures(e->ckType(), pts);
+    return zlsnap::nearestOf(p, pts.data(), cnt, d);
+}
+
+} // namespace
+
 int CZlEntGrp::_ckGetNearestPointExist(CZlEnt** ents, int n, const int* list, const tagDVT2D* p, tagDVT2D* out,
                                        int* outIndex, double* dist, CZlEnt* tmp) {
     const Elig el(this);
     const bool dimEdit = m_pBase && m_pBase->ckGetCZlEnv()->kIsEnvDimnExptDisp();
     std::vector<tagDVT2D> pts;
+    if (!zlsnap::g_plainSearch) {
+        // Nearest bound first: the nearest point, the first visited of equal ones, as the visit
+        // in order gives; a distance that is not a number leaves it to that visit.
+        thread_local NearOrder order;
+        const NearOrder::Cand* best = nullptr;
+        int bestK = -1;
+        double bd = 0.0;
+        tagDVT2D bp{0.0, 0.0};
+        bool plain = !order.make(ents, n, list, tmp, *p, true, std::numeric_limits<double>::infinity(),
+                                 [&](CZlEnt* e, int) { return el.basic(e); });
+        const std::vector<uint64_t> none;
+        for (const uint64_t key : plain ? none : order.keys) {
+            if (best && NearOrder::low(key) > bd) break;
+            const NearOrder::Cand& c = order.at(key);
+            double d = 0.0;
+            const int k = nearestFeature(c.e, *p, dimEdit, pts, &d);
+            if (k < 0) continue;
+            if (std::isnan(d)) {
+                plain = true;
+                break;
+            }
+            if (best && !(d < bd || (d == bd && c.seq < best->seq))) continue;
+            best = &c;
+            bestK = k;
+            bd = d;
+            bp = pts[size_t(k)];
+        }
+        if (!plain) {
+            if (!best) return 0;
+            *out = bp;
+            if (outIndex) *outIndex = best->i;
+            if (dist) *dist = bd;
+            const int type = best->e->ckType();
+            return (bestK == 0 && type >= kCirc && type <= kHole) ? 10 : 2;
+        }
+    }
     int kind = 0;
     double bd = 0.0;
     zlsnap::KnownExtents known(this);
@@ -484,9 +690,10 @@ int CZlEntGrp::_ckGetNearestPointCross(const tagDVT2D* p, CZlEnt** ents, const _
         *out = c;
     };
     // Pairs with a curve whose crossings nothing bounds, then the others by their bound.
-    for (size_t a = 0; a < n; ++a)
-        for (size_t b = a + 1; b < n; ++b)
-            if (ent[a] && ent[b] && (!bounded[a] || !bounded[b])) tryPair(a, b, 0.0);
+    if (std::find(bounded.begin(), bounded.end(), char(0)) != bounded.end())
+        for (size_t a = 0; a < n; ++a)
+            for (size_t b = a + 1; b < n; ++b)
+                if (ent[a] && ent[b] && (!bounded[a] || !bounded[b])) tryPair(a, b, 0.0);
     std::vector<size_t> order;
     for (size_t k = 0; k < n; ++k)
         if (ent[k] && bounded[k]) order.push_back(k);
