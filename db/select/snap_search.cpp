@@ -23,8 +23,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -193,13 +191,14 @@ bool crossReach(CZlEnt* e, CKDReg2D& out) {
 // finite.
 double nearLow2(CZlEnt* e, const tagDVT2D& p, bool centre) {
     constexpr int kPointSnapSearch = 2;
-    double d = 0.0, big = std::max(std::fabs(p.x), std::fabs(p.y));
+    // big: a sum of the coordinates' sizes, never below the greatest of them.
+    double d = 0.0, big = std::fabs(p.x) + std::fabs(p.y);
     const auto ring = [&](const tagDVT2D& c, double lo, double hi) {
         const double wx = p.x - c.x, wy = p.y - c.y;
         const double r = std::sqrt(wx * wx + wy * wy);
         d = r < lo ? lo - r : (r > hi ? r - hi : 0.0);
-        if (centre) d = std::min(r, d);
-        big = std::max({big, std::fabs(c.x), std::fabs(c.y), std::fabs(lo), std::fabs(hi)});
+        if (centre && r < d) d = r;
+        big += std::fabs(c.x) + std::fabs(c.y) + std::fabs(lo) + std::fabs(hi);
     };
     switch (e->ckType()) {
     case kLineSnapSearch: {
@@ -210,7 +209,7 @@ double nearLow2(CZlEnt* e, const tagDVT2D& p, bool centre) {
         const double s = len2 > 0.0 ? std::clamp((wx * ux + wy * uy) / len2, 0.0, 1.0) : 0.0;
         const double dx = wx - s * ux, dy = wy - s * uy;
         d = std::sqrt(dx * dx + dy * dy);
-        big = std::max({big, std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y)});
+        big += std::fabs(a.x) + std::fabs(a.y) + std::fabs(b.x) + std::fabs(b.y);
         break;
     }
     case kCirc: {
@@ -223,64 +222,85 @@ double nearLow2(CZlEnt* e, const tagDVT2D& p, bool centre) {
         const tagDVT2D o = a->vt[0];
         const double x1 = a->vt[1].x - o.x, y1 = a->vt[1].y - o.y, x2 = a->vt[2].x - o.x, y2 = a->vt[2].y - o.y;
         const double r1 = std::sqrt(x1 * x1 + y1 * y1), r2 = std::sqrt(x2 * x2 + y2 * y2);
-        ring(o, std::min({a->r, r1, r2}), std::max({a->r, r1, r2}));
+        const double lo = r1 < r2 ? r1 : r2, hi = r1 < r2 ? r2 : r1;
+        ring(o, a->r < lo ? a->r : lo, a->r > hi ? a->r : hi);
         break;
     }
     case kPointSnapSearch: {
         if (!centre) return -1.0;
-        const tagDVT2D v = static_cast<CZlPoint*>(e)->vt;
-        ring(v, 0.0, 0.0);
+        ring(static_cast<CZlPoint*>(e)->vt, 0.0, 0.0);
         break;
     }
     default: return -1.0;
     }
     if (!std::isfinite(d) || !std::isfinite(big)) return -1.0;
-    const double l = std::max(0.0, d * (1.0 - 1e-9) - 1e-12 * (1.0 + big));
-    return l * l * (1.0 - 1e-9);
+    const double l = d * (1.0 - 1e-9) - 1e-12 * (1.0 + big);
+    return l > 0.0 ? l * l * (1.0 - 1e-9) : 0.0;
 }
 
 // The candidates of a nearest-first search in the plain visit order, and their order by
-// bound: keys holding the bound's bits cut to the upper ones (a bound no greater, the order
-// of such bounds kept) over the place in cands.
+// bound: in buckets of bounds (every bound of a bucket below every bound of a later one), each
+// in the visit order.
 struct NearOrder {
-    static constexpr int kPlaceBits = 20;
-    static constexpr uint64_t kPlace = (uint64_t(1) << kPlaceBits) - 1;
+    static constexpr int kBuckets = 64;
     struct Cand {
+        double low;
         int seq;
         int i;
         CZlEnt* e;
     };
     std::vector<Cand> cands;
-    std::vector<uint64_t> keys;
-    const Cand& at(uint64_t key) const { return cands[size_t(key & kPlace)]; }
-    static double low(uint64_t key) {
-        const uint64_t bits = key & ~kPlace;
-        double v;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
-    }
+    std::vector<int> placed;     // places in cands, bucket by bucket
+    int start[kBuckets + 1] = {}; // first of each bucket in placed
+    double least[kBuckets] = {}; // the least bound of each bucket
+
     // The candidates the visit gives whose bound (nearLow2) is not above lim, an unknown bound
-    // counting as 0; keep(e, i) tells which to take at all. False when there are too many to
-    // number.
+    // counting as 0; keep(e, i) tells which to take at all.
     template <class Keep>
-    bool make(CZlEnt** ents, int n, const int* list, CZlEnt* tmp, const tagDVT2D& p, bool centre, double lim,
+    void make(CZlEnt** ents, int n, const int* list, CZlEnt* tmp, const tagDVT2D& p, bool centre, double lim,
               Keep keep) {
         cands.clear();
-        keys.clear();
-        if (n + 1 > int(kPlace)) return false;
         int seq = 0;
+        double most = 0.0;
         visit(ents, n, list, tmp, [&](CZlEnt* e, int i) {
             const int s = seq++;
             if (!keep(e, i)) return;
             const double l = std::max(0.0, nearLow2(e, p, centre));
             if (!(l <= lim)) return;
-            uint64_t bits;
-            std::memcpy(&bits, &l, sizeof bits);
-            keys.push_back((bits & ~kPlace) | uint64_t(cands.size()));
-            cands.push_back({s, i, e});
+            most = std::max(most, l);
+            cands.push_back({l, s, i, e});
         });
-        std::sort(keys.begin(), keys.end());
-        return true;
+        double scale = most > 0.0 ? kBuckets / most : 0.0;
+        if (!std::isfinite(scale)) scale = 0.0;
+        const auto bucket = [scale](double l) { return std::min(kBuckets - 1, int(l * scale)); };
+        int count[kBuckets] = {};
+        for (int b = 0; b < kBuckets; ++b) least[b] = std::numeric_limits<double>::infinity();
+        for (const Cand& c : cands) {
+            const int b = bucket(c.low);
+            ++count[b];
+            least[b] = std::min(least[b], c.low);
+        }
+        start[0] = 0;
+        for (int b = 0; b < kBuckets; ++b) start[b + 1] = start[b] + count[b];
+        int next[kBuckets];
+        std::copy(start, start + kBuckets, next);
+        placed.resize(cands.size());
+        for (size_t k = 0; k < cands.size(); ++k) placed[size_t(next[bucket(cands[k].low)]++)] = int(k);
+    }
+    // Offers take(c) the candidates nearer buckets first, passing over a candidate whose bound
+    // far(bound) refuses and stopping at a bucket whose least bound it refuses (far may only
+    // refuse more as the walk goes on), or when take says false.
+    template <class Far, class Take>
+    void walk(Far far, Take take) const {
+        for (int b = 0; b < kBuckets; ++b) {
+            if (start[b] == start[b + 1]) continue;
+            if (far(least[b])) return;
+            for (int j = start[b]; j < start[b + 1]; ++j) {
+                const Cand& c = cands[size_t(placed[size_t(j)])];
+                if (far(c.low)) continue;
+                if (!take(c)) return;
+            }
+        }
     }
 };
 
@@ -332,25 +352,31 @@ bool nearestFirstHits(CZlEntGrp* g, const tagDVT2D* p, CZlEnt** ents, int n, con
     const Elig el(g);
     const double t2 = _kGetSelectTolrp2();
     thread_local NearOrder order;
-    if (!order.make(ents, n, list, tmp, *p, false, t2, [](CZlEnt*, int) { return true; })) return false;
+    order.make(ents, n, list, tmp, *p, false, t2, [](CZlEnt*, int) { return true; });
     const size_t cap = !nearAr ? 1 : nearAr->m_nCap >= 1 ? size_t(nearAr->m_nCap) : order.cands.size() + 1;
     std::vector<Hit> top;
-    for (const uint64_t key : order.keys) {
-        if (top.size() >= cap && NearOrder::low(key) > top.back().d) break;
-        const NearOrder::Cand& c = order.at(key);
-        if (!el.full(c.e, c.i == -1)) continue;
-        int part = 0;
-        double d = 0.0;
-        if (!c.e->ckSelect(p, &part, &d)) continue;
-        if (std::isnan(d)) return false;
-        const Hit h{d, c.seq, c.i, c.e};
-        if (top.size() >= cap) {
-            if (!h.before(top.back())) continue;
-            top.pop_back();
-        }
-        top.insert(std::upper_bound(top.begin(), top.end(), h, [](const Hit& a, const Hit& b) { return a.before(b); }),
-                   h);
-    }
+    bool unordered = false;
+    order.walk([&](double low) { return top.size() >= cap && low > top.back().d; },
+               [&](const NearOrder::Cand& c) {
+                   if (!el.full(c.e, c.i == -1)) return true;
+                   int part = 0;
+                   double d = 0.0;
+                   if (!c.e->ckSelect(p, &part, &d)) return true;
+                   if (std::isnan(d)) {
+                       unordered = true;
+                       return false;
+                   }
+                   const Hit h{d, c.seq, c.i, c.e};
+                   if (top.size() >= cap) {
+                       if (!h.before(top.back())) return true;
+                       top.pop_back();
+                   }
+                   top.insert(std::upper_bound(top.begin(), top.end(), h,
+                                               [](const Hit& x, const Hit& y) { return x.before(y); }),
+                              h);
+                   return true;
+               });
+    if (unordered) return false;
     if (nearAr)
         for (const Hit& h : top) nearAr->coInc(h.i, h.d);
     *result = 0;
@@ -478,29 +504,29 @@ int CZlEntGrp::_ckGetNearestPointExist(CZlEnt** ents, int n, const int* list, co
         // Nearest bound first: the nearest point, the first visited of equal ones, as the visit
         // in order gives; a distance that is not a number leaves it to that visit.
         thread_local NearOrder order;
+        order.make(ents, n, list, tmp, *p, true, std::numeric_limits<double>::infinity(),
+                   [&](CZlEnt* e, int) { return el.basic(e); });
         const NearOrder::Cand* best = nullptr;
         int bestK = -1;
         double bd = 0.0;
         tagDVT2D bp{0.0, 0.0};
-        bool plain = !order.make(ents, n, list, tmp, *p, true, std::numeric_limits<double>::infinity(),
-                                 [&](CZlEnt* e, int) { return el.basic(e); });
-        const std::vector<uint64_t> none;
-        for (const uint64_t key : plain ? none : order.keys) {
-            if (best && NearOrder::low(key) > bd) break;
-            const NearOrder::Cand& c = order.at(key);
-            double d = 0.0;
-            const int k = nearestFeature(c.e, *p, dimEdit, pts, &d);
-            if (k < 0) continue;
-            if (std::isnan(d)) {
-                plain = true;
-                break;
-            }
-            if (best && !(d < bd || (d == bd && c.seq < best->seq))) continue;
-            best = &c;
-            bestK = k;
-            bd = d;
-            bp = pts[size_t(k)];
-        }
+        bool plain = false;
+        order.walk([&](double low) { return best && low > bd; },
+                   [&](const NearOrder::Cand& c) {
+                       double d = 0.0;
+                       const int k = nearestFeature(c.e, *p, dimEdit, pts, &d);
+                       if (k < 0) return true;
+                       if (std::isnan(d)) {
+                           plain = true;
+                           return false;
+                       }
+                       if (best && !(d < bd || (d == bd && c.seq < best->seq))) return true;
+                       best = &c;
+                       bestK = k;
+                       bd = d;
+                       bp = pts[size_t(k)];
+                       return true;
+                   });
         if (!plain) {
             if (!best) return 0;
             *out = bp;
