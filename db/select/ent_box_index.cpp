@@ -170,26 +170,38 @@ void EntBoxIndex::takeCurve(size_t i, CZlEnt* e) {
     }
 }
 
+namespace {
+
+// The distance of p from a segment (ends a, b) or a ring (centre a, radii b.x to b.y), with
+// centre the nearer of the ring and its centre.
+double curveDistance(const tagDVT2D& ca, const tagDVT2D& cb, bool ring, const tagDVT2D& p, bool centre) {
+    const double wx = p.x - ca.x, wy = p.y - ca.y;
+    if (ring) {
+        const double r = std::sqrt(wx * wx + wy * wy);
+        const double d = r < cb.x ? cb.x - r : (r > cb.y ? r - cb.y : 0.0);
+        return centre ? std::min(r, d) : d;
+    }
+    // The nearest point of the segment.
+    const double ux = cb.x - ca.x, uy = cb.y - ca.y;
+    const double len2 = ux * ux + uy * uy;
+    const double s = len2 > 0.0 ? std::clamp((wx * ux + wy * uy) / len2, 0.0, 1.0) : 0.0;
+    const double dx = wx - s * ux, dy = wy - s * uy;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The distance d less what rounding may take off it (at least 0).
+double lessRounding(double d, const tagDVT2D& ca, const tagDVT2D& cb, const tagDVT2D& p) {
+    // Rounding of either distance grows with the coordinates; far more than it is allowed.
+    const double big = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(ca.x), std::fabs(ca.y),
+                                 std::fabs(cb.x), std::fabs(cb.y)});
+    return std::max(0.0, d * (1.0 - 1e-9) - 1e-12 * (1.0 + big));
+}
+
+} // namespace
+
 double EntBoxIndex::curveLow(const Curve& c, uint8_t kind, const tagDVT2D& p, bool centre) {
     if (kind == kNoCurve) return -1.0;
-    const double wx = p.x - c.a.x, wy = p.y - c.a.y;
-    double d = 0.0;
-    if (kind == kRing) {
-        const double r = std::sqrt(wx * wx + wy * wy);
-        d = r < c.b.x ? c.b.x - r : (r > c.b.y ? r - c.b.y : 0.0);
-        if (centre) d = std::min(r, d);
-    } else {
-        // The nearest point of the segment.
-        const double ux = c.b.x - c.a.x, uy = c.b.y - c.a.y;
-        const double len2 = ux * ux + uy * uy;
-        const double s = len2 > 0.0 ? std::clamp((wx * ux + wy * uy) / len2, 0.0, 1.0) : 0.0;
-        const double dx = wx - s * ux, dy = wy - s * uy;
-        d = std::sqrt(dx * dx + dy * dy);
-    }
-    // Rounding of either distance grows with the coordinates; far more than it is allowed.
-    const double big = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(c.a.x), std::fabs(c.a.y),
-                                 std::fabs(c.b.x), std::fabs(c.b.y)});
-    return std::max(0.0, d * (1.0 - 1e-9) - 1e-12 * (1.0 + big));
+    return lessRounding(curveDistance(c.a, c.b, kind == kRing, p, centre), c.a, c.b, p);
 }
 
 void EntBoxIndex::fetchAhead(const CZlEntGrp& grp, size_t k) const {
@@ -202,7 +214,11 @@ void EntBoxIndex::fetchAhead(const CZlEntGrp& grp, size_t k) const {
 }
 
 bool EntBoxIndex::reaches(const Curve& c, uint8_t kind, const tagDVT2D& p, double t) {
-    return !(curveLow(c, kind, p, true) > t);
+    if (kind == kNoCurve) return true;
+    const double d = curveDistance(c.a, c.b, kind == kRing, p, true);
+    // Within t before the rounding room is taken off, so within it after (t is not negative).
+    if (d * (1.0 - 1e-9) <= t) return true;
+    return !(lessRounding(d, c.a, c.b, p) > t);
 }
 
 bool EntBoxIndex::queryPick(CZlEntGrp& grp, const tagDVT2D& p, double t, double slack, std::vector<int>& out,

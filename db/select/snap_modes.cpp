@@ -37,15 +37,21 @@ void clipCurves(CZlEnt** ents, const CKIntAr& all, CKIntAr& curves, CKIntAr& mid
     curves.ckSetCn(0);
     mids.ckSetCn(0);
     if (n <= 0 || !curves.ckAlloc(n + 1) || !mids.ckAlloc(n + 1)) return;
+    // Written in place: both hold room for every candidate.
+    int* c = curves.ckGetData();
+    int* m = mids.ckGetData();
+    int nc = 0, nm = 0;
     for (int k = 0; k < n; ++k) {
         const int i = all[k];
         CZlEnt* e = ents[i];
         if (!e) continue;
         const int t = e->ckType();
         if (std::find(std::begin(kCurveTypes), std::end(kCurveTypes), t) == std::end(kCurveTypes)) continue;
-        curves.kInc(i);
-        if (std::find(std::begin(kMiddleTypes), std::end(kMiddleTypes), t) != std::end(kMiddleTypes)) mids.kInc(i);
+        c[nc++] = i;
+        if (std::find(std::begin(kMiddleTypes), std::end(kMiddleTypes), t) != std::end(kMiddleTypes)) m[nm++] = i;
     }
+    curves.ckSetCn(nc);
+    mids.ckSetCn(nm);
 }
 
 bool extendedCrossOn() { return !_CKMVar::sm_bAutoOld && _CKMVar::sm_bNavi && _CKMVar::sm_bSnapCrsEx; }

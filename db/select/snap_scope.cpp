@@ -106,8 +106,6 @@ struct BoxFound {
     unsigned snapNo = 0;
     CZlEntGrp* grp = nullptr;
     CKIntAr list;
-    std::vector<CKDReg2D> boxes; // the extents tested, by entry of list (empty when not known)
-    unsigned long long fills = 0; // how often list was found
 };
 BoxFound g_boxFound;
 
@@ -122,41 +120,13 @@ const CKIntAr& boxCandidates(CZlEntGrp* g) {
     if (boxFoundServes(g)) return found.list;
     found.snapNo = s_snapNo;
     found.grp = g;
-    ++found.fills;
-    const zlsel::RegClipExtents keep(found.boxes);
     // Within a snap around the cursor the members that nothing within the tolerance can come
     // from are left out (their hits and points lie farther).
     std::optional<zlsel::RegClipNear> nearTo;
     if (_COSnapTolrStack::sm_bSnapping && _COSnapTolrStack::sm_bAround && _CKMVar::sm_bPmodeRegSw && !g_plainSearch)
         nearTo.emplace(_COSnapTolrStack::sm_vtAround, std::max(_COSnapTolrStack::sm_dTolr, _kGetSelectTolr()));
     g->ckRegClip(zlReadEnts(*g), g->ckGetEntCn(), nullptr, found.list, &_COSnapTolrStack::sm_regBox, 0, 0);
-    if (found.boxes.size() != size_t(std::max(0, found.list.ckGetCn()))) found.boxes.clear();
     return found.list;
-}
-
-const CKDReg2D* candidateExtents(const CZlEntGrp* g, const CKIntAr** list) {
-    if (!boxFoundServes(g) || g_boxFound.boxes.empty()) return nullptr;
-    *list = &g_boxFound.list;
-    return g_boxFound.boxes.data();
-}
-
-KnownExtents::KnownExtents(const CZlEntGrp* g)
-    : m_boxes(candidateExtents(g, &m_list)), m_fills(g_boxFound.fills) {}
-
-const CKDReg2D* KnownExtents::of(int i) {
-    if (!m_boxes || i < 0) return nullptr;
-    // Candidates found since (of another group, within a search) end what was known.
-    if (g_boxFound.fills != m_fills) {
-        m_boxes = nullptr;
-        return nullptr;
-    }
-    const int n = m_list->ckGetCn();
-    const int* at = m_list->ckGetData();
-    // The lists visited follow the candidates' order: the search goes on from the last one.
-    if (m_at > 0 && (m_at > n || at[m_at - 1] >= i)) m_at = 0;
-    while (m_at < n && at[m_at] < i) ++m_at;
-    if (m_at < n && at[m_at] == i) return &m_boxes[m_at++];
-    return nullptr;
 }
 
 SelFilterOff::SelFilterOff(_CTvFilter* f) : m_pFilter(f), m_bOn(f ? f->m_bFilterSelOn : 0) {

@@ -76,25 +76,6 @@ private:
 // no hit, feature, middle or crossing point of theirs can be taken.
 const CKIntAr& boxCandidates(CZlEntGrp* g);
 
-// The extents (region-centre switch on, so never narrower than with it off) that found the
-// candidates of the running snap in the group, by entry of the list it gives; null when not
-// known.
-const CKDReg2D* candidateExtents(const CZlEntGrp* g, const CKIntAr** list);
-
-// The extent found with the running snap's candidates of the entity at position i, for visits
-// in ascending order of position (others cost a search from the start); null when not known.
-class KnownExtents {
-public:
-    explicit KnownExtents(const CZlEntGrp* g);
-    const CKDReg2D* of(int i);
-
-private:
-    const CKIntAr* m_list = nullptr;
-    const CKDReg2D* m_boxes;
-    unsigned long long m_fills;
-    int m_at = 0;
-};
-
 // Test hook: with it set the searches take every candidate through every check, as they did
 // before they passed over the ones their extents rule out, and find the candidates anew.
 extern bool g_plainSearch;

@@ -121,16 +121,14 @@ double lowDist2(const tagDVT2D& p, const CKDReg2D& r) {
 // it). For them the extent bounds what the searches compute; for other kinds nothing does.
 bool boundedKind(int type) { return type == kLineSnapSearch || type == kCirc || type == kArc; }
 
-// The lower bound for the curve's hit distance (points true) or its feature and middle points;
-// -1 for the other kinds. known: the entity's extent as the snap's candidate search found it
-// (a wider extent only lowers the bound).
-double curveLow(CZlEnt* e, CZlEntGrp* g, const tagDVT2D& p, bool points, const CKDReg2D* known = nullptr) {
+// The lower bound for the curve's hit distance (points false) or its feature and middle points;
+// -1 for the other kinds.
+double curveLow(CZlEnt* e, CZlEntGrp* g, const tagDVT2D& p, bool points) {
     if (zlsnap::g_plainSearch) return -1.0;
     const int type = e->ckType();
     if (!boundedKind(type)) return -1.0;
     CKDReg2D r;
-    if (known) r = *known;
-    else if (!overlapReg(e, g, r)) return -1.0;
+    if (!overlapReg(e, g, r)) return -1.0;
     if (points && type == kArc) r.kExpand(static_cast<CZlArc*>(e)->vt[0]);
     return lowDist2(p, r);
 }
@@ -398,11 +396,10 @@ int CZlEntGrp::_ckGetAllNearObjs(const tagDVT2D* p, CZlEnt** ents, int n, const 
     const Elig el(this);
     const double t2 = _kGetSelectTolrp2();
     NearestSnapSearch best;
-    zlsnap::KnownExtents known(this);
     visit(ents, n, list, tmp, [&](CZlEnt* e, int i) {
         // A curve out of reach, or one that could neither be the nearest nor enter a full
         // list, is passed over before the costlier checks.
-        const double low = curveLow(e, this, *p, false, known.of(i));
+        const double low = curveLow(e, this, *p, false);
         if (low > t2 || (low >= 0.0 && best.e && low >= best.d && (!nearAr || refusesFrom(nearAr, low)))) return;
         if (!el.full(e, i == -1)) return;
         int part = 0;
@@ -538,11 +535,10 @@ int CZlEntGrp::_ckGetNearestPointExist(CZlEnt** ents, int n, const int* list, co
     }
     int kind = 0;
     double bd = 0.0;
-    zlsnap::KnownExtents known(this);
     visit(ents, n, list, tmp, [&](CZlEnt* e, int i) {
         if (!el.basic(e)) return;
         // A curve whose points all lie farther than the nearest so far cannot replace it.
-        if (kind && curveLow(e, this, *p, true, known.of(i)) >= bd) return;
+        if (kind && curveLow(e, this, *p, true) >= bd) return;
         const int cnt = e->ckGetFeatureVts(nullptr);
         if (cnt <= 0) return;
         pts.assign(size_t(cnt), tagDVT2D{0.0, 0.0});
