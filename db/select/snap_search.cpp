@@ -349,7 +349,7 @@ bool nearestFirstHits(CZlEntGrp* g, const tagDVT2D* p, CZlEnt** ents, int n, con
     };
     const Elig el(g);
     const double t2 = _kGetSelectTolrp2();
-    thread_local NearOrder order;
+    NearOrder order;
     order.make(ents, n, list, tmp, *p, false, t2, [](CZlEnt*, int) { return true; });
     const size_t cap = !nearAr ? 1 : nearAr->m_nCap >= 1 ? size_t(nearAr->m_nCap) : order.cands.size() + 1;
     std::vector<Hit> top;
@@ -500,7 +500,7 @@ int CZlEntGrp::_ckGetNearestPointExist(CZlEnt** ents, int n, const int* list, co
     if (!zlsnap::g_plainSearch) {
         // Nearest bound first: the nearest point, the first visited of equal ones, as the visit
         // in order gives; a distance that is not a number leaves it to that visit.
-        thread_local NearOrder order;
+        NearOrder order;
         order.make(ents, n, list, tmp, *p, true, std::numeric_limits<double>::infinity(),
                    [&](CZlEnt* e, int) { return el.basic(e); });
         const NearOrder::Cand* best = nullptr;
