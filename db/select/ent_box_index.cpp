@@ -174,7 +174,7 @@ namespace {
 
 // The distance of p from a segment (ends a, b) or a ring (centre a, radii b.x to b.y), with
 // centre the nearer of the ring and its centre.
-double curveDistance(const tagDVT2D& ca, const tagDVT2D& cb, bool ring, const tagDVT2D& p, bool centre) {
+inline double curveDistance(const tagDVT2D& ca, const tagDVT2D& cb, bool ring, const tagDVT2D& p, bool centre) {
     const double wx = p.x - ca.x, wy = p.y - ca.y;
     if (ring) {
         const double r = std::sqrt(wx * wx + wy * wy);
@@ -189,19 +189,15 @@ double curveDistance(const tagDVT2D& ca, const tagDVT2D& cb, bool ring, const ta
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// The distance d less what rounding may take off it (at least 0).
-double lessRounding(double d, const tagDVT2D& ca, const tagDVT2D& cb, const tagDVT2D& p) {
-    // Rounding of either distance grows with the coordinates; far more than it is allowed.
-    const double big = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(ca.x), std::fabs(ca.y),
-                                 std::fabs(cb.x), std::fabs(cb.y)});
-    return std::max(0.0, d * (1.0 - 1e-9) - 1e-12 * (1.0 + big));
-}
-
 } // namespace
 
 double EntBoxIndex::curveLow(const Curve& c, uint8_t kind, const tagDVT2D& p, bool centre) {
     if (kind == kNoCurve) return -1.0;
-    return lessRounding(curveDistance(c.a, c.b, kind == kRing, p, centre), c.a, c.b, p);
+    const double d = curveDistance(c.a, c.b, kind == kRing, p, centre);
+    // Rounding of either distance grows with the coordinates; far more than it is allowed.
+    const double big = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(c.a.x), std::fabs(c.a.y),
+                                 std::fabs(c.b.x), std::fabs(c.b.y)});
+    return std::max(0.0, d * (1.0 - 1e-9) - 1e-12 * (1.0 + big));
 }
 
 void EntBoxIndex::fetchAhead(const CZlEntGrp& grp, size_t k) const {
@@ -214,11 +210,9 @@ void EntBoxIndex::fetchAhead(const CZlEntGrp& grp, size_t k) const {
 }
 
 bool EntBoxIndex::reaches(const Curve& c, uint8_t kind, const tagDVT2D& p, double t) {
-    if (kind == kNoCurve) return true;
-    const double d = curveDistance(c.a, c.b, kind == kRing, p, true);
     // Within t before the rounding room is taken off, so within it after (t is not negative).
-    if (d * (1.0 - 1e-9) <= t) return true;
-    return !(lessRounding(d, c.a, c.b, p) > t);
+    if (kind != kNoCurve && curveDistance(c.a, c.b, kind == kRing, p, true) * (1.0 - 1e-9) <= t) return true;
+    return !(curveLow(c, kind, p, true) > t);
 }
 
 bool EntBoxIndex::queryPick(CZlEntGrp& grp, const tagDVT2D& p, double t, double slack, std::vector<int>& out,
