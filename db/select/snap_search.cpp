@@ -258,6 +258,7 @@ struct NearOrder {
     void make(CZlEnt** ents, int n, const int* list, CZlEnt* tmp, const tagDVT2D& p, bool centre, double lim,
               Keep keep) {
         cands.clear();
+        cands.reserve(size_t(std::max(0, n)) + 1);
         int seq = 0;
         double most = 0.0;
         visit(ents, n, list, tmp, [&](CZlEnt* e, int i) {
