@@ -210,9 +210,14 @@ void EntBoxIndex::fetchAhead(const CZlEntGrp& grp, size_t k) const {
 }
 
 bool EntBoxIndex::reaches(const Curve& c, uint8_t kind, const tagDVT2D& p, double t) {
+    if (kind == kNoCurve) return true;
+    const double d = curveDistance(c.a, c.b, kind == kRing, p, true);
     // Within t before the rounding room is taken off, so within it after (t is not negative).
-    if (kind != kNoCurve && curveDistance(c.a, c.b, kind == kRing, p, true) * (1.0 - 1e-9) <= t) return true;
-    return !(curveLow(c, kind, p, true) > t);
+    if (d * (1.0 - 1e-9) <= t) return true;
+    // Else as curveLow.
+    const double big = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(c.a.x), std::fabs(c.a.y),
+                                 std::fabs(c.b.x), std::fabs(c.b.y)});
+    return !(std::max(0.0, d * (1.0 - 1e-9) - 1e-12 * (1.0 + big)) > t);
 }
 
 bool EntBoxIndex::queryPick(CZlEntGrp& grp, const tagDVT2D& p, double t, double slack, std::vector<int>& out,

@@ -251,6 +251,7 @@ struct NearOrder {
     std::vector<int> placed;     // places in cands, bucket by bucket
     int start[kBuckets + 1] = {}; // first of each bucket in placed
     double least[kBuckets] = {}; // the least bound of each bucket
+    int used = 0;                // buckets in use
 
     // The candidates the visit gives whose bound (nearLow2) is not above lim, an unknown bound
     // counting as 0; keep(e, i) tells which to take at all.
@@ -259,6 +260,7 @@ struct NearOrder {
               Keep keep) {
         cands.clear();
         cands.reserve(size_t(std::max(0, n)) + 1);
+        placed.clear();
         int seq = 0;
         double most = 0.0;
         visit(ents, n, list, tmp, [&](CZlEnt* e, int i) {
@@ -269,20 +271,24 @@ struct NearOrder {
             most = std::max(most, l);
             cands.push_back({l, s, i, e});
         });
-        double scale = most > 0.0 ? kBuckets / most : 0.0;
+        // A few share one bucket.
+        used = cands.size() <= 16 ? 1 : kBuckets;
+        double scale = most > 0.0 ? used / most : 0.0;
         if (!std::isfinite(scale)) scale = 0.0;
-        const auto bucket = [scale](double l) { return std::min(kBuckets - 1, int(l * scale)); };
-        int count[kBuckets] = {};
-        for (int b = 0; b < kBuckets; ++b) least[b] = std::numeric_limits<double>::infinity();
+        const int last = used - 1;
+        const auto bucket = [scale, last](double l) { return std::min(last, int(l * scale)); };
+        int count[kBuckets];
+        std::fill(count, count + used, 0);
+        std::fill(least, least + used, std::numeric_limits<double>::infinity());
         for (const Cand& c : cands) {
             const int b = bucket(c.low);
             ++count[b];
             least[b] = std::min(least[b], c.low);
         }
         start[0] = 0;
-        for (int b = 0; b < kBuckets; ++b) start[b + 1] = start[b] + count[b];
+        for (int b = 0; b < used; ++b) start[b + 1] = start[b] + count[b];
         int next[kBuckets];
-        std::copy(start, start + kBuckets, next);
+        std::copy(start, start + used, next);
         placed.resize(cands.size());
         for (size_t k = 0; k < cands.size(); ++k) placed[size_t(next[bucket(cands[k].low)]++)] = int(k);
     }
@@ -291,7 +297,7 @@ struct NearOrder {
     // refuse more as the walk goes on), or when take says false.
     template <class Far, class Take>
     void walk(Far far, Take take) const {
-        for (int b = 0; b < kBuckets; ++b) {
+        for (int b = 0; b < used; ++b) {
             if (start[b] == start[b + 1]) continue;
             if (far(least[b])) return;
             for (int j = start[b]; j < start[b + 1]; ++j) {
@@ -302,6 +308,13 @@ struct NearOrder {
         }
     }
 };
+
+// The nearest-first searches' room, kept between calls (the hit search's and the point
+// search's, which may run inside each other's callers but never inside each other).
+NearOrder& nearOrderRoom(int which) {
+    thread_local NearOrder room[2];
+    return room[which];
+}
 
 // Keeps the strictly nearest of the entities offered (the first on equal distances).
 struct NearestSnapSearch {
@@ -350,7 +363,7 @@ bool nearestFirstHits(CZlEntGrp* g, const tagDVT2D* p, CZlEnt** ents, int n, con
     };
     const Elig el(g);
     const double t2 = _kGetSelectTolrp2();
-    NearOrder order;
+    NearOrder& order = nearOrderRoom(0);
     order.make(ents, n, list, tmp, *p, false, t2, [](CZlEnt*, int) { return true; });
     const size_t cap = !nearAr ? 1 : nearAr->m_nCap >= 1 ? size_t(nearAr->m_nCap) : order.cands.size() + 1;
     std::vector<Hit> top;
@@ -501,7 +514,7 @@ int CZlEntGrp::_ckGetNearestPointExist(CZlEnt** ents, int n, const int* list, co
     if (!zlsnap::g_plainSearch) {
         // Nearest bound first: the nearest point, the first visited of equal ones, as the visit
         // in order gives; a distance that is not a number leaves it to that visit.
-        NearOrder order;
+        NearOrder& order = nearOrderRoom(1);
         order.make(ents, n, list, tmp, *p, true, std::numeric_limits<double>::infinity(),
                    [&](CZlEnt* e, int) { return el.basic(e); });
         const NearOrder::Cand* best = nullptr;
