@@ -24,6 +24,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -309,12 +310,34 @@ struct NearOrder {
     }
 };
 
-// The nearest-first searches' room, kept between calls (the hit search's and the point
-// search's, which may run inside each other's callers but never inside each other).
-NearOrder& nearOrderRoom(int which) {
-    thread_local NearOrder room[2];
-    return room[which];
-}
+// The room of a nearest-first search (0 the hits', 1 the points'), kept between calls; a
+// search started while its kind's room is in use takes a room of its own.
+class NearOrderRoom {
+public:
+    explicit NearOrderRoom(int which) {
+        thread_local NearOrder room[2];
+        thread_local bool busy[2] = {false, false};
+        if (busy[which]) {
+            m_own = std::make_unique<NearOrder>();
+            m_order = m_own.get();
+        } else {
+            busy[which] = true;
+            m_busy = &busy[which];
+            m_order = &room[which];
+        }
+    }
+    ~NearOrderRoom() {
+        if (m_busy) *m_busy = false;
+    }
+    NearOrderRoom(const NearOrderRoom&) = delete;
+    NearOrderRoom& operator=(const NearOrderRoom&) = delete;
+    NearOrder& get() { return *m_order; }
+
+private:
+    std::unique_ptr<NearOrder> m_own;
+    bool* m_busy = nullptr;
+    NearOrder* m_order = nullptr;
+};
 
 // Keeps the strictly nearest of the entities offered (the first on equal distances).
 struct NearestSnapSearch {
@@ -363,7 +386,8 @@ bool nearestFirstHits(CZlEntGrp* g, const tagDVT2D* p, CZlEnt** ents, int n, con
     };
     const Elig el(g);
     const double t2 = _kGetSelectTolrp2();
-    NearOrder& order = nearOrderRoom(0);
+    NearOrderRoom room(0);
+    NearOrder& order = room.get();
     order.make(ents, n, list, tmp, *p, false, t2, [](CZlEnt*, int) { return true; });
     const size_t cap = !nearAr ? 1 : nearAr->m_nCap >= 1 ? size_t(nearAr->m_nCap) : order.cands.size() + 1;
     std::vector<Hit> top;
@@ -514,7 +538,8 @@ int CZlEntGrp::_ckGetNearestPointExist(CZlEnt** ents, int n, const int* list, co
     if (!zlsnap::g_plainSearch) {
         // Nearest bound first: the nearest point, the first visited of equal ones, as the visit
         // in order gives; a distance that is not a number leaves it to that visit.
-        NearOrder& order = nearOrderRoom(1);
+        NearOrderRoom room(1);
+        NearOrder& order = room.get();
         order.make(ents, n, list, tmp, *p, true, std::numeric_limits<double>::infinity(),
                    [&](CZlEnt* e, int) { return el.basic(e); });
         const NearOrder::Cand* best = nullptr;
