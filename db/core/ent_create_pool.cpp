@@ -336,6 +336,14 @@ Stats stats() {
 
 #endif
 
+void adviseHuge(void* p, std::size_t bytes) noexcept {
+    constexpr uintptr_t frame = uintptr_t(2) << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + frame - 1) & ~(frame - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(frame - 1);
+    if (!p || end < begin + 2 * frame) return;
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 } // namespace entpool
 
 void* CZlEnt::operator new(std::size_t bytes) {

@@ -28,4 +28,8 @@ struct Stats {
 };
 Stats stats();
 
+// Asks for huge pages for the whole 2 MiB frames inside [p, p + bytes) of untouched memory from
+// the heap, so that filling it costs a few page faults; does nothing below two frames.
+void adviseHuge(void* p, std::size_t bytes) noexcept;
+
 } // namespace entpool

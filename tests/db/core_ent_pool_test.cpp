@@ -2,6 +2,7 @@
 // objects go, and entities made and destroyed through the factory pass through it.
 
 #include "db/core/ent_create_pool.h"
+#include "db/core/ent_array.h"
 #include "db/core/entity.h"
 #include "db/core/line.h"
 
@@ -188,3 +189,31 @@ TEST(EntPool, ThreadsShareThePool) {
 }
 
 } // namespace
+
+// An entity array's large reservation asks for huge pages: the entries stay, the array grows
+// past the room and keeps its order; the advice on ranges of any size and alignment leaves the
+// memory as it was.
+TEST(EntPool, LargeArrayReservationsKeepTheirEntries) {
+    CZlEntArray ents;
+    std::vector<CZlEnt*> want;
+    const auto fake = [](size_t i) { return reinterpret_cast<CZlEnt*>(uintptr_t(i + 1) * 16); };
+    for (size_t i = 0; i < 1000; ++i) want.push_back(fake(i));
+    for (CZlEnt* e : want) ents.push_back(e);
+    const uint64_t changes = ents.changes();
+    ents.reserve(size_t(3) << 20);
+    EXPECT_GT(ents.changes(), changes) << "a moved buffer counts as a change";
+    ASSERT_GE(ents.capacity(), size_t(3) << 20);
+    while (want.size() < ents.capacity() + 5) want.push_back(fake(want.size()));
+    for (size_t i = ents.size(); i < want.size(); ++i) ents.push_back(want[i]);
+    ASSERT_EQ(ents.size(), want.size());
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), ents.begin()));
+
+    std::vector<unsigned char> bytes((size_t(9) << 20) + 3, 0x5A);
+    for (const size_t at : {size_t(0), size_t(1), size_t(4095), size_t(2) << 20})
+        for (const size_t n : {size_t(0), size_t(1), size_t(4) << 20, bytes.size() - at})
+            entpool::adviseHuge(bytes.data() + at, std::min(n, bytes.size() - at));
+    entpool::adviseHuge(nullptr, size_t(8) << 20);
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](unsigned char c) { return c == 0x5A; }));
+    bytes.back() = 1;
+    EXPECT_EQ(bytes.back(), 1);
+}
