@@ -1560,6 +1560,11 @@ public:
     // Recomputes both stored extents from the cached entity extents of the displayed
     // entities; out receives the one without construction lines (with them when withCLines).
     int ckReGetReg2D(CKDReg2D* out, int withCLines);
+    // True when both stored extents are empty (as ckReGetReg2D leaves them without entities).
+    bool coIsReg2DEmpty() const;
+    // Marks the stored extents current as the additions (ckInc) grew them, for a caller that
+    // knows they are what ckCalReg2D(nullptr, this) would compute.
+    void coValidateGrownReg2D() { _coValidate(); }
     // The same walk, each entity filing itself; construction lines only where visible.
     // Returns the OR of the bits (1 plain extent, 2 construction-line extent).
     UINT coReGetReg2D(CKDReg2D* out, CKDReg2D* outAll);

@@ -236,6 +236,12 @@ public:
     void _coBeginModelWalk();
     int _coCDxfWalkRecords(const QString* block, int n, int first);
     void _coReportLeftOut();
+    // Whether the extents the model-space walk's additions grew are those a full pass over the
+    // group finds: the walk began on a group without entities or extents, read only kinds whose
+    // entity is finished before it is added and left alone after (lines, arcs, circles, points,
+    // texts and records that make nothing), added no construction line, and the group holds just
+    // what it added.
+    bool _coRegGrownExact() const;
 
     // Font kind of a font file name: 1 TrueType (number set), 2 stroke font.
     int _coCDxfGetFontNumber(const QString& name, int* number);
@@ -661,6 +667,8 @@ public:
     QString m_strTolerWaitingHandle;
     tagDVT2D m_vtTolerWaitingIp{0.0, 0.0};
     int64_t m_nLastHatchFill = -1;           // the HATCH whose fill was counted last
+    CZlEntGrp* m_pRegGrownGrp = nullptr;     // the group whose extents the walk grows exactly; null when not
+    int m_nRegGrownAdds = 0;                 // entities the walk added to it
     QString m_strReadFailure;                // why reading failed; empty while it goes on
     std::map<QString, QString> m_mapFontIn;
     std::vector<std::unique_ptr<CDxfTermMark>> m_aTermMark;

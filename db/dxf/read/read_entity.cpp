@@ -31,6 +31,27 @@ private:
 
 const char16_t* const kSkippedNames[kSkipKinds] = {u"HATCH（塗りつぶし）"};
 
+// Kinds whose reader finishes its entity before adding it and never changes it after, or that
+// make nothing.
+bool grownKindReadEntity(int kind) {
+    switch (kind) {
+    case morrit::kLine:
+    case morrit::kArc:
+    case morrit::kCircle:
+    case morrit::kText:
+    case morrit::kPoint:
+    case morrit::kVertex:
+    case morrit::kSeqend:
+    case morrit::kEndblk:
+    case morrit::kAttdef:
+    case morrit::kViewport:
+    case morrit::kNoRecord:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 int CCnvDXF::_coReadStyleIn(const QString& name, CDXFTabStyleMember_t& style) {
@@ -55,6 +76,13 @@ void CCnvDXF::_coBeginModelWalk() {
     m_dInsertTotal = 0.0;
     m_bInsertRefused = 0;
     m_hashStyleIn.clear();
+    const bool empty = m_pEntGrp && m_pEntGrp->ckGetEntCn() == 0 && m_pEntGrp->coIsReg2DEmpty();
+    m_pRegGrownGrp = empty ? m_pEntGrp : nullptr;
+    m_nRegGrownAdds = 0;
+}
+
+bool CCnvDXF::_coRegGrownExact() const {
+    return m_pEntGrp && m_pRegGrownGrp == m_pEntGrp && m_pEntGrp->ckGetEntCn() == m_nRegGrownAdds;
 }
 
 void CCnvDXF::_coReportLeftOut() {
@@ -98,7 +126,9 @@ int CCnvDXF::_coCDxfWalkRecords(const QString* block, int n, int first) {
             return 0;
         }
         int result = 1;
-        switch (brGetRecordKind(i, block)) {
+        const int kind = brGetRecordKind(i, block);
+        if (!block && !grownKindReadEntity(kind)) m_pRegGrownGrp = nullptr;
+        switch (kind) {
         case morrit::kLine: result = _coCDxfReadLine(i, block); break;
         case morrit::kPolyline: {
             const int k = _coCDxfReadPolyline(i, block);
