@@ -190,6 +190,46 @@ TEST(EntPool, ThreadsShareThePool) {
 
 } // namespace
 
+// Objects by their type size: a size that is a multiple of 16 keeps 16-byte alignment, any
+// other takes a slot of its size rounded up to 8 (8-byte aligned), so that a slab holds as many as
+// fit; blocks of both kinds of call, side by side, stay intact and go back.
+TEST(EntPool, ObjectsTakeSlotsOfTheirSizeRoundedToEight) {
+    const size_t sizes[] = {8, 24, 72, 96, 104, 112, 168, 1000, 2040, 2048, 2056};
+    std::mt19937 rng(11);
+    std::vector<Block> live;
+    const entpool::Stats before = entpool::stats();
+    for (int step = 0; step < 20000; ++step) {
+        if (live.empty() || (step < 10000 ? rng() % 4 != 0 : rng() % 4 == 0)) {
+            const size_t bytes = sizes[rng() % std::size(sizes)];
+            const bool object = rng() % 2;
+            auto* p = static_cast<unsigned char*>(object ? entpool::allocateObject(bytes) : entpool::allocate(bytes));
+            ASSERT_NE(p, nullptr);
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % (object && bytes % 16 ? 8 : 16), 0u) << bytes;
+            live.push_back({p, bytes, static_cast<unsigned char>(1 + step % 250)});
+            fill(live.back());
+        } else {
+            const size_t i = rng() % live.size();
+            ASSERT_TRUE(intact(live[i])) << "block of " << live[i].bytes << " bytes overwritten";
+            entpool::release(live[i].p, live[i].bytes);
+            live[i] = live.back();
+            live.pop_back();
+        }
+    }
+    for (const Block& b : live) {
+        EXPECT_TRUE(intact(b));
+        entpool::release(b.p, b.bytes);
+    }
+    EXPECT_EQ(entpool::stats().objects, before.objects);
+    if (!pooled()) return;
+    // 2097 objects of 1000 bytes fill one slab in slots of 1000 bytes (in slots of 1008 they
+    // would need two).
+    const entpool::Stats start = entpool::stats();
+    std::vector<void*> objects;
+    for (int i = 0; i < 2097; ++i) objects.push_back(entpool::allocateObject(1000));
+    EXPECT_LE(entpool::stats().slabs, start.slabs + 1);
+    for (void* p : objects) entpool::release(p, 1000);
+}
+
 // An entity array's large reservation asks for huge pages: the entries stay, the array grows
 // past the room and keeps its order; the advice on ranges of any size and alignment leaves the
 // memory as it was.
