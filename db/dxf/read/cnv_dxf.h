@@ -33,6 +33,9 @@ class CZlSpline;
 class CZlSubGrp;
 class CKZlSubTerm;
 class _CZlLine;
+namespace zlgrp {
+class DispTest;
+}
 class _CZlCirc;
 class _CZlArc;
 class _CZlOval;
@@ -668,6 +671,9 @@ public:
     tagDVT2D m_vtTolerWaitingIp{0.0, 0.0};
     int64_t m_nLastHatchFill = -1;           // the HATCH whose fill was counted last
     CZlEntGrp* m_pRegGrownGrp = nullptr;     // the group whose extents the walk grows exactly; null when not
+    // The walk's group and the display test of its run of additions; null outside a walk.
+    CZlEntGrp* m_pWalkGrp = nullptr;
+    const zlgrp::DispTest* m_pWalkShown = nullptr;
     int m_nRegGrownAdds = 0;                 // entities the walk added to it
     QString m_strReadFailure;                // why reading failed; empty while it goes on
     std::map<QString, QString> m_mapFontIn;

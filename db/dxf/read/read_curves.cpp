@@ -254,7 +254,9 @@ void dxfAddEntity(CCnvDXF& cnv, CZlEnt* e) {
     const bool grown = cnv.m_pRegGrownGrp && cnv.m_pRegGrownGrp == cnv.m_pEntGrp;
     if (grown && e->ckIsCLine()) cnv.m_pRegGrownGrp = nullptr;
     try {
-        cnv.m_pEntGrp->ckInc(e, 0, 0, nullptr);
+        // Inside a walk over the group, its run's display test is at hand.
+        if (cnv.m_pWalkShown && cnv.m_pWalkGrp == cnv.m_pEntGrp) cnv.m_pEntGrp->ckIncShown(e, *cnv.m_pWalkShown);
+        else cnv.m_pEntGrp->ckInc(e, 0, 0, nullptr);
     } catch (...) {
         e->ckDel();
         throw;

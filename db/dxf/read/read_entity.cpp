@@ -29,6 +29,27 @@ private:
     CZlEntGrp* m_saved;
 };
 
+// The walk's group and display test noted for the additions while a walk runs; the outer
+// walk's come back when a nested one ends.
+class WalkShown {
+public:
+    explicit WalkShown(CCnvDXF& cnv) : m_cnv(cnv), m_grp(cnv.m_pWalkGrp), m_shown(cnv.m_pWalkShown) {
+        cnv.m_pWalkGrp = cnv.m_pEntGrp;
+        cnv.m_pWalkShown = zlgrp::DispRun::of(cnv.m_pEntGrp);
+    }
+    ~WalkShown() {
+        m_cnv.m_pWalkGrp = m_grp;
+        m_cnv.m_pWalkShown = m_shown;
+    }
+    WalkShown(const WalkShown&) = delete;
+    WalkShown& operator=(const WalkShown&) = delete;
+
+private:
+    CCnvDXF& m_cnv;
+    CZlEntGrp* m_grp;
+    const zlgrp::DispTest* m_shown;
+};
+
 const char16_t* const kSkippedNames[kSkipKinds] = {u"HATCH（塗りつぶし）"};
 
 // Kinds whose reader finishes its entity before adding it and never changes it after, or that
@@ -120,6 +141,7 @@ int CCnvDXF::_coCDxfWalkRecords(const QString* block, int n, int first) {
     // The display state the group's extent is grown by stays as it is while records are read:
     // it is taken once.
     const zlgrp::DispRun disp(m_pEntGrp);
+    WalkShown walkShown(*this);
     for (int i = 0; i < n; ++i) {
         if (_CKMVar::sm_bDxfInterrupt) {
             _CKMVar::sm_bDxfInterrupt = 0;
