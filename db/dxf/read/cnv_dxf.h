@@ -671,10 +671,10 @@ public:
     tagDVT2D m_vtTolerWaitingIp{0.0, 0.0};
     int64_t m_nLastHatchFill = -1;           // the HATCH whose fill was counted last
     CZlEntGrp* m_pRegGrownGrp = nullptr;     // the group whose extents the walk grows exactly; null when not
+    int m_nRegGrownAdds = 0;                 // entities the walk added to it
     // The walk's group and the display test of its run of additions; null outside a walk.
     CZlEntGrp* m_pWalkGrp = nullptr;
     const zlgrp::DispTest* m_pWalkShown = nullptr;
-    int m_nRegGrownAdds = 0;                 // entities the walk added to it
     QString m_strReadFailure;                // why reading failed; empty while it goes on
     std::map<QString, QString> m_mapFontIn;
     std::vector<std::unique_ptr<CDxfTermMark>> m_aTermMark;
