@@ -2,9 +2,10 @@
 // 100,000 entities of LINE, ARC, CIRCLE and TEXT in turn. The raw tokenizing of the same file
 // is the floor; the read rows also report it (floor_ms) and the import as a multiple of it
 // (x_floor), and the CPU time of all the read's threads as a multiple of the tokenizer's
-// (cpu_x_floor). Target for the LINE file: under 1.5 s, 400 MB peak memory and at most 2 times the
-// floor (goal_x). The files are generated once into a temporary folder, which also holds the
-// style folder and settings.
+// (cpu_x_floor; both times as cpu_ms and floor_cpu_ms) with the read's page faults. Target for
+// the LINE file: under 1.5 s, 400 MB peak memory and at most 2 times the floor (goal_x). The
+// files are generated once into a temporary folder, which also holds the style folder and
+// settings.
 
 #include "bench/db/dxf_bench_env.h"
 #include "db/core/base.h"
@@ -114,16 +115,25 @@ double processCpuMs() {
     return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e6 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec)) / 1e3;
 }
 
+// Page faults of the process so far.
+double processFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_minflt + u.ru_majflt);
+}
+
 void read(benchmark::State& state, const QString& path, int expected) {
-    double total = 0.0, cpu = 0.0;
+    double total = 0.0, cpu = 0.0, faults = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = processCpuMs();
+        const double faultsStart = processFaults();
         auto base = std::make_unique<CZlBase>(1);
         const int ok = base->thisEntGrpRoot()->ckReadDXF(path, setup().params, 1, 1, 1);
         if (!ok || base->thisEntGrpRoot()->ckGetEntCn() != expected) state.SkipWithError("read failed");
         total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         cpu += processCpuMs() - cpuStart;
+        faults += processFaults() - faultsStart;
         state.PauseTiming();
         base.reset();
         state.ResumeTiming();
@@ -133,7 +143,11 @@ void read(benchmark::State& state, const QString& path, int expected) {
     const double floorCpu = processCpuMs();
     const double floor = tokenizeMs(path);
     // CPU of all threads (workers included) beside the tokenizer's, which runs on one.
-    state.counters["cpu_x_floor"] = cpu / double(state.iterations()) / std::max(processCpuMs() - floorCpu, 1e-3);
+    const double floorCpuMs = processCpuMs() - floorCpu;
+    state.counters["cpu_x_floor"] = cpu / double(state.iterations()) / std::max(floorCpuMs, 1e-3);
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
+    state.counters["floor_cpu_ms"] = floorCpuMs;
+    state.counters["faults"] = faults / double(state.iterations());
     state.counters["floor_ms"] = floor;
     state.counters["x_floor"] = floor > 0 ? total / double(state.iterations()) / floor : 0.0;
     state.counters["goal_x"] = 2.0;

@@ -6,6 +6,8 @@
 // A writable element, pointer, iterator or vector counts when it is handed out: a writer that
 // keeps one across calls that may look at the count calls touch() after writing through it.
 
+#include "db/core/ent_create_pool.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -131,11 +133,14 @@ public:
         m_v.swap(other);
         touch();
     }
-    // The room changes, the entries do not; the buffer may move, which counts.
+    // The room changes, the entries do not; the buffer may move, which counts. A new large
+    // buffer is backed by huge pages as it fills.
     void reserve(size_type n) {
         const CZlEnt* const* was = m_v.data();
         m_v.reserve(n);
-        if (m_v.data() != was) touch();
+        if (m_v.data() == was) return;
+        touch();
+        entpool::adviseHuge(m_v.data() + m_v.size(), (m_v.capacity() - m_v.size()) * sizeof(CZlEnt*));
     }
     void shrink_to_fit() {
         const CZlEnt* const* was = m_v.data();

@@ -29,7 +29,9 @@ namespace entpool {
 
 namespace {
 
-constexpr std::size_t kGrain = 16;
+// Slot sizes step by 8 bytes: an object whose size is not a multiple of 16 needs no more than
+// 8-byte alignment, so it takes a slot of its size rounded up to 8 (allocateObject).
+constexpr std::size_t kGrain = 8;
 constexpr std::size_t kClasses = kMaxBytes / kGrain;
 constexpr std::size_t kSlabBytes = std::size_t(2) << 20;
 constexpr std::size_t kHeadBytes = 128; // the slab header, rounded to keep objects aligned
@@ -264,9 +266,9 @@ void give(Pool& pl, void* p) {
 
 } // namespace
 
-void* allocate(std::size_t bytes) noexcept {
-    if (bytes == 0 || bytes > kMaxBytes) return ::operator new(bytes ? bytes : 1, std::nothrow);
-    const std::size_t cls = (bytes + kGrain - 1) / kGrain - 1;
+namespace {
+
+void* allocateClass(std::size_t cls) noexcept {
     Pool& pl = pool();
     std::lock_guard<SpinLock> lock(pl.mutex);
     SizeClass& c = pl.classes[cls];
@@ -284,6 +286,18 @@ void* allocate(std::size_t bytes) noexcept {
     ++pl.objects;
     if (!s->free && std::size_t(s->end - s->bump) < s->size) unlink(c, s);
     return p;
+}
+
+} // namespace
+
+void* allocate(std::size_t bytes) noexcept {
+    if (bytes == 0 || bytes > kMaxBytes) return ::operator new(bytes ? bytes : 1, std::nothrow);
+    return allocateClass((bytes + 15) / 16 * 2 - 1);
+}
+
+void* allocateObject(std::size_t bytes) noexcept {
+    if (bytes == 0 || bytes > kMaxBytes) return ::operator new(bytes ? bytes : 1, std::nothrow);
+    return allocateClass((bytes + kGrain - 1) / kGrain - 1);
 }
 
 void release(void* p, std::size_t bytes) noexcept {
@@ -324,6 +338,9 @@ Stats stats() {
 void* allocate(std::size_t bytes) noexcept {
     return ::operator new(bytes, std::nothrow);
 }
+void* allocateObject(std::size_t bytes) noexcept {
+    return ::operator new(bytes, std::nothrow);
+}
 void release(void* p, std::size_t) noexcept {
     ::operator delete(p);
 }
@@ -336,15 +353,23 @@ Stats stats() {
 
 #endif
 
+void adviseHuge(void* p, std::size_t bytes) noexcept {
+    constexpr uintptr_t frame = uintptr_t(2) << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + frame - 1) & ~(frame - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(frame - 1);
+    if (!p || end < begin + 2 * frame) return;
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 } // namespace entpool
 
 void* CZlEnt::operator new(std::size_t bytes) {
-    if (void* p = entpool::allocate(bytes)) return p;
+    if (void* p = entpool::allocateObject(bytes)) return p;
     throw std::bad_alloc();
 }
 
 void* CZlEnt::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
-    return entpool::allocate(bytes);
+    return entpool::allocateObject(bytes);
 }
 
 // Every entity freed moves the geometry stamp on: a new entity may take its address (and its

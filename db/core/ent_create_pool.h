@@ -17,6 +17,9 @@ constexpr std::size_t kMaxBytes = 2048;
 
 // Memory for one object of that size, 16-byte aligned; null when memory runs out.
 void* allocate(std::size_t bytes) noexcept;
+// The same for an object of that type size: 16-byte aligned when the size is a multiple of 16,
+// else 8-byte aligned (all such an object can need) in a slot of the size rounded up to 8.
+void* allocateObject(std::size_t bytes) noexcept;
 // Gives back memory from allocate; bytes as asked then.
 void release(void* p, std::size_t bytes) noexcept;
 // Gives back memory from allocate whose size is not known.
@@ -27,5 +30,9 @@ struct Stats {
     std::size_t objects = 0; // objects allocated and not yet given back
 };
 Stats stats();
+
+// Asks for huge pages for the whole 2 MiB frames inside [p, p + bytes) of untouched memory from
+// the heap, so that filling it costs a few page faults; does nothing below two frames.
+void adviseHuge(void* p, std::size_t bytes) noexcept;
 
 } // namespace entpool

@@ -188,6 +188,12 @@ UINT CZlEntGrp::ckGetNewEntID() { return m_pBase ? zlgrp::newEntID(m_pBase) : 0;
 // --- adding and removing ---
 
 int CZlEntGrp::ckInc(CZlEnt* ent, int recalc, int keepId, CKDReg2D* region) {
+    return incEnt(ent, recalc, keepId, region, nullptr);
+}
+
+int CZlEntGrp::ckIncShown(CZlEnt* ent, const zlgrp::DispTest& shown) { return incEnt(ent, 0, 0, nullptr, &shown); }
+
+int CZlEntGrp::incEnt(CZlEnt* ent, int recalc, int keepId, CKDReg2D* region, const zlgrp::DispTest* shown) {
     const int index = int(m_entAr.size());
     const int paramsBefore = ckGetParamCn();
     m_entAr.push_back(ent);
@@ -204,7 +210,7 @@ int CZlEntGrp::ckInc(CZlEnt* ent, int recalc, int keepId, CKDReg2D* region) {
     reg.kPreReg();
     if (recalc) ent->ckCalReg2D(&reg, this);
     else ent->coGetReg2D(&reg, this);
-    growGroupReg(ent, reg);
+    growGroupReg(ent, reg, shown);
     if (region) *region = reg;
     // A parameter taking an existing number moves the later ones up (not while a bracket
     // records: the bracket's end numbers the appended parameters).
@@ -482,8 +488,8 @@ bool CZlEntGrp::cachedReg(CZlEnt* e, CKDReg2D& r) {
     return e->coGetReg2D(&r, this) != 0;
 }
 
-void CZlEntGrp::growGroupReg(CZlEnt* e, const CKDReg2D& r) {
-    const zlgrp::DispTest* run = zlgrp::DispRun::of(this);
+void CZlEntGrp::growGroupReg(CZlEnt* e, const CKDReg2D& r, const zlgrp::DispTest* shown) {
+    const zlgrp::DispTest* run = shown ? shown : zlgrp::DispRun::of(this);
     if (!(run ? (*run)(e, -1) : ckExIsEnableDispEnt(e, -1))) return;
     m_regAll.kExpand(r);
     if (!e->ckIsCLine()) m_regNoCL.kExpand(r);

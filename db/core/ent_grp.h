@@ -51,6 +51,9 @@ class _CZlFilterEV;
 namespace zlnative {
 struct ZlParamOldV;
 }
+namespace zlgrp {
+class DispTest;
+}
 struct ZlPropName;
 class _CZlFilterProp;
 class _CZlFont;
@@ -470,6 +473,9 @@ public:
     // mode 2), takes its extent (recalculated with recalc) into the group extents when it is
     // displayable and into region. Returns the new index.
     int ckInc(CZlEnt* ent, int recalc, int keepId, CKDReg2D* region);
+    // ckInc(ent, 0, 0, nullptr) for a caller that holds the display test of a run of additions
+    // to this group (zlgrp::DispRun).
+    int ckIncShown(CZlEnt* ent, const zlgrp::DispTest& shown);
     // One new entity per piece with the attributes of attr, added with ckInc; returns how many.
     int ckIncZlSubGrp(CZlSubGrp& pieces, _CZlEntAttr* attr, CKDReg2D* region);
     // Inserts before position at (the count appends), grows the extents, rebuilds the counters
@@ -1560,6 +1566,11 @@ public:
     // Recomputes both stored extents from the cached entity extents of the displayed
     // entities; out receives the one without construction lines (with them when withCLines).
     int ckReGetReg2D(CKDReg2D* out, int withCLines);
+    // True when both stored extents are empty (as ckReGetReg2D leaves them without entities).
+    bool coIsReg2DEmpty() const;
+    // Marks the stored extents current as the additions (ckInc) grew them, for a caller that
+    // knows they are what ckCalReg2D(nullptr, this) would compute.
+    void coValidateGrownReg2D() { _coValidate(); }
     // The same walk, each entity filing itself; construction lines only where visible.
     // Returns the OR of the bits (1 plain extent, 2 construction-line extent).
     UINT coReGetReg2D(CKDReg2D* out, CKDReg2D* outAll);
@@ -2640,8 +2651,10 @@ private:
     CZlEnt* entAtListEntry(int entry) const;
     // Cached extent of an entity.
     bool cachedReg(CZlEnt* e, CKDReg2D& r);
-    // Adds an extent to the group extents for a displayed entity.
-    void growGroupReg(CZlEnt* e, const CKDReg2D& r);
+    // Adds an extent to the group extents for a displayed entity (by shown when given).
+    void growGroupReg(CZlEnt* e, const CKDReg2D& r, const zlgrp::DispTest* shown = nullptr);
+    // ckInc, the display test given or found.
+    int incEnt(CZlEnt* ent, int recalc, int keepId, CKDReg2D* region, const zlgrp::DispTest* shown);
     // Symbol-trim union over entities given by index.
     template <class Next>
     int symbTrim(int n, Next next, CKDReg2D* out, int withSymbols);

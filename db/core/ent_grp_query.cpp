@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -61,6 +62,15 @@ int CZlEntGrp::ckReGetReg2D(CKDReg2D* out, int withCLines) {
         return 1;
     }
     return 0;
+}
+
+bool CZlEntGrp::coIsReg2DEmpty() const {
+    CKDReg2D empty;
+    empty.kPreReg();
+    const auto same = [&empty](const CKDReg2D& r) {
+        return std::memcmp(static_cast<const tagDREG2D*>(&r), static_cast<const tagDREG2D*>(&empty), sizeof(tagDREG2D)) == 0;
+    };
+    return same(m_regNoCL) && same(m_regAll);
 }
 
 UINT CZlEntGrp::coReGetReg2D(CKDReg2D* out, CKDReg2D* outAll) {

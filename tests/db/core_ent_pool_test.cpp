@@ -2,6 +2,7 @@
 // objects go, and entities made and destroyed through the factory pass through it.
 
 #include "db/core/ent_create_pool.h"
+#include "db/core/ent_array.h"
 #include "db/core/entity.h"
 #include "db/core/line.h"
 
@@ -188,3 +189,71 @@ TEST(EntPool, ThreadsShareThePool) {
 }
 
 } // namespace
+
+// Objects by their type size: a size that is a multiple of 16 keeps 16-byte alignment, any
+// other takes a slot of its size rounded up to 8 (8-byte aligned), so that a slab holds as many as
+// fit; blocks of both kinds of call, side by side, stay intact and go back.
+TEST(EntPool, ObjectsTakeSlotsOfTheirSizeRoundedToEight) {
+    const size_t sizes[] = {8, 24, 72, 96, 104, 112, 168, 1000, 2040, 2048, 2056};
+    std::mt19937 rng(11);
+    std::vector<Block> live;
+    const entpool::Stats before = entpool::stats();
+    for (int step = 0; step < 20000; ++step) {
+        if (live.empty() || (step < 10000 ? rng() % 4 != 0 : rng() % 4 == 0)) {
+            const size_t bytes = sizes[rng() % std::size(sizes)];
+            const bool object = rng() % 2;
+            auto* p = static_cast<unsigned char*>(object ? entpool::allocateObject(bytes) : entpool::allocate(bytes));
+            ASSERT_NE(p, nullptr);
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % (object && bytes % 16 ? 8 : 16), 0u) << bytes;
+            live.push_back({p, bytes, static_cast<unsigned char>(1 + step % 250)});
+            fill(live.back());
+        } else {
+            const size_t i = rng() % live.size();
+            ASSERT_TRUE(intact(live[i])) << "block of " << live[i].bytes << " bytes overwritten";
+            entpool::release(live[i].p, live[i].bytes);
+            live[i] = live.back();
+            live.pop_back();
+        }
+    }
+    for (const Block& b : live) {
+        EXPECT_TRUE(intact(b));
+        entpool::release(b.p, b.bytes);
+    }
+    EXPECT_EQ(entpool::stats().objects, before.objects);
+    if (!pooled()) return;
+    // 2097 objects of 1000 bytes fill one slab in slots of 1000 bytes (in slots of 1008 they
+    // would need two).
+    const entpool::Stats start = entpool::stats();
+    std::vector<void*> objects;
+    for (int i = 0; i < 2097; ++i) objects.push_back(entpool::allocateObject(1000));
+    EXPECT_LE(entpool::stats().slabs, start.slabs + 1);
+    for (void* p : objects) entpool::release(p, 1000);
+}
+
+// An entity array's large reservation asks for huge pages: the entries stay, the array grows
+// past the room and keeps its order; the advice on ranges of any size and alignment leaves the
+// memory as it was.
+TEST(EntPool, LargeArrayReservationsKeepTheirEntries) {
+    CZlEntArray ents;
+    std::vector<CZlEnt*> want;
+    const auto fake = [](size_t i) { return reinterpret_cast<CZlEnt*>(uintptr_t(i + 1) * 16); };
+    for (size_t i = 0; i < 1000; ++i) want.push_back(fake(i));
+    for (CZlEnt* e : want) ents.push_back(e);
+    const uint64_t changes = ents.changes();
+    ents.reserve(size_t(3) << 20);
+    EXPECT_GT(ents.changes(), changes) << "a moved buffer counts as a change";
+    ASSERT_GE(ents.capacity(), size_t(3) << 20);
+    while (want.size() < ents.capacity() + 5) want.push_back(fake(want.size()));
+    for (size_t i = ents.size(); i < want.size(); ++i) ents.push_back(want[i]);
+    ASSERT_EQ(ents.size(), want.size());
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), ents.begin()));
+
+    std::vector<unsigned char> bytes((size_t(9) << 20) + 3, 0x5A);
+    for (const size_t at : {size_t(0), size_t(1), size_t(4095), size_t(2) << 20})
+        for (const size_t n : {size_t(0), size_t(1), size_t(4) << 20, bytes.size() - at})
+            entpool::adviseHuge(bytes.data() + at, std::min(n, bytes.size() - at));
+    entpool::adviseHuge(nullptr, size_t(8) << 20);
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](unsigned char c) { return c == 0x5A; }));
+    bytes.back() = 1;
+    EXPECT_EQ(bytes.back(), 1);
+}

@@ -188,6 +188,7 @@ int CCnvDXF::coCDxfRead(const QString& path, int initScale, int initAnnoDefaults
     m_bTakeLayerNames = takeLayerNames;
     m_strReadFailure.clear();
     m_hashStyleIn.clear();
+    m_pRegGrownGrp = nullptr;
     if (!_coCDxfReadFontCnvData()) return 0;
     if (!_coCDxfReadTMCnvData()) return 0;
     ModelRuns runs(*this);
@@ -208,7 +209,9 @@ int CCnvDXF::coCDxfRead(const QString& path, int initScale, int initAnnoDefaults
     }
     if (m_nOrdinateMode != -1)
         if (CZlEnv* env = envOfCnvDxf(m_pEntGrp)) env->kSetEnvDimMode_ordd(m_nOrdinateMode == 1 ? 0 : 1);
-    if (m_pEntGrp) m_pEntGrp->ckCalReg2D(nullptr, m_pEntGrp);
+    // The extents the walk grew stand when they are exact; else the full pass.
+    if (m_pEntGrp && _coRegGrownExact()) m_pEntGrp->coValidateGrownReg2D();
+    else if (m_pEntGrp) m_pEntGrp->ckCalReg2D(nullptr, m_pEntGrp);
     return 1;
 }
 

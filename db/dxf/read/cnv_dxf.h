@@ -33,6 +33,9 @@ class CZlSpline;
 class CZlSubGrp;
 class CKZlSubTerm;
 class _CZlLine;
+namespace zlgrp {
+class DispTest;
+}
 class _CZlCirc;
 class _CZlArc;
 class _CZlOval;
@@ -236,6 +239,12 @@ public:
     void _coBeginModelWalk();
     int _coCDxfWalkRecords(const QString* block, int n, int first);
     void _coReportLeftOut();
+    // Whether the extents the model-space walk's additions grew are those a full pass over the
+    // group finds: the walk began on a group without entities or extents, read only kinds whose
+    // entity is finished before it is added and left alone after (lines, arcs, circles, points,
+    // texts and records that make nothing), added no construction line, and the group holds just
+    // what it added.
+    bool _coRegGrownExact() const;
 
     // Font kind of a font file name: 1 TrueType (number set), 2 stroke font.
     int _coCDxfGetFontNumber(const QString& name, int* number);
@@ -661,6 +670,11 @@ public:
     QString m_strTolerWaitingHandle;
     tagDVT2D m_vtTolerWaitingIp{0.0, 0.0};
     int64_t m_nLastHatchFill = -1;           // the HATCH whose fill was counted last
+    CZlEntGrp* m_pRegGrownGrp = nullptr;     // the group whose extents the walk grows exactly; null when not
+    int m_nRegGrownAdds = 0;                 // entities the walk added to it
+    // The walk's group and the display test of its run of additions; null outside a walk.
+    CZlEntGrp* m_pWalkGrp = nullptr;
+    const zlgrp::DispTest* m_pWalkShown = nullptr;
     QString m_strReadFailure;                // why reading failed; empty while it goes on
     std::map<QString, QString> m_mapFontIn;
     std::vector<std::unique_ptr<CDxfTermMark>> m_aTermMark;

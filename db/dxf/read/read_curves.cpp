@@ -250,12 +250,18 @@ CZlEnt* dxfNewEntity(CCnvDXF& cnv, int type, const CDXFAttr_t& rec) {
 
 void dxfAddEntity(CCnvDXF& cnv, CZlEnt* e) {
     e->ckCalReg2D(nullptr, cnv.m_pEntGrp);
+    // A construction line grows the extents in another order than a full pass takes them.
+    const bool grown = cnv.m_pRegGrownGrp && cnv.m_pRegGrownGrp == cnv.m_pEntGrp;
+    if (grown && e->ckIsCLine()) cnv.m_pRegGrownGrp = nullptr;
     try {
-        cnv.m_pEntGrp->ckInc(e, 0, 0, nullptr);
+        // Inside a walk over the group, its run's display test is at hand.
+        if (cnv.m_pWalkShown && cnv.m_pWalkGrp == cnv.m_pEntGrp) cnv.m_pEntGrp->ckIncShown(e, *cnv.m_pWalkShown);
+        else cnv.m_pEntGrp->ckInc(e, 0, 0, nullptr);
     } catch (...) {
         e->ckDel();
         throw;
     }
+    if (grown) ++cnv.m_nRegGrownAdds;
 }
 
 // A full circle, or an oval when the placement scales differ.

@@ -29,7 +29,49 @@ private:
     CZlEntGrp* m_saved;
 };
 
+// The walk's group and display test noted for the additions while a walk runs; the outer
+// walk's come back when a nested one ends.
+class WalkShown {
+public:
+    explicit WalkShown(CCnvDXF& cnv) : m_cnv(cnv), m_grp(cnv.m_pWalkGrp), m_shown(cnv.m_pWalkShown) {
+        cnv.m_pWalkGrp = cnv.m_pEntGrp;
+        cnv.m_pWalkShown = zlgrp::DispRun::of(cnv.m_pEntGrp);
+    }
+    ~WalkShown() {
+        m_cnv.m_pWalkGrp = m_grp;
+        m_cnv.m_pWalkShown = m_shown;
+    }
+    WalkShown(const WalkShown&) = delete;
+    WalkShown& operator=(const WalkShown&) = delete;
+
+private:
+    CCnvDXF& m_cnv;
+    CZlEntGrp* m_grp;
+    const zlgrp::DispTest* m_shown;
+};
+
 const char16_t* const kSkippedNames[kSkipKinds] = {u"HATCH（塗りつぶし）"};
+
+// Kinds whose reader finishes its entity before adding it and never changes it after, or that
+// make nothing.
+bool grownKindReadEntity(int kind) {
+    switch (kind) {
+    case morrit::kLine:
+    case morrit::kArc:
+    case morrit::kCircle:
+    case morrit::kText:
+    case morrit::kPoint:
+    case morrit::kVertex:
+    case morrit::kSeqend:
+    case morrit::kEndblk:
+    case morrit::kAttdef:
+    case morrit::kViewport:
+    case morrit::kNoRecord:
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -55,6 +97,13 @@ void CCnvDXF::_coBeginModelWalk() {
     m_dInsertTotal = 0.0;
     m_bInsertRefused = 0;
     m_hashStyleIn.clear();
+    const bool empty = m_pEntGrp && m_pEntGrp->ckGetEntCn() == 0 && m_pEntGrp->coIsReg2DEmpty();
+    m_pRegGrownGrp = empty ? m_pEntGrp : nullptr;
+    m_nRegGrownAdds = 0;
+}
+
+bool CCnvDXF::_coRegGrownExact() const {
+    return m_pEntGrp && m_pRegGrownGrp == m_pEntGrp && m_pEntGrp->ckGetEntCn() == m_nRegGrownAdds;
 }
 
 void CCnvDXF::_coReportLeftOut() {
@@ -92,13 +141,16 @@ int CCnvDXF::_coCDxfWalkRecords(const QString* block, int n, int first) {
     // The display state the group's extent is grown by stays as it is while records are read:
     // it is taken once.
     const zlgrp::DispRun disp(m_pEntGrp);
+    WalkShown walkShown(*this);
     for (int i = 0; i < n; ++i) {
         if (_CKMVar::sm_bDxfInterrupt) {
             _CKMVar::sm_bDxfInterrupt = 0;
             return 0;
         }
         int result = 1;
-        switch (brGetRecordKind(i, block)) {
+        const int kind = brGetRecordKind(i, block);
+        if (!block && !grownKindReadEntity(kind)) m_pRegGrownGrp = nullptr;
+        switch (kind) {
         case morrit::kLine: result = _coCDxfReadLine(i, block); break;
         case morrit::kPolyline: {
             const int k = _coCDxfReadPolyline(i, block);
