@@ -64,6 +64,7 @@ struct IdlePass {
     std::vector<QPointer<QWidget>> controls;
     bool due = true;
     QPoint cursor;
+    unsigned long served = 0;
 };
 IdlePass g_idlePass;
 
@@ -112,6 +113,7 @@ void runIdlePass() {
     if (!g_idlePass.due && cursor == g_idlePass.cursor) return;
     g_idlePass.due = false;
     g_idlePass.cursor = cursor;
+    ++g_idlePass.served;
     auto& controls = g_idlePass.controls;
     controls.erase(std::remove(controls.begin(), controls.end(), nullptr), controls.end());
     // A control made or destroyed by an update joins or leaves from the next pass.
@@ -135,6 +137,8 @@ void tvui::followIdleUpdates(QWidget* w) {
     g_idlePass.due = true;
     g_idlePass.controls.emplace_back(w);
 }
+
+unsigned long tvui::idlePassesServed() { return g_idlePass.served; }
 
 // ---- CorLabel ------------------------------------------------------------------------------
 

@@ -153,4 +153,6 @@ namespace tvui {
 // event reached the program or the pointer moved (only while the control is visible and no
 // popup menu is tracked).
 void followIdleUpdates(QWidget* w);
+// Test hook: how many passes of idle updates have been served since the program began.
+unsigned long idlePassesServed();
 } // namespace tvui
