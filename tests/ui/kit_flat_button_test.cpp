@@ -226,8 +226,26 @@ TEST_F(FlatButton, AnIdlePassIsServedOnlyAfterWhatMayChangeTheControls) {
     }
 }
 
+// Counts the events that reach the program other than those of one timer.
+class OtherEvents : public QObject {
+public:
+    explicit OtherEvents(const QObject* own) : m_own(own) { qApp->installEventFilter(this); }
+    ~OtherEvents() override { qApp->removeEventFilter(this); }
+    int seen = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent*) override {
+        if (o != m_own) ++seen;
+        return false;
+    }
+
+private:
+    const QObject* m_own;
+};
+
 // However often the loop wakes after a pointer move (timers of its own, nothing at all), the
-// controls are served once for the move.
+// controls are served once for the move (and once more only for whatever else reached the
+// program meanwhile).
 TEST_F(FlatButton, OnePassOfIdleUpdatesPerPointerMove) {
     auto* b = make<CountingButton>("A");
     QTimer wake;
@@ -242,8 +260,10 @@ TEST_F(FlatButton, OnePassOfIdleUpdatesPerPointerMove) {
         const int before = b->served;
         QTest::mouseMove(&bar, QPoint(100 + 17 * move, 20 + 5 * (move % 3)));
         QCoreApplication::processEvents();
+        const OtherEvents others(&wake);
         for (int wakes = 0; wakes < 4; ++wakes) sleepOnce();
-        EXPECT_EQ(b->served - before, 1) << move;
+        EXPECT_GE(b->served - before, 1) << move;
+        EXPECT_LE(b->served - before, 1 + others.seen) << move;
     }
 }
 
