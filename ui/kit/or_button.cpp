@@ -87,10 +87,10 @@ public:
         return false;
     }
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Timer) {
-            const auto* timer = qobject_cast<const QTimer*>(watched);
-            if (timer && !TimerWatchers::any(timer)) return false;
-        }
+        // A plain timer only signals its timeout (a class of its own may do more).
+        if (e->type() == QEvent::Timer && watched->metaObject() == &QTimer::staticMetaObject &&
+            !TimerWatchers::any(static_cast<const QTimer*>(watched)))
+            return false;
         g_idlePass.due = true;
         return false;
     }
