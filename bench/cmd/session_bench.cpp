@@ -9,9 +9,10 @@
 // the input until the program is idle again: its event loop is run until no event has reached
 // any of its objects for 20 ms, so the paints, the status bar, the bars' idle updates and the
 // timers a step starts are all counted. It reports the process's CPU time over that span
-// (cpu_ms, median; cpu_p95_ms; cpu_min_ms) beside the wall time to the last event, and how
+// (cpu_ms, median; cpu_p95_ms; cpu_min_ms) beside the wall time to the last event, how
 // often a step asked the window system where the pointer is (pointer_asks, mean; on X11 each
-// is a round trip to the server).
+// is a round trip to the server) and how many passes of idle updates it served (idle_passes,
+// mean).
 //
 // Each step has a floor measured the same way, by the same input: a bare QPainter loop drawing
 // the same entities onto a top-level widget of the view's client size, as the program paints
@@ -53,6 +54,7 @@
 #include "db/draw/kdc.h"
 #include "db/draw/sel_prints.h"
 #include "platform/cursor_pos.h"
+#include "ui/kit/or_button.h"
 
 #include <benchmark/benchmark.h>
 
@@ -630,12 +632,12 @@ void timedCpu(benchmark::State& state, Prepare prepare, Step step, const char* f
               const char* of = nullptr) {
     std::vector<double> cpu, wall;
     int missed = 0;
-    unsigned long asks = 0;
+    unsigned long asks = 0, passes = 0;
     Activity& activity = *g_session->activity;
     for (auto _ : state) {
         prepare();
         activity.quietMs = 0;
-        const unsigned long asked = plat::cursorPosQueries();
+        const unsigned long asked = plat::cursorPosQueries(), idled = tvui::idlePassesServed();
         const double c0 = cpuMs();
         const auto t0 = Clock::now();
         if (!step()) ++missed;
@@ -645,6 +647,7 @@ void timedCpu(benchmark::State& state, Prepare prepare, Step step, const char* f
         wall.push_back(w);
         cpu.push_back(c1 - c0);
         asks += plat::cursorPosQueries() - asked;
+        passes += tvui::idlePassesServed() - idled;
         if (g_verbose) std::fprintf(stderr, "step %zu: cpu %.2f ms, wall %.2f ms\n", cpu.size(), c1 - c0, w);
         state.SetIterationTime(w / 1000.0);
     }
@@ -660,6 +663,7 @@ void timedCpu(benchmark::State& state, Prepare prepare, Step step, const char* f
     state.counters["wall_ms"] = wall[wall.size() / 2];
     state.counters["wall_p95_ms"] = p95(wall);
     state.counters["pointer_asks"] = double(asks) / double(cpu.size());
+    state.counters["idle_passes"] = double(passes) / double(cpu.size());
     if (missed) state.counters["missed"] = missed;
     if (floor) g_floors[floorKey(floor, state)] = median;
     if (of) {

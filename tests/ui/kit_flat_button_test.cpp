@@ -18,8 +18,11 @@
 #include <QCursor>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
+#include <QTimerEvent>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -164,6 +167,104 @@ TEST_F(FlatButton, EachPassOfIdleUpdatesTracksTheCursorForEveryControl) {
     cursorAway();
     idle();
     EXPECT_FALSE((a->GetStateWord() | b->GetStateWord()) & ORBS_HOT);
+}
+
+// A button that counts the idle updates it is served.
+class CountingButton : public CorButton {
+public:
+    int served = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_IDLEUPDATECMDUI) ++served;
+        return CorButton::WindowProc(message, wParam, lParam);
+    }
+};
+
+// A pass of idle updates is served when something may have changed since the last one: an
+// event reached the program, the window system sent one, or the pointer moved; a timer firing
+// with nothing connected to it changes nothing.
+TEST_F(FlatButton, AnIdlePassIsServedOnlyAfterWhatMayChangeTheControls) {
+    auto* b = make<CountingButton>("A");
+    idle();
+    QTimer idleTimer, watchedTimer;
+    QObject::connect(&watchedTimer, &QTimer::timeout, [] {});
+    const auto fire = [](QTimer& t) {
+        t.start(60000);
+        QTimerEvent e(t.timerId());
+        QCoreApplication::sendEvent(&t, &e);
+        t.stop();
+    };
+    const struct Case {
+        const char* what;
+        std::function<void()> act;
+        int passes;
+    } cases[] = {
+        {"nothing", [] {}, 0},
+        {"an event to any object", [] {
+             QObject o;
+             QEvent e(QEvent::User);
+             QCoreApplication::sendEvent(&o, &e);
+         }, 1},
+        {"a posted message", [b] {
+             tvui::PostMessage(b, WM_USER + 7, 0, 0);
+             QCoreApplication::sendPostedEvents();
+         }, 1},
+        {"a paint", [b] { b->repaint(); }, 1},
+        {"a timer with nothing connected", [&] { fire(idleTimer); }, 0},
+        {"a timer with a slot", [&] { fire(watchedTimer); }, 1},
+        {"an event of the window system", [] { feedX(XPointer::Leave); }, 1},
+        {"the pointer moved unseen", [b] { QCursor::setPos(b->mapToGlobal(QPoint(2, 2))); }, 1},
+        {"the pointer moved away", [] { cursorAway(); }, 1},
+    };
+    for (const Case& c : cases) {
+        const int before = b->served;
+        c.act();
+        idle();
+        EXPECT_EQ(b->served - before, c.passes) << c.what;
+        // Then nothing more until something happens again.
+        idle();
+        EXPECT_EQ(b->served - before, c.passes) << c.what << ", again";
+    }
+}
+
+// Counts the events that reach the program other than those of one timer.
+class OtherEvents : public QObject {
+public:
+    explicit OtherEvents(const QObject* own) : m_own(own) { qApp->installEventFilter(this); }
+    ~OtherEvents() override { qApp->removeEventFilter(this); }
+    int seen = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent*) override {
+        if (o != m_own) ++seen;
+        return false;
+    }
+
+private:
+    const QObject* m_own;
+};
+
+// However often the loop wakes after a pointer move (timers of its own, nothing at all), the
+// controls are served once for the move (and once more only for whatever else reached the
+// program meanwhile).
+TEST_F(FlatButton, OnePassOfIdleUpdatesPerPointerMove) {
+    auto* b = make<CountingButton>("A");
+    QTimer wake;
+    wake.setSingleShot(true);
+    const auto sleepOnce = [&] {
+        wake.start(1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    };
+    QCoreApplication::processEvents();
+    sleepOnce();
+    for (int move = 0; move < 8; ++move) {
+        const int before = b->served;
+        QTest::mouseMove(&bar, QPoint(100 + 17 * move, 20 + 5 * (move % 3)));
+        QCoreApplication::processEvents();
+        const OtherEvents others(&wake);
+        for (int wakes = 0; wakes < 4; ++wakes) sleepOnce();
+        EXPECT_GE(b->served - before, 1) << move;
+        EXPECT_LE(b->served - before, 1 + others.seen) << move;
+    }
 }
 
 TEST_F(FlatButton, HotTrackingFollowsTheCursorButNeverADisabledButton) {

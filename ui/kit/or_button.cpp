@@ -11,15 +11,18 @@
 #include "ui/settings/ui_gdi_set.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -53,17 +56,64 @@ int qtKeyToVk(int key) {
 namespace {
 
 // The controls that follow idle updates, served in one pass as the event loop is about to
-// wait; the cursor is read at most once in a pass.
+// wait; the cursor is read at most once in a pass. A pass is due only when something may have
+// changed since the last one: an event reached the program, the window system sent anything,
+// or the pointer moved.
 struct IdlePass {
     QPointer<QAbstractEventDispatcher> dispatcher;
     std::vector<QPointer<QWidget>> controls;
+    bool due = true;
+    QPoint cursor;
+    unsigned long served = 0;
 };
 IdlePass g_idlePass;
+
+// Whether the timer has anything connected to its timeout (one that has not cannot change
+// anything when it fires).
+struct TimerWatchers : QTimer {
+    static bool any(const QTimer* t) {
+        static const QMetaMethod timeout = QMetaMethod::fromSignal(&QTimer::timeout);
+        return (t->*&TimerWatchers::isSignalConnected)(timeout);
+    }
+};
+
+// Marks a pass due on every event of the program but a timer's that reaches nothing, and on
+// every event of the window system.
+class IdleWatch : public QObject, public QAbstractNativeEventFilter {
+public:
+    using QObject::QObject;
+    bool nativeEventFilter(const QByteArray&, void*, qintptr*) override {
+        g_idlePass.due = true;
+        return false;
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        // A plain timer only signals its timeout (a class of its own may do more).
+        if (e->type() == QEvent::Timer && watched->metaObject() == &QTimer::staticMetaObject &&
+            !TimerWatchers::any(static_cast<const QTimer*>(watched)))
+            return false;
+        g_idlePass.due = true;
+        return false;
+    }
+};
+
+void watchForIdlePasses() {
+    static QPointer<IdleWatch> watch;
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (watch || !app) return;
+    watch = new IdleWatch(app);
+    app->installEventFilter(watch);
+    app->installNativeEventFilter(watch);
+}
 
 void runIdlePass() {
     // No idle updates while a popup menu is tracked (its own loop waits then).
     if (QApplication::activePopupWidget()) return;
     const plat::CursorPosPass oneReading;
+    const QPoint cursor = plat::cursorPos();
+    if (!g_idlePass.due && cursor == g_idlePass.cursor) return;
+    g_idlePass.due = false;
+    g_idlePass.cursor = cursor;
+    ++g_idlePass.served;
     auto& controls = g_idlePass.controls;
     controls.erase(std::remove(controls.begin(), controls.end(), nullptr), controls.end());
     // A control made or destroyed by an update joins or leaves from the next pass.
@@ -82,8 +132,13 @@ void tvui::followIdleUpdates(QWidget* w) {
         g_idlePass.dispatcher = d;
         QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [] { runIdlePass(); });
     }
+    watchForIdlePasses();
+    // A control that joins is served at the next pass.
+    g_idlePass.due = true;
     g_idlePass.controls.emplace_back(w);
 }
+
+unsigned long tvui::idlePassesServed() { return g_idlePass.served; }
 
 // ---- CorLabel ------------------------------------------------------------------------------
 

@@ -149,7 +149,10 @@ protected:
 };
 
 namespace tvui {
-// Sends WM_IDLEUPDATECMDUI to the control each time the event loop is about to wait (only
-// while the control is visible and no popup menu is tracked).
+// Sends WM_IDLEUPDATECMDUI to the control each time the event loop is about to wait after an
+// event reached the program or the pointer moved (only while the control is visible and no
+// popup menu is tracked).
 void followIdleUpdates(QWidget* w);
+// Test hook: how many passes of idle updates have been served since the program began.
+unsigned long idlePassesServed();
 } // namespace tvui
