@@ -489,7 +489,15 @@ struct alignas(128) PipeBatch {
     }
 };
 
-// The next groups of tk into b, up to a batch or the end of the stream (b.last).
+// Groups are gathered a few at a time in a block that stays in the cache and copied into the
+// batch together: storing each group straight into batch memory that the reader's core held
+// keeps stores waiting for the line, and the tokenizer's loads of what it just stored wait
+// behind them.
+constexpr size_t kPipeStage = 64;
+static_assert(kPipeBatch % kPipeStage == 0);
+
+// The next groups of tk into b, up to a batch or the end of the stream (b.last). A group counts
+// once it is whole.
 void fillBatch(Tokenizer& tk, PipeBatch& b) {
     b.textUsed = 0;
     b.last = b.noMemory = false;
@@ -497,6 +505,8 @@ void fillBatch(Tokenizer& tk, PipeBatch& b) {
     b.error.clear();
     PipeGroup* const groups = b.groups.data();
     size_t count = 0;
+    alignas(64) PipeGroup stage[kPipeStage];
+    size_t staged = 0;
     try {
         Token t;
         while (count < kPipeBatch) {
@@ -507,7 +517,7 @@ void fillBatch(Tokenizer& tk, PipeBatch& b) {
                 b.error = tk.error();
                 break;
             }
-            PipeGroup& g = groups[count++];
+            PipeGroup& g = stage[staged];
             g.code = int16_t(t.code);
             g.type = t.type;
             g.binaryChunk = t.binaryChunk;
@@ -529,6 +539,11 @@ void fillBatch(Tokenizer& tk, PipeBatch& b) {
                 break;
             }
             }
+            if (++staged == kPipeStage) {
+                std::memcpy(groups + count, stage, sizeof stage);
+                count += staged;
+                staged = 0;
+            }
         }
     } catch (const std::bad_alloc&) {
         b.last = true;
@@ -539,6 +554,8 @@ void fillBatch(Tokenizer& tk, PipeBatch& b) {
         b.result = Tokenizer::Next::Error;
         b.error = "read error";
     }
+    std::memcpy(groups + count, stage, staged * sizeof *stage);
+    count += staged;
     b.count = count;
     b.binary = tk.binary();
     b.end = tk.offset();

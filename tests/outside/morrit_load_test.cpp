@@ -950,7 +950,8 @@ TEST(MorritPipe, GivesTheTokenizersGroups) {
 }
 
 // Reads bytes through a pipe with little address space left: 0 when the reader got the groups
-// before the batch that ran out, then std::bad_alloc, and again on the next call.
+// before the batch that ran out, each as the tokenizer gives it, then std::bad_alloc, and again
+// on the next call.
 int readWithLittleMemory(const std::string& bytes, TokenPipe::Ahead ahead, int groups) {
     const auto addressSpace = [] {
         std::FILE* f = std::fopen("/proc/self/status", "r");
@@ -979,13 +980,20 @@ int readWithLittleMemory(const std::string& bytes, TokenPipe::Ahead ahead, int g
     rlimit tight = old;
     tight.rlim_cur = rlim_t(addressSpace() + (int64_t(4) << 20) + stackRoom + (int64_t(1) << 20));
     ::setrlimit(RLIMIT_AS, &tight);
-    Tokenizer tk;
+    Tokenizer tk, direct;
     tk.openMemory(bytes.data(), bytes.size());
+    direct.openMemory(bytes.data(), bytes.size());
     TokenPipe pipe(tk, ahead);
-    Token t;
-    int given = 0, thrown = 0;
+    Token t, d;
+    int given = 0, thrown = 0, differ = 0;
     try {
-        while (pipe.next(t) == Tokenizer::Next::Token) ++given;
+        // Every group given is whole: none from the batch that ran out half made.
+        while (pipe.next(t) == Tokenizer::Next::Token) {
+            ++given;
+            if (direct.next(d) != Tokenizer::Next::Token || d.code != t.code || d.type != t.type ||
+                (d.type == ItemType::Text && d.text != t.text))
+                ++differ;
+        }
     } catch (const std::bad_alloc&) {
         ++thrown;
     }
@@ -995,8 +1003,8 @@ int readWithLittleMemory(const std::string& bytes, TokenPipe::Ahead ahead, int g
         ++thrown;
     }
     ::setrlimit(RLIMIT_AS, &old);
-    std::fprintf(stderr, "given %d of %d, thrown %d\n", given, groups, thrown);
-    return thrown == 2 && given >= 2 && given < groups ? 0 : 1;
+    std::fprintf(stderr, "given %d of %d, thrown %d, differ %d\n", given, groups, thrown, differ);
+    return thrown == 2 && given >= 2 && given < groups && differ == 0 ? 0 : 1;
 }
 
 // Memory running out while a batch is filled, by the worker or by the reader, reaches the reader.
