@@ -9,7 +9,6 @@
 #include "db/core/num_util.h"
 #include "db/core/oval.h"
 #include "db/core/point.h"
-#include "db/select/snap_scope.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,13 +149,12 @@ void EntBoxIndex::takeCurve(size_t i, CZlEnt* e) {
         kind = kRing;
     } else if (t == typeid(CZlArc)) {
         // An arc is hit near its circle or near an end: the ends' distances from the centre
-        // widen the ring (taken as the snap searches take them).
+        // widen the ring.
         const auto* k = static_cast<const CZlArc*>(e);
         const tagDVT2D o = k->vt[0];
-        const double x1 = k->vt[1].x - o.x, y1 = k->vt[1].y - o.y, x2 = k->vt[2].x - o.x, y2 = k->vt[2].y - o.y;
-        const double r1 = std::sqrt(x1 * x1 + y1 * y1), r2 = std::sqrt(x2 * x2 + y2 * y2);
-        const double lo = r1 < r2 ? r1 : r2, hi = r1 < r2 ? r2 : r1;
-        c = {o, {k->r < lo ? k->r : lo, k->r > hi ? k->r : hi}};
+        const double r1 = std::hypot(k->vt[1].x - o.x, k->vt[1].y - o.y);
+        const double r2 = std::hypot(k->vt[2].x - o.x, k->vt[2].y - o.y);
+        c = {o, {std::min({k->r, r1, r2}), std::max({k->r, r1, r2})}};
         kind = kRing;
     } else if (t == typeid(CZlPoint)) {
         c = {static_cast<const CZlPoint*>(e)->vt, {0.0, 0.0}};
@@ -213,48 +211,7 @@ void EntBoxIndex::fetchAhead(const CZlEntGrp& grp, size_t k) const {
 
 bool EntBoxIndex::reaches(const Curve& c, uint8_t kind, const tagDVT2D& p, double t) {
     if (kind == kNoCurve) return true;
-    return nearEnough(curveDistance(c.a, c.b, kind == kRing, p, true), c, p, t);
-}
-
-bool EntBoxIndex::reachesKeeping(size_t i, const Curve& c, uint8_t kind, const tagDVT2D& p, double t,
-                                 uint32_t query) {
-    if (kind == kNoCurve) {
-        if (i >= m_lows.size()) m_lows.resize(m_ents.size(), zlsnap::KeptLow{-1.0, -1.0, 0});
-        m_lows[i] = {-1.0, -1.0, query};
-        return true;
-    }
-    // As curveDistance, and the bounds from the same distances as the searches take them.
-    const double wx = p.x - c.a.x, wy = p.y - c.a.y;
-    double d = 0.0, r = 0.0;
-    if (kind == kRing) {
-        r = std::sqrt(wx * wx + wy * wy);
-        d = r < c.b.x ? c.b.x - r : (r > c.b.y ? r - c.b.y : 0.0);
-        const double reach = std::min(r, d);
-        if (!(reach * (1.0 - 1e-9) <= t) && !nearEnough(reach, c, p, t)) return false;
-    } else {
-        const double ux = c.b.x - c.a.x, uy = c.b.y - c.a.y;
-        const double len2 = ux * ux + uy * uy;
-        const double s = len2 > 0.0 ? std::clamp((wx * ux + wy * uy) / len2, 0.0, 1.0) : 0.0;
-        const double dx = wx - s * ux, dy = wy - s * uy;
-        d = std::sqrt(dx * dx + dy * dy);
-        if (!(d * (1.0 - 1e-9) <= t) && !nearEnough(d, c, p, t)) return false;
-    }
-    double big = std::fabs(p.x) + std::fabs(p.y);
-    big += std::fabs(c.a.x) + std::fabs(c.a.y) + std::fabs(c.b.x) + std::fabs(c.b.y);
-    if (i >= m_lows.size()) m_lows.resize(m_ents.size(), zlsnap::KeptLow{-1.0, -1.0, 0});
-    zlsnap::KeptLow& l = m_lows[i];
-    if (kind == kRing) {
-        // A ring of no size may be a point's, for which the search knows no ring bound.
-        l = {c.b.y == 0.0 ? -1.0 : zlsnap::lowFromDistance2(d, big), zlsnap::lowFromDistance2(r < d ? r : d, big),
-             query};
-    } else {
-        const double low = zlsnap::lowFromDistance2(d, big);
-        l = {low, low, query};
-    }
-    return true;
-}
-
-bool EntBoxIndex::nearEnough(double d, const Curve& c, const tagDVT2D& p, double t) {
+    const double d = curveDistance(c.a, c.b, kind == kRing, p, true);
     // Within t before the rounding room is taken off, so within it after (t is not negative).
     if (d * (1.0 - 1e-9) <= t) return true;
     // Else as curveLow.
@@ -281,32 +238,15 @@ bool EntBoxIndex::queryPick(CZlEntGrp& grp, const tagDVT2D& p, double t, double 
 }
 
 bool EntBoxIndex::queryNear(CZlEntGrp& grp, const CKDReg2D& box, const tagDVT2D& p, double t,
-                            std::vector<int>& out, bool lows) {
-    uint32_t serial = 0;
-    if (lows) {
-        m_lowsQuery = 0;
-        serial = ++m_lowsNext;
-        if (serial == 0) {
-            // The numbers went round: none kept before stands.
-            for (zlsnap::KeptLow& l : m_lows) l.query = 0;
-            serial = ++m_lowsNext;
-        }
-    }
+                            std::vector<int>& out) {
     if (!(t >= 0.0 && std::isfinite(t))) return query(grp, box, 0.0, out);
     const auto keepLeaf = [&](size_t k) {
-        if (!(serial ? reachesKeeping(size_t(m_order[k]), m_leafCurve[k], m_leafCurveKind[k], p, t, serial)
-                     : reaches(m_leafCurve[k], m_leafCurveKind[k], p, t)))
-            return false;
+        if (!reaches(m_leafCurve[k], m_leafCurveKind[k], p, t)) return false;
         fetchAhead(grp, k);
         return true;
     };
-    const auto keepAt = [&](size_t i) {
-        return serial ? reachesKeeping(i, m_curve[i], m_curveKind[i], p, t, serial)
-                      : reaches(m_curve[i], m_curveKind[i], p, t);
-    };
-    if (!walk(grp, box, 0.0, out, 0.25, nullptr, keepLeaf, keepAt)) return false;
-    m_lowsQuery = serial;
-    return true;
+    const auto keepAt = [&](size_t i) { return reaches(m_curve[i], m_curveKind[i], p, t); };
+    return walk(grp, box, 0.0, out, 0.25, nullptr, keepLeaf, keepAt);
 }
 
 void EntBoxIndex::extentsOf(const std::vector<int>& at, std::vector<CKDReg2D>& out) const {

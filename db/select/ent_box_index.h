@@ -14,7 +14,6 @@
 // that is missing or out of step is built when two queries in a row find the group unchanged.
 
 #include "db/geom/reg2d.h"
-#include "db/select/snap_scope.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,14 +50,7 @@ public:
     // points of which no point lies within t of p (by more than rounding): neither their curve
     // nor a circle's, arc's or point's centre. A snap at p within t takes nothing else from them
     // (their hits, feature points, middle points and crossings lie on the curve or at the centre).
-    // With lows set, for the candidates whose curve it holds it also keeps the bounds a snap
-    // search at p takes (zlsnap::lowOfSegment2 of a line, lowsOfRing2 of a circle's, arc's or
-    // point's ring), in keptLows by position under the number lowsQuery gives, until the next
-    // such query (lowsQuery 0 when this one did not answer).
-    bool queryNear(CZlEntGrp& grp, const CKDReg2D& box, const tagDVT2D& p, double t, std::vector<int>& out,
-                   bool lows = false);
-    uint32_t lowsQuery() const { return m_lowsQuery; }
-    const std::vector<zlsnap::KeptLow>& keptLows() const { return m_lows; }
+    bool queryNear(CZlEntGrp& grp, const CKDReg2D& box, const tagDVT2D& p, double t, std::vector<int>& out);
 
     // For the positions a query has just given (the group unchanged since): each member's
     // extent as it measures with the region-centre switch on, or an empty region (kPreReg)
@@ -112,10 +104,6 @@ private:
     double curveLow(size_t i, const tagDVT2D& p) const { return curveLow(m_curve[i], m_curveKind[i], p); }
     // With centre, the nearer of the curve and a ring's centre.
     static double curveLow(const Curve& c, uint8_t kind, const tagDVT2D& p, bool centre = false);
-    // As reaches, keeping the bounds of position i with curve c for p under query when it does.
-    bool reachesKeeping(size_t i, const Curve& c, uint8_t kind, const tagDVT2D& p, double t, uint32_t query);
-    // Whether a curve at distance d (with a ring's centre) from p may lie within t of it.
-    static bool nearEnough(double d, const Curve& c, const tagDVT2D& p, double t);
     // The position i leaves the tree (its leaf entry is passed over from now on).
     void leaveTree(size_t i);
     // Asks for the group's slot and the member of leaf entry k ahead of the caller's use.
@@ -152,9 +140,6 @@ private:
     std::vector<int32_t> m_marked;  // the same positions in the order found
     std::vector<uint64_t> m_foundWords; // the words of m_found in use, one bit each
     std::vector<uint64_t> m_within; // those of them inside its box
-    std::vector<zlsnap::KeptLow> m_lows; // per position, made by the first query that keeps them
-    uint32_t m_lowsQuery = 0; // the last query that kept them, 0 when it did not answer
-    uint32_t m_lowsNext = 0;
     unsigned long long m_stamp = 0;
     bool m_built = false;
     bool m_fewIndexed = false; // most members are always offered: not worth a query

@@ -131,10 +131,7 @@ private:
 // within t, which takes nothing from them.
 class RegClipNear {
 public:
-    // lows: the index keeps the bounds of its candidates for p (EntBoxIndex::queryNear).
-    RegClipNear(const tagDVT2D& p, double t, bool lows = false) : m_p(p), m_t(t), m_lows(lows), m_saved(s_near) {
-        s_near = this;
-    }
+    RegClipNear(const tagDVT2D& p, double t) : m_p(p), m_t(t), m_saved(s_near) { s_near = this; }
     ~RegClipNear() { s_near = m_saved; }
     RegClipNear(const RegClipNear&) = delete;
     RegClipNear& operator=(const RegClipNear&) = delete;
@@ -146,13 +143,11 @@ public:
     }
     const tagDVT2D& at() const { return m_p; }
     double reach() const { return m_t; }
-    bool lows() const { return m_lows; }
 
 private:
     static const RegClipNear* s_near;
     tagDVT2D m_p;
     double m_t;
-    bool m_lows;
     const RegClipNear* m_saved;
 };
 

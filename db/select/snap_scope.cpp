@@ -6,7 +6,6 @@
 #include "db/core/int_array.h"
 #include "db/draw/kdc.h"
 #include "db/geom/mvar.h"
-#include "db/select/ent_box_index.h"
 #include "db/select/filter.h"
 #include "db/select/pick_state.h"
 #include "db/select/sel_support.h"
@@ -107,8 +106,6 @@ struct BoxFound {
     unsigned snapNo = 0;
     CZlEntGrp* grp = nullptr;
     CKIntAr list;
-    const zlsel::EntBoxIndex* index = nullptr; // with the bounds its query kept, or null
-    uint32_t lowsQuery = 0;
 };
 BoxFound g_boxFound;
 
@@ -123,37 +120,13 @@ const CKIntAr& boxCandidates(CZlEntGrp* g) {
     if (boxFoundServes(g)) return found.list;
     found.snapNo = s_snapNo;
     found.grp = g;
-    found.index = nullptr;
-    found.lowsQuery = 0;
     // Within a snap around the cursor the members that nothing within the tolerance can come
-    // from are left out (their hits and points lie farther), and the index keeps the bounds
-    // the searches take of the others.
+    // from are left out (their hits and points lie farther).
     std::optional<zlsel::RegClipNear> nearTo;
-    zlsel::EntBoxIndex* index = nullptr;
-    uint32_t before = 0;
-    if (_COSnapTolrStack::sm_bSnapping && _COSnapTolrStack::sm_bAround && _CKMVar::sm_bPmodeRegSw && !g_plainSearch) {
-        nearTo.emplace(_COSnapTolrStack::sm_vtAround, std::max(_COSnapTolrStack::sm_dTolr, _kGetSelectTolr()), true);
-        index = &zlsel::EntBoxIndex::of(*g);
-        before = index->lowsQuery();
-    }
+    if (_COSnapTolrStack::sm_bSnapping && _COSnapTolrStack::sm_bAround && _CKMVar::sm_bPmodeRegSw && !g_plainSearch)
+        nearTo.emplace(_COSnapTolrStack::sm_vtAround, std::max(_COSnapTolrStack::sm_dTolr, _kGetSelectTolr()));
     g->ckRegClip(zlReadEnts(*g), g->ckGetEntCn(), nullptr, found.list, &_COSnapTolrStack::sm_regBox, 0, 0);
-    // A clip that did not ask the index leaves its last number as it was.
-    if (index && index->lowsQuery() != 0 && index->lowsQuery() != before) {
-        found.index = index;
-        found.lowsQuery = index->lowsQuery();
-    }
     return found.list;
-}
-
-SnapLows::SnapLows(CZlEntGrp* g, CZlEnt* const* ents, const tagDVT2D& p) {
-    const BoxFound& found = g_boxFound;
-    if (!found.index || !boxFoundServes(g) || ents != std::as_const(*g).ckGetEntData()) return;
-    const tagDVT2D& at = _COSnapTolrStack::sm_vtAround;
-    if (!(p.x == at.x && p.y == at.y)) return;
-    const std::vector<KeptLow>& kept = found.index->keptLows();
-    m_kept = kept.data();
-    m_count = kept.size();
-    m_query = found.lowsQuery;
 }
 
 SelFilterOff::SelFilterOff(_CTvFilter* f) : m_pFilter(f), m_bOn(f ? f->m_bFilterSelOn : 0) {

@@ -190,15 +190,30 @@ bool crossReach(CZlEnt* e, CKDReg2D& out) {
 // finite.
 double nearLow2(CZlEnt* e, const tagDVT2D& p, bool centre) {
     constexpr int kPointSnapSearch = 2;
-    double ring = -1.0, withCentre = -1.0;
+    // big: a sum of the coordinates' sizes, never below the greatest of them.
+    double d = 0.0, big = std::fabs(p.x) + std::fabs(p.y);
+    const auto ring = [&](const tagDVT2D& c, double lo, double hi) {
+        const double wx = p.x - c.x, wy = p.y - c.y;
+        const double r = std::sqrt(wx * wx + wy * wy);
+        d = r < lo ? lo - r : (r > hi ? r - hi : 0.0);
+        if (centre && r < d) d = r;
+        big += std::fabs(c.x) + std::fabs(c.y) + std::fabs(lo) + std::fabs(hi);
+    };
     switch (e->ckType()) {
     case kLineSnapSearch: {
         const tagZlLINE* l = lineOfSnapSearch(e);
-        return zlsnap::lowOfSegment2(p, l->vt[0], l->vt[1]);
+        const tagDVT2D a = l->vt[0], b = l->vt[1];
+        const double ux = b.x - a.x, uy = b.y - a.y, wx = p.x - a.x, wy = p.y - a.y;
+        const double len2 = ux * ux + uy * uy;
+        const double s = len2 > 0.0 ? std::clamp((wx * ux + wy * uy) / len2, 0.0, 1.0) : 0.0;
+        const double dx = wx - s * ux, dy = wy - s * uy;
+        d = std::sqrt(dx * dx + dy * dy);
+        big += std::fabs(a.x) + std::fabs(a.y) + std::fabs(b.x) + std::fabs(b.y);
+        break;
     }
     case kCirc: {
         const tagZlCIRC* c = static_cast<const tagZlCIRC*>(static_cast<CZlCirc*>(e));
-        zlsnap::lowsOfRing2(p, c->vc, c->r, c->r, &ring, &withCentre);
+        ring(c->vc, c->r, c->r);
         break;
     }
     case kArc: {
@@ -207,17 +222,19 @@ double nearLow2(CZlEnt* e, const tagDVT2D& p, bool centre) {
         const double x1 = a->vt[1].x - o.x, y1 = a->vt[1].y - o.y, x2 = a->vt[2].x - o.x, y2 = a->vt[2].y - o.y;
         const double r1 = std::sqrt(x1 * x1 + y1 * y1), r2 = std::sqrt(x2 * x2 + y2 * y2);
         const double lo = r1 < r2 ? r1 : r2, hi = r1 < r2 ? r2 : r1;
-        zlsnap::lowsOfRing2(p, o, a->r < lo ? a->r : lo, a->r > hi ? a->r : hi, &ring, &withCentre);
+        ring(o, a->r < lo ? a->r : lo, a->r > hi ? a->r : hi);
         break;
     }
     case kPointSnapSearch: {
         if (!centre) return -1.0;
-        zlsnap::lowsOfRing2(p, static_cast<CZlPoint*>(e)->vt, 0.0, 0.0, nullptr, &withCentre);
+        ring(static_cast<CZlPoint*>(e)->vt, 0.0, 0.0);
         break;
     }
     default: return -1.0;
     }
-    return centre ? withCentre : ring;
+    if (!std::isfinite(d) || !std::isfinite(big)) return -1.0;
+    const double l = d * (1.0 - 1e-9) - 1e-12 * (1.0 + big);
+    return l > 0.0 ? l * l * (1.0 - 1e-9) : 0.0;
 }
 
 // The candidates of a nearest-first search in the plain visit order, and their order by
@@ -239,10 +256,9 @@ struct NearOrder {
 
     // The candidates the visit gives whose bound (nearLow2) is not above lim, an unknown bound
     // counting as 0; keep(e, i) tells which to take at all.
-    // lows: the bounds kept for the candidates, taken where known.
     template <class Keep>
     void make(CZlEnt** ents, int n, const int* list, CZlEnt* tmp, const tagDVT2D& p, bool centre, double lim,
-              const zlsnap::SnapLows& lows, Keep keep) {
+              Keep keep) {
         cands.clear();
         cands.reserve(size_t(std::max(0, n)) + 1);
         placed.clear();
@@ -251,9 +267,7 @@ struct NearOrder {
         visit(ents, n, list, tmp, [&](CZlEnt* e, int i) {
             const int s = seq++;
             if (!keep(e, i)) return;
-            double l = 0.0;
-            if (i < 0 || !lows.take(i, centre, l)) l = nearLow2(e, p, centre);
-            l = std::max(0.0, l);
+            const double l = std::max(0.0, nearLow2(e, p, centre));
             if (!(l <= lim)) return;
             most = std::max(most, l);
             cands.push_back({l, s, i, e});
@@ -374,7 +388,7 @@ bool nearestFirstHits(CZlEntGrp* g, const tagDVT2D* p, CZlEnt** ents, int n, con
     const double t2 = _kGetSelectTolrp2();
     NearOrderRoom room(0);
     NearOrder& order = room.get();
-    order.make(ents, n, list, tmp, *p, false, t2, zlsnap::SnapLows(g, ents, *p), [](CZlEnt*, int) { return true; });
+    order.make(ents, n, list, tmp, *p, false, t2, [](CZlEnt*, int) { return true; });
     const size_t cap = !nearAr ? 1 : nearAr->m_nCap >= 1 ? size_t(nearAr->m_nCap) : order.cands.size() + 1;
     std::vector<Hit> top;
     bool unordered = false;
@@ -527,7 +541,7 @@ int CZlEntGrp::_ckGetNearestPointExist(CZlEnt** ents, int n, const int* list, co
         NearOrderRoom room(1);
         NearOrder& order = room.get();
         order.make(ents, n, list, tmp, *p, true, std::numeric_limits<double>::infinity(),
-                   zlsnap::SnapLows(this, ents, *p), [&](CZlEnt* e, int) { return el.basic(e); });
+                   [&](CZlEnt* e, int) { return el.basic(e); });
         const NearOrder::Cand* best = nullptr;
         int bestK = -1;
         double bd = 0.0;

@@ -152,7 +152,7 @@ int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out
     EntBoxIndex* const index = !whole && !list && ents == std::as_const(*this).ckGetEntData() && n == ckGetEntCn()
                                    ? &EntBoxIndex::of(*this)
                                    : nullptr;
-    const bool indexed = index && (nearTo ? index->queryNear(*this, *reg, nearTo->at(), nearTo->reach(), cands, nearTo->lows())
+    const bool indexed = index && (nearTo ? index->queryNear(*this, *reg, nearTo->at(), nearTo->reach(), cands)
                                           : index->query(*this, *reg, 0.0, cands));
     if (!reserve(out, indexed ? int(cands.size()) : n)) return 0;
     if (whole) {

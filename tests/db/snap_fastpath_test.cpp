@@ -363,48 +363,4 @@ TEST(SnapFastPath, PointerPathAndMembersAtTheToleranceEdgeAsThePlainSearch) {
     EXPECT_GE(zlsel::EntBoxIndex::s_served - served, snaps / 3);
 }
 
-// The bounds the index keeps for one cursor serve no other: a close snap whose index query
-// keeps them, then one a little way off whose box holds the whole drawing (no query asked),
-// where a bound kept for the first cursor may lie above the distance from the second.
-TEST(SnapFastPath, BoundsKeptForOneCursorServeNoOther) {
-    Switches keep;
-    keep.aroundCursor(1, 1);
-    int snaps = 0;
-    for (double s : {1e-3, 1.0, 1e7}) {
-        SCOPED_TRACE(testing::Message() << "size " << s);
-        CZlBase base(1);
-        CZlEntGrp* g = base.thisEntGrpRoot();
-        QRandomGenerator rng(quint32(41 + s));
-        const auto at = [&](double x, double y) { return tagDVT2D{x * s, y * s}; };
-        // A dense patch of short members, coincident ends and centres among them.
-        for (int i = 0; i < 600; ++i) {
-            const tagDVT2D c = at(double(rng.bounded(40)) * 0.25, double(rng.bounded(40)) * 0.25);
-            const double r = (0.1 + 0.1 * double(rng.bounded(5))) * s, a = 0.5 * double(rng.bounded(12));
-            switch (rng.bounded(4)) {
-            case 0: g->ckInc(line(c, {c.x + r * std::cos(a), c.y + r * std::sin(a)}), 1, 0, nullptr); break;
-            case 1: g->ckInc(circle(c, r), 1, 0, nullptr); break;
-            case 2: g->ckInc(arc(c, r, a, a + 2.0), 1, 0, nullptr); break;
-            default: g->ckInc(point(c), 1, 0, nullptr); break;
-            }
-        }
-        const double near = 0.3 * s, whole = 40.0 * s;
-        _kPreSelect(&base, near, nullptr);
-        for (int k = 0; k < 2; ++k) snapOf(g, 1, at(5, 5), 1, false);
-        for (int step = 0; step < 150; ++step) {
-            SCOPED_TRACE(testing::Message() << "step " << step);
-            const tagDVT2D a = at(rng.generateDouble() * 10, rng.generateDouble() * 10);
-            const tagDVT2D b{a.x + near * (rng.generateDouble() - 0.5), a.y + near * (rng.generateDouble() - 0.5)};
-            const int mode = step % 2 ? 1 : 10;
-            _kPreSelect(&base, near, nullptr);
-            snapOf(g, mode, a, 1, false);
-            _kPreSelect(&base, whole, nullptr);
-            const std::string fast = snapOf(g, mode, b, 1, false);
-            ASSERT_EQ(fast, snapOf(g, mode, b, 1, true));
-            ++snaps;
-        }
-        _kPreSelect(nullptr, 0.0, nullptr);
-    }
-    EXPECT_EQ(snaps, 450);
-}
-
 } // namespace
