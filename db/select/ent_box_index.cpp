@@ -251,7 +251,14 @@ bool EntBoxIndex::queryNear(CZlEntGrp& grp, const CKDReg2D& box, const tagDVT2D&
 
 void EntBoxIndex::extentsOf(const std::vector<int>& at, std::vector<CKDReg2D>& out) const {
     out.resize(at.size());
+    // The positions lie anywhere in the arrays: their lines are fetched a few ahead.
+    constexpr size_t kAhead = 8;
     for (size_t j = 0; j < at.size(); ++j) {
+        if (j + kAhead < at.size()) {
+            const size_t a = size_t(at[j + kAhead]);
+            __builtin_prefetch(&m_box[a]);
+            __builtin_prefetch(&m_curve[a]);
+        }
         const size_t i = size_t(at[j]);
         CKDReg2D& r = out[j];
         // A point's box is its position; a ring of no size may be one.
