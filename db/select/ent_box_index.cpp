@@ -249,6 +249,29 @@ bool EntBoxIndex::queryNear(CZlEntGrp& grp, const CKDReg2D& box, const tagDVT2D&
     return walk(grp, box, 0.0, out, 0.25, nullptr, keepLeaf, keepAt);
 }
 
+void EntBoxIndex::extentsOf(const std::vector<int>& at, std::vector<CKDReg2D>& out) const {
+    out.resize(at.size());
+    // The positions lie anywhere in the arrays: their lines are fetched a few ahead.
+    constexpr size_t kAhead = 8;
+    for (size_t j = 0; j < at.size(); ++j) {
+        if (j + kAhead < at.size()) {
+            const size_t a = size_t(at[j + kAhead]);
+            __builtin_prefetch(&m_box[a]);
+            __builtin_prefetch(&m_curve[a]);
+        }
+        const size_t i = size_t(at[j]);
+        CKDReg2D& r = out[j];
+        // A point's box is its position; a ring of no size may be one.
+        const bool point = m_curveKind[i] == kRing && m_curve[i].b.y == 0.0;
+        if (m_kind[i] == kAlways || point) {
+            r.kPreReg();
+            continue;
+        }
+        const Box& b = m_box[i];
+        r = CKDReg2D(b.x0, b.y0, b.x1, b.y1);
+    }
+}
+
 namespace {
 // A member as the geometry journal names it.
 const void* touchedAs(const CZlEnt* e) { return e ? static_cast<const void*>(static_cast<const CKObjZil*>(e)) : nullptr; }

@@ -52,6 +52,11 @@ public:
     // (their hits, feature points, middle points and crossings lie on the curve or at the centre).
     bool queryNear(CZlEntGrp& grp, const CKDReg2D& box, const tagDVT2D& p, double t, std::vector<int>& out);
 
+    // For the positions a query has just given (the group unchanged since): each member's
+    // extent as it measures with the region-centre switch on, or an empty region (kPreReg)
+    // where the index holds no such extent (points, members always offered).
+    void extentsOf(const std::vector<int>& at, std::vector<CKDReg2D>& out) const;
+
     // The index of a group, made on first use; forget drops it when the group goes.
     static EntBoxIndex& of(CZlEntGrp& grp);
     static void forget(const CZlEntGrp* grp);

@@ -149,9 +149,11 @@ int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out
     const bool whole = !reg || ckIsEmpty() || (ckGetReg2DCline(&all) && reg->kIsInSide(&all, 0.0));
     // Over the whole group the index gives the members that can meet the region.
     std::vector<int> cands;
-    const bool indexed = !whole && !list && ents == std::as_const(*this).ckGetEntData() && n == ckGetEntCn() &&
-                         (nearTo ? EntBoxIndex::of(*this).queryNear(*this, *reg, nearTo->at(), nearTo->reach(), cands)
-                                 : EntBoxIndex::of(*this).query(*this, *reg, 0.0, cands));
+    EntBoxIndex* const index = !whole && !list && ents == std::as_const(*this).ckGetEntData() && n == ckGetEntCn()
+                                   ? &EntBoxIndex::of(*this)
+                                   : nullptr;
+    const bool indexed = index && (nearTo ? index->queryNear(*this, *reg, nearTo->at(), nearTo->reach(), cands)
+                                          : index->query(*this, *reg, 0.0, cands));
     if (!reserve(out, indexed ? int(cands.size()) : n)) return 0;
     if (whole) {
         if (dispOnly) return _ckDispClip(ents, n, list, out);
@@ -159,11 +161,13 @@ int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out
         return out.ckGetCn() > 0 ? 1 : 0;
     }
     const CKDReg2D box = *reg;
-    const auto test = [&](CZlEnt* e, int k) {
+    // known: the entity's extent as entReg gives it, when the index holds it (never for a block).
+    const auto test = [&](CZlEnt* e, int k, const CKDReg2D* known) {
         if (dispOnly && !ckExIsEnableDispEnt(e, -1)) return;
         CKDReg2D r;
-        const bool have = (print && e->ckType() == kTypeBlock) ? zlgrp::printReg(e, org, sn, cs, r)
-                                                                : entReg(e, this, r);
+        bool have = true;
+        if (known) r = *known;
+        else have = (print && e->ckType() == kTypeBlock) ? zlgrp::printReg(e, org, sn, cs, r) : entReg(e, this, r);
         // As kIsOverlap.
         if (have && r.vmax.x > box.vmin.x && r.vmin.x < box.vmax.x && r.vmax.y > box.vmin.y && r.vmin.y < box.vmax.y) {
             out.kInc(k);
@@ -171,6 +175,9 @@ int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out
         }
     };
     if (indexed) {
+        // The extents the index measured under the same region-centre switch stand for entReg's.
+        std::vector<CKDReg2D> known;
+        index->extentsOf(cands, known);
         // The candidates lie anywhere in memory: each one's slot and first lines are fetched a
         // few candidates ahead, so that the waits overlap.
         constexpr size_t kAhead = 8;
@@ -178,10 +185,11 @@ int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out
         for (size_t j = 0; j < m; ++j) {
             if (j + 2 * kAhead < m) __builtin_prefetch(&ents[cands[j + 2 * kAhead]]);
             if (j + kAhead < m) prefetchEnt(ents[cands[j + kAhead]]);
-            if (CZlEnt* e = ents[cands[j]]) test(e, cands[j]);
+            const CKDReg2D& r = known[j];
+            if (CZlEnt* e = ents[cands[j]]) test(e, cands[j], r.vmin.x <= r.vmax.x ? &r : nullptr);
         }
     } else {
-        forInput(ents, n, list, test);
+        forInput(ents, n, list, [&](CZlEnt* e, int k) { test(e, k, nullptr); });
     }
     return out.ckGetCn() > 0 ? 1 : 0;
 }

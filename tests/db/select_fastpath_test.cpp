@@ -17,6 +17,7 @@
 #include "select_support.h"
 
 #include <QRandomGenerator>
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
@@ -864,16 +865,34 @@ TEST(SelectFastPath, IndexInsideListIsEveryMemberInsideTheWindow) {
 }
 
 // The members meeting a region as the index finds them and as the walk over all does.
+// The extents kept of the entries as well: the index's own measures stand for the entities'.
 std::string clipBothWays(CZlEntGrp* g, const CKDReg2D& box, int disp) {
     CKIntAr fast, plain;
-    const int rf = g->ckRegClip(g->ckGetEntData(), g->ckGetEntCn(), nullptr, fast, &box, disp, 0);
+    std::vector<CKDReg2D> fastExt, plainExt;
+    int rf = 0, rp = 0;
+    {
+        const RegClipExtents keep(fastExt);
+        rf = g->ckRegClip(g->ckGetEntData(), g->ckGetEntCn(), nullptr, fast, &box, disp, 0);
+    }
     EntBoxIndex::s_off = true;
-    const int rp = g->ckRegClip(g->ckGetEntData(), g->ckGetEntCn(), nullptr, plain, &box, disp, 0);
+    {
+        const RegClipExtents keep(plainExt);
+        rp = g->ckRegClip(g->ckGetEntData(), g->ckGetEntCn(), nullptr, plain, &box, disp, 0);
+    }
     EntBoxIndex::s_off = false;
     std::string a = std::to_string(rf) + ":", b = std::to_string(rp) + ":";
     for (int k = 0; k < fast.ckGetCn(); ++k) a += std::to_string(fast[k]) + ",";
     for (int k = 0; k < plain.ckGetCn(); ++k) b += std::to_string(plain[k]) + ",";
     EXPECT_EQ(a, b) << "box " << regOf(box);
+    // Bit for bit.
+    const auto exact = [](const std::vector<CKDReg2D>& ext) {
+        std::string s;
+        for (const CKDReg2D& r : ext)
+            s += QString::asprintf("%a %a %a %a;", r.vmin.x, r.vmin.y, r.vmax.x, r.vmax.y).toStdString();
+        return s;
+    };
+    const std::string ea = exact(fastExt), eb = exact(plainExt);
+    EXPECT_EQ(ea, eb) << "box " << regOf(box);
     return a;
 }
 
