@@ -170,30 +170,12 @@ void EntBoxIndex::takeCurve(size_t i, CZlEnt* e) {
     }
 }
 
-namespace {
-
-// The distance of p from a segment (ends a, b) or a ring (centre a, radii b.x to b.y), with
-// centre the nearer of the ring and its centre.
-inline double curveDistance(const tagDVT2D& ca, const tagDVT2D& cb, bool ring, const tagDVT2D& p, bool centre) {
-    const double wx = p.x - ca.x, wy = p.y - ca.y;
-    if (ring) {
-        const double r = std::sqrt(wx * wx + wy * wy);
-        const double d = r < cb.x ? cb.x - r : (r > cb.y ? r - cb.y : 0.0);
-        return centre ? std::min(r, d) : d;
-    }
-    // The nearest point of the segment.
-    const double ux = cb.x - ca.x, uy = cb.y - ca.y;
-    const double len2 = ux * ux + uy * uy;
-    const double s = len2 > 0.0 ? std::clamp((wx * ux + wy * uy) / len2, 0.0, 1.0) : 0.0;
-    const double dx = wx - s * ux, dy = wy - s * uy;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
-} // namespace
-
 double EntBoxIndex::curveLow(const Curve& c, uint8_t kind, const tagDVT2D& p, bool centre) {
     if (kind == kNoCurve) return -1.0;
-    const double d = curveDistance(c.a, c.b, kind == kRing, p, centre);
+    return lessRounding(c, p, curveDistance(c.a, c.b, kind == kRing, p, centre));
+}
+
+double EntBoxIndex::lessRounding(const Curve& c, const tagDVT2D& p, double d) {
     // Rounding of either distance grows with the coordinates; far more than it is allowed.
     const double big = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(c.a.x), std::fabs(c.a.y),
                                  std::fabs(c.b.x), std::fabs(c.b.y)});
@@ -214,10 +196,7 @@ bool EntBoxIndex::reaches(const Curve& c, uint8_t kind, const tagDVT2D& p, doubl
     const double d = curveDistance(c.a, c.b, kind == kRing, p, true);
     // Within t before the rounding room is taken off, so within it after (t is not negative).
     if (d * (1.0 - 1e-9) <= t) return true;
-    // Else as curveLow.
-    const double big = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(c.a.x), std::fabs(c.a.y),
-                                 std::fabs(c.b.x), std::fabs(c.b.y)});
-    return !(std::max(0.0, d * (1.0 - 1e-9) - 1e-12 * (1.0 + big)) > t);
+    return !(lessRounding(c, p, d) > t);
 }
 
 bool EntBoxIndex::queryPick(CZlEntGrp& grp, const tagDVT2D& p, double t, double slack, std::vector<int>& out,

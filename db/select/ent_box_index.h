@@ -15,6 +15,8 @@
 
 #include "db/geom/reg2d.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -24,6 +26,23 @@ class CZlEnt;
 class CZlEntGrp;
 
 namespace zlsel {
+
+// The distance of p from a segment (ends a, b) or a ring (centre a, radii b.x to b.y); with
+// centre, a ring's is the nearer of the ring and its centre.
+inline double curveDistance(const tagDVT2D& a, const tagDVT2D& b, bool ring, const tagDVT2D& p, bool centre) {
+    const double wx = p.x - a.x, wy = p.y - a.y;
+    if (ring) {
+        const double r = std::sqrt(wx * wx + wy * wy);
+        const double d = r < b.x ? b.x - r : (r > b.y ? r - b.y : 0.0);
+        return centre ? std::min(r, d) : d;
+    }
+    // The nearest point of the segment.
+    const double ux = b.x - a.x, uy = b.y - a.y;
+    const double len2 = ux * ux + uy * uy;
+    const double s = len2 > 0.0 ? std::clamp((wx * ux + wy * uy) / len2, 0.0, 1.0) : 0.0;
+    const double dx = wx - s * ux, dy = wy - s * uy;
+    return std::sqrt(dx * dx + dy * dy);
+}
 
 class EntBoxIndex {
 public:
@@ -104,6 +123,8 @@ private:
     double curveLow(size_t i, const tagDVT2D& p) const { return curveLow(m_curve[i], m_curveKind[i], p); }
     // With centre, the nearer of the curve and a ring's centre.
     static double curveLow(const Curve& c, uint8_t kind, const tagDVT2D& p, bool centre = false);
+    // d, a distance of p from c, less what rounding may take off it (at least 0).
+    static double lessRounding(const Curve& c, const tagDVT2D& p, double d);
     // The position i leaves the tree (its leaf entry is passed over from now on).
     void leaveTree(size_t i);
     // Asks for the group's slot and the member of leaf entry k ahead of the caller's use.

@@ -190,48 +190,42 @@ bool crossReach(CZlEnt* e, CKDReg2D& out) {
 // finite.
 double nearLow2(CZlEnt* e, const tagDVT2D& p, bool centre) {
     constexpr int kPointSnapSearch = 2;
-    // big: a sum of the coordinates' sizes, never below the greatest of them.
-    double d = 0.0, big = std::fabs(p.x) + std::fabs(p.y);
-    const auto ring = [&](const tagDVT2D& c, double lo, double hi) {
-        const double wx = p.x - c.x, wy = p.y - c.y;
-        const double r = std::sqrt(wx * wx + wy * wy);
-        d = r < lo ? lo - r : (r > hi ? r - hi : 0.0);
-        if (centre && r < d) d = r;
-        big += std::fabs(c.x) + std::fabs(c.y) + std::fabs(lo) + std::fabs(hi);
-    };
+    // A segment (its ends) or a ring (its centre and least and greatest radii).
+    tagDVT2D a{0.0, 0.0}, b{0.0, 0.0};
+    bool ring = true;
     switch (e->ckType()) {
     case kLineSnapSearch: {
         const tagZlLINE* l = lineOfSnapSearch(e);
-        const tagDVT2D a = l->vt[0], b = l->vt[1];
-        const double ux = b.x - a.x, uy = b.y - a.y, wx = p.x - a.x, wy = p.y - a.y;
-        const double len2 = ux * ux + uy * uy;
-        const double s = len2 > 0.0 ? std::clamp((wx * ux + wy * uy) / len2, 0.0, 1.0) : 0.0;
-        const double dx = wx - s * ux, dy = wy - s * uy;
-        d = std::sqrt(dx * dx + dy * dy);
-        big += std::fabs(a.x) + std::fabs(a.y) + std::fabs(b.x) + std::fabs(b.y);
+        a = l->vt[0];
+        b = l->vt[1];
+        ring = false;
         break;
     }
     case kCirc: {
         const tagZlCIRC* c = static_cast<const tagZlCIRC*>(static_cast<CZlCirc*>(e));
-        ring(c->vc, c->r, c->r);
+        a = c->vc;
+        b = {c->r, c->r};
         break;
     }
     case kArc: {
-        const tagZlARC* a = static_cast<const tagZlARC*>(static_cast<CZlArc*>(e));
-        const tagDVT2D o = a->vt[0];
-        const double x1 = a->vt[1].x - o.x, y1 = a->vt[1].y - o.y, x2 = a->vt[2].x - o.x, y2 = a->vt[2].y - o.y;
+        const tagZlARC* arc = static_cast<const tagZlARC*>(static_cast<CZlArc*>(e));
+        const tagDVT2D o = arc->vt[0];
+        const double x1 = arc->vt[1].x - o.x, y1 = arc->vt[1].y - o.y, x2 = arc->vt[2].x - o.x, y2 = arc->vt[2].y - o.y;
         const double r1 = std::sqrt(x1 * x1 + y1 * y1), r2 = std::sqrt(x2 * x2 + y2 * y2);
         const double lo = r1 < r2 ? r1 : r2, hi = r1 < r2 ? r2 : r1;
-        ring(o, a->r < lo ? a->r : lo, a->r > hi ? a->r : hi);
+        a = o;
+        b = {arc->r < lo ? arc->r : lo, arc->r > hi ? arc->r : hi};
         break;
     }
-    case kPointSnapSearch: {
+    case kPointSnapSearch:
         if (!centre) return -1.0;
-        ring(static_cast<CZlPoint*>(e)->vt, 0.0, 0.0);
+        a = static_cast<CZlPoint*>(e)->vt;
         break;
-    }
     default: return -1.0;
     }
+    const double d = zlsel::curveDistance(a, b, ring, p, centre);
+    // big: a sum of the coordinates' sizes, never below the greatest of them.
+    const double big = std::fabs(p.x) + std::fabs(p.y) + std::fabs(a.x) + std::fabs(a.y) + std::fabs(b.x) + std::fabs(b.y);
     if (!std::isfinite(d) || !std::isfinite(big)) return -1.0;
     const double l = d * (1.0 - 1e-9) - 1e-12 * (1.0 + big);
     return l > 0.0 ? l * l * (1.0 - 1e-9) : 0.0;
@@ -528,6 +522,12 @@ int nearestFeature(CZlEnt* e, const tagDVT2D& p, bool dimEdit, std::vector<tagDV
     return zlsnap::nearestOf(p, pts.data(), cnt, d);
 }
 
+// What the nearest feature point at place k of e is: 10 a ring's centre, else 2.
+int featureKind(CZlEnt* e, int k) {
+    const int type = e->ckType();
+    return (k == 0 && type >= kCirc && type <= kHole) ? 10 : 2;
+}
+
 } // namespace
 
 int CZlEntGrp::_ckGetNearestPointExist(CZlEnt** ents, int n, const int* list, const tagDVT2D* p, tagDVT2D* out,
@@ -568,8 +568,7 @@ int CZlEntGrp::_ckGetNearestPointExist(CZlEnt** ents, int n, const int* list, co
             *out = bp;
             if (outIndex) *outIndex = best->i;
             if (dist) *dist = bd;
-            const int type = best->e->ckType();
-            return (bestK == 0 && type >= kCirc && type <= kHole) ? 10 : 2;
+            return featureKind(best->e, bestK);
         }
     }
     int kind = 0;
@@ -578,19 +577,13 @@ int CZlEntGrp::_ckGetNearestPointExist(CZlEnt** ents, int n, const int* list, co
         if (!el.basic(e)) return;
         // A curve whose points all lie farther than the nearest so far cannot replace it.
         if (kind && curveLow(e, this, *p, true) >= bd) return;
-        const int cnt = e->ckGetFeatureVts(nullptr);
-        if (cnt <= 0) return;
-        pts.assign(size_t(cnt), tagDVT2D{0.0, 0.0});
-        e->ckGetFeatureVts(pts.data());
-        const int type = e->ckType();
-        if (dimEdit) editDimFeatures(type, pts);
         double d = 0.0;
-        const int k = zlsnap::nearestOf(*p, pts.data(), cnt, &d);
+        const int k = nearestFeature(e, *p, dimEdit, pts, &d);
         if (k < 0 || (kind && !(d < bd))) return;
         bd = d;
         *out = pts[size_t(k)];
         if (outIndex) *outIndex = i;
-        kind = (k == 0 && type >= kCirc && type <= kHole) ? 10 : 2;
+        kind = featureKind(e, k);
     });
     if (kind && dist) *dist = bd;
     return kind;

@@ -52,15 +52,9 @@ private:
 
 const char16_t* const kSkippedNames[kSkipKinds] = {u"HATCH（塗りつぶし）"};
 
-// Kinds whose reader finishes its entity before adding it and never changes it after, or that
-// make nothing.
-bool grownKindReadEntity(int kind) {
+// Records that draw nothing: parts of other records, templates of attributes and views.
+bool makesNothingReadEntity(int kind) {
     switch (kind) {
-    case morrit::kLine:
-    case morrit::kArc:
-    case morrit::kCircle:
-    case morrit::kText:
-    case morrit::kPoint:
     case morrit::kVertex:
     case morrit::kSeqend:
     case morrit::kEndblk:
@@ -70,6 +64,21 @@ bool grownKindReadEntity(int kind) {
         return true;
     default:
         return false;
+    }
+}
+
+// Kinds whose reader finishes its entity before adding it and never changes it after, or that
+// make nothing.
+bool grownKindReadEntity(int kind) {
+    switch (kind) {
+    case morrit::kLine:
+    case morrit::kArc:
+    case morrit::kCircle:
+    case morrit::kText:
+    case morrit::kPoint:
+        return true;
+    default:
+        return makesNothingReadEntity(kind);
     }
 }
 
@@ -203,15 +212,8 @@ int CCnvDXF::_coCDxfWalkRecords(const QString* block, int n, int first) {
             m_dOffsetY = -rec.m_posBase.y;
             break;
         }
-        case morrit::kVertex:
-        case morrit::kSeqend:
-        case morrit::kEndblk:
-        case morrit::kAttdef:
-        case morrit::kViewport:
-        case morrit::kNoRecord:
-            // Parts of other records, templates of attributes and views: nothing to draw.
-            break;
         default: {
+            if (makesNothingReadEntity(kind)) break;
             QString name = brGetRecordTypeName(i, block);
             if (name == u"TOLERANCE" && _coCDxfReadTolerance(i, block)) break;
             // Every other kind makes nothing: counted by its name for the report.
