@@ -11,6 +11,7 @@
 // straight into the views) draws into it and shows it at once, as a client device context
 // would.
 
+#include "cmd/app/screen_spans.h"
 #include "db/core/view_base.h"
 #include "db/geom/dvt2d.h"
 #include "db/geom/reg2d.h"
@@ -134,6 +135,11 @@ public:
     void kGetClientRect(CRect* rect) const;
     // The window content.
     const QImage& ckGetScreenImage() const { return m_imgScreen; }
+    // Tests: while set, every paint copies its whole area from the picture.
+    static bool s_fullRestore;
+    // Paints that copied from the picture only where the screen image may differ from it, and
+    // those that copied their whole area (for benchmarks).
+    static long s_spanRestores, s_fullRestores;
     // Redraw command 2035.
     void OnViewRedraw();
     // A running zoom command (1405, 1406) is told to refresh.
@@ -396,7 +402,11 @@ private:
     std::unique_ptr<CImageDC> beginClientDC();
     // Runs draw on a client device context (the surface set up for it), then shows the area
     // (for null, the rectangle the drawing changed) at once.
-    void drawOnClient(const std::function<void(CDC* dc)>& draw, const QRegion* area = nullptr);
+    // painterArea: where draw may paint through the DC's painter besides its primitives.
+    void drawOnClient(const std::function<void(CDC* dc)>& draw, const QRegion* area = nullptr,
+                      const QRect* painterArea = nullptr);
+    // m_screenOff holds for the screen image and the picture as they are.
+    bool screenOffCurrent() const;
     // The invalidation of a region hint (kinds 1, 4) or an entity's extent (3, 6).
     void invalidateRegion(const CKDReg2D* reg, int widen);
     void buildCmdMap();
@@ -415,6 +425,11 @@ private:
     QRegion m_rgnInvalid;           // invalidated and not yet painted
     QRegion m_rgnLastShown;         // shown by the last direct drawing
     QRegion m_rgnPicture;           // where the database picture is current (the rest is stale)
+    // Where the screen image may differ from the picture, while known: the image and the
+    // picture as they were (cache keys) when it was last brought up to date.
+    zlview::ScreenSpans m_screenOff;
+    bool m_bScreenOffKnown = false;
+    qint64 m_screenKey = 0, m_pictureKey = 0;
     CKCmdMap m_cmdMap;
 
     // ---- zoom and scroll ----

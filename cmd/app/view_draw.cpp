@@ -15,6 +15,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -28,70 +29,135 @@ QRect qRectOf(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height(
 constexpr int kGuideHalf = 104;
 constexpr int kCurrHalf = 8;
 
-// A client device context that collects the bounds of what it draws (a text counts with
-// its whole device), as a window's bounds accumulation does.
-class CBoundsImageDC : public CImageDC {
+// A device context on an image that tells, before each primitive, where it may set pixels:
+// a segment's or a box's neighbourhood of the pen's reach, or anywhere (text).
+class CFootprintImageDC : public CImageDC {
 public:
     using CImageDC::CImageDC;
-    const QRect& bounds() const { return m_bounds; }
 
 protected:
+    // The segment a-b, or the box with both corners inclusive, widened by m.
+    virtual void footSegment(LONG ax, LONG ay, LONG bx, LONG by, int m) = 0;
+    virtual void footBox(LONG l, LONG t, LONG r, LONG b, int m) = 0;
+    virtual void footAnywhere() = 0;
+
     void doLine(const CPoint& a, const CPoint& b) override {
-        addBox(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+        footSegment(a.x, a.y, b.x, b.y, reach());
         CImageDC::doLine(a, b);
     }
     void doPolyline(const POINT* pts, int n) override {
-        addPoints(pts, n);
+        for (int i = 1; i < n; ++i) footSegment(pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y, reach());
+        if (n == 1) footBox(pts[0].x, pts[0].y, pts[0].x, pts[0].y, reach());
         CImageDC::doPolyline(pts, n);
     }
     void doPolyPolygon(const POINT* pts, const INT* counts, int nPolys) override {
         int total = 0;
         for (int i = 0; i < nPolys; ++i) total += std::max(0, counts[i]);
-        addPoints(pts, total);
+        if (pts && total > 0) {
+            LONG l = pts[0].x, t = pts[0].y, r = l, b = t;
+            for (int i = 1; i < total; ++i) {
+                l = std::min(l, pts[i].x);
+                r = std::max(r, pts[i].x);
+                t = std::min(t, pts[i].y);
+                b = std::max(b, pts[i].y);
+            }
+            footBox(l, t, r, b, reach());
+        }
         CImageDC::doPolyPolygon(pts, counts, nPolys);
     }
     void doEllipse(const CRect& box) override {
-        addBox(box.left, box.top, box.right, box.bottom);
+        footBox(box.left, box.top, box.right, box.bottom, reach());
         CImageDC::doEllipse(box);
     }
     void doRectangle(const CRect& box) override {
-        addBox(box.left, box.top, box.right, box.bottom);
+        footBox(box.left, box.top, box.right, box.bottom, reach());
         CImageDC::doRectangle(box);
     }
     void doArc(const CRect& box, const CPoint& start, const CPoint& end) override {
-        addBox(box.left, box.top, box.right, box.bottom);
+        footBox(box.left, box.top, box.right, box.bottom, reach());
         CImageDC::doArc(box, start, end);
     }
     void doText(const CPoint& at, const QString& text, int escapement) override {
-        m_bounds = QRect(0, 0, deviceInfo().horzRes, deviceInfo().vertRes);
+        footAnywhere();
         CImageDC::doText(at, text, escapement);
     }
 
-private:
-    void addPoints(const POINT* pts, int n) {
-        if (!pts || n <= 0) return;
-        LONG l = pts[0].x, t = pts[0].y, r = l, b = t;
-        for (int i = 1; i < n; ++i) {
-            l = std::min(l, pts[i].x);
-            r = std::max(r, pts[i].x);
-            t = std::min(t, pts[i].y);
-            b = std::max(b, pts[i].y);
-        }
-        addBox(l, t, r, b);
-    }
-    // The box (both corners inclusive) widened by the pen.
-    void addBox(LONG l, LONG t, LONG r, LONG b) {
-        const LONG m = LONG(currentPen().width() / 2 + 2);
+    // The box widened by m, kept within the range of a rectangle.
+    static QRect widened(LONG l, LONG t, LONG r, LONG b, int m) {
         const LONG limit = 1 << 24;
-        l = std::clamp<LONG>(l - m, -limit, limit);
-        t = std::clamp<LONG>(t - m, -limit, limit);
-        r = std::clamp<LONG>(r + m, -limit, limit);
-        b = std::clamp<LONG>(b + m, -limit, limit);
-        m_bounds |= QRect(QPoint(int(l), int(t)), QPoint(int(r), int(b)));
+        return QRect(QPoint(int(std::clamp<LONG>(l - m, -limit, limit)), int(std::clamp<LONG>(t - m, -limit, limit))),
+                     QPoint(int(std::clamp<LONG>(r + m, -limit, limit)), int(std::clamp<LONG>(b + m, -limit, limit))));
     }
 
+private:
+    int reach() const { return currentPen().width() / 2 + 2; }
+};
+
+// A client device context that collects the bounds of what it draws (a text counts with
+// its whole device), as a window's bounds accumulation does.
+class CBoundsImageDC : public CFootprintImageDC {
+public:
+    using CFootprintImageDC::CFootprintImageDC;
+    const QRect& bounds() const { return m_bounds; }
+
+protected:
+    void footSegment(LONG ax, LONG ay, LONG bx, LONG by, int m) override {
+        footBox(std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by), m);
+    }
+    void footBox(LONG l, LONG t, LONG r, LONG b, int m) override { m_bounds |= widened(l, t, r, b, m); }
+    void footAnywhere() override { m_bounds = QRect(0, 0, deviceInfo().horzRes, deviceInfo().vertRes); }
+
+private:
     QRect m_bounds;
 };
+
+// A device context on the screen image that, while recording, adds to spans every pixel its
+// primitives may set inside the clip: a segment's neighbourhood row by row, the box of other
+// figures, the whole clip for text. Drawing through its painter cannot be followed (asks).
+class CSpanImageDC : public CFootprintImageDC {
+public:
+    using CFootprintImageDC::CFootprintImageDC;
+    void record(zlview::ScreenSpans* spans, const QRect& clip) {
+        m_spans = spans;
+        m_clip = clip;
+        m_asks = painterAsks();
+    }
+    // Recording, and every drawing since record went through the primitives.
+    bool followed() const { return m_spans && painterAsks() == m_asks; }
+
+protected:
+    void footSegment(LONG ax, LONG ay, LONG bx, LONG by, int m) override {
+        if (m_spans) m_spans->addSegment(ax, ay, bx, by, m, m_clip);
+    }
+    void footBox(LONG l, LONG t, LONG r, LONG b, int m) override {
+        if (m_spans) m_spans->add(widened(l, t, r, b, m) & m_clip);
+    }
+    void footAnywhere() override {
+        if (m_spans) m_spans->add(m_clip);
+    }
+
+private:
+    zlview::ScreenSpans* m_spans = nullptr;
+    QRect m_clip;
+    int m_asks = 0;
+};
+
+// Copies the picture into the image over the area, only where spans says the image may differ
+// from it (both images of one size and format).
+void copySpans(QImage& image, const QImage& picture, const QRegion& area, const zlview::ScreenSpans& spans) {
+    const int bytes = image.depth() / 8;
+    uchar* to = image.bits();
+    const uchar* from = picture.constBits();
+    const qsizetype toLine = image.bytesPerLine(), fromLine = picture.bytesPerLine();
+    for (const QRect& r : area & image.rect()) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const int x0 = std::max(spans.x0(y), r.left()), x1 = std::min(spans.x1(y), r.right());
+            if (x0 > x1) continue;
+            std::memcpy(to + y * toLine + qsizetype(x0) * bytes, from + y * fromLine + qsizetype(x0) * bytes,
+                        size_t(x1 - x0 + 1) * size_t(bytes));
+        }
+    }
+}
 
 // Copies the parts of the area from the picture into the image (both of one size).
 void copyArea(QPainter& p, const QImage& picture, const QRegion& area) {
@@ -115,6 +181,10 @@ void scrollImage(QImage& image, const QRect& r, int dx, int dy) {
 } // namespace
 
 // ---- the screen image ----
+
+bool CZilView::s_fullRestore = false;
+long CZilView::s_spanRestores = 0;
+long CZilView::s_fullRestores = 0;
 
 void CZilView::ensureScreenImage() {
     const CRect client = ckGetClientRect();
@@ -150,17 +220,39 @@ std::unique_ptr<CImageDC> CZilView::beginClientDC() {
     return dc;
 }
 
-void CZilView::drawOnClient(const std::function<void(CDC* dc)>& draw, const QRegion* area) {
+void CZilView::drawOnClient(const std::function<void(CDC* dc)>& draw, const QRegion* area, const QRect* painterArea) {
     QRegion shown;
+    const bool known = screenOffCurrent();
+    QRect changed;
+    bool followed = false;
     {
         auto dc = beginClientDC();
+        auto* bounded = static_cast<CBoundsImageDC*>(dc.get());
+        const int asks = bounded->painterAsks();
         draw(dc.get());
         dc->SelectObject(CDC::stockPen(NULL_PEN));
         theKDC().m_pcDC = theKDC().m_pcWndDC = nullptr;
         // Without a given area, what the drawing changed.
-        shown = area ? *area : QRegion(static_cast<CBoundsImageDC*>(dc.get())->bounds() & m_imgScreen.rect());
+        changed = bounded->bounds() & m_imgScreen.rect();
+        followed = bounded->painterAsks() == asks || painterArea;
+        if (painterArea) changed |= *painterArea & m_imgScreen.rect();
+        shown = area ? *area : QRegion(changed);
+    }
+    // The drawing changed the screen inside its bounds, unless it went round the primitives.
+    if (known && followed) {
+        m_screenOff.add(changed);
+        m_screenKey = m_imgScreen.cacheKey();
+    } else {
+        m_bScreenOffKnown = false;
     }
     showScreen(shown);
+}
+
+bool CZilView::screenOffCurrent() const {
+    const CKDC& k = theKDC();
+    return m_bScreenOffKnown && k.m_pcBitmap && m_imgScreen.cacheKey() == m_screenKey &&
+           k.m_pcBitmap->image().cacheKey() == m_pictureKey && m_screenOff.width() == m_imgScreen.width() &&
+           m_screenOff.height() == m_imgScreen.height();
 }
 
 int CZilView::ckDrawOnClientDC(const std::function<void(CKDC& dc)>& draw) {
@@ -199,43 +291,87 @@ void CZilView::OnDraw(const QRegion& paintArea) {
 
     const bool hadPicture = k.m_pcBitmap != nullptr;
     ensureScreenImage();
-    CImageDC screen(&m_imgScreen);
-    OnPrepareDC(&screen);
+    // Where the screen may differ from the picture is known while neither changed since the
+    // last paint brought it up to date.
+    const CBitmap* const bitmapBefore = k.m_pcBitmap.get();
+    const bool offKnown = screenOffCurrent();
     const QRect bounds = area.boundingRect();
-    k.kOnViewDraw(this, &screen, client, CRect(bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1));
+    // track: the paint brings m_screenOff up to date (it held before, or the paint covers the
+    // whole screen); what the paint draws over the picture is recorded into it.
+    bool track = false, followed = false;
+    {
+        CSpanImageDC screen(&m_imgScreen);
+        OnPrepareDC(&screen);
+        k.kOnViewDraw(this, &screen, client, CRect(bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1));
 
-    const int keep = _ckIsNotUpdateDbDraw();
-    const int picture = ckOnDrawDB(keep);
-    QPainter& sp = screen.painter();
-    if (!picture) {
-        sp.setClipRegion(area);
-        ckOnDrawOpe(&screen, area);
-    } else if (!_ckIsNotUpdateOpeDraw()) {
-        copyArea(sp, k.m_pcBitmap->image(), area);
-        sp.setClipRegion(area);
-        ckOnDrawOpe(&screen, area);
-    } else {
-        copyArea(sp, k.m_pcBitmap->image(), area);
-        sp.setClipRegion(area);
-        // An exclusive-or band belongs to the window, not to the overlay: it is put back.
-        CZilDoc* doc = GetDocument();
-        CKOperate* op = doc ? doc->ckGetOperate() : nullptr;
-        if (op && !op->ckIsOverlayMode()) ckOnDrawOpe(&screen, area);
-    }
+        const int keep = _ckIsNotUpdateDbDraw();
+        const int picture = ckOnDrawDB(keep);
+        QPainter& sp = screen.painter();
+        // The picture rendered anew in the paint's box (the screen shows the old one there).
+        const bool rendered =
+            picture && (k.m_pcBitmap.get() != bitmapBefore || k.m_pcBitmap->image().cacheKey() != m_pictureKey);
+        const auto restore = [&] {
+            const QImage& image = k.m_pcBitmap->image();
+            const bool spans = offKnown && !rendered && !s_fullRestore && image.size() == m_imgScreen.size() &&
+                               image.format() == m_imgScreen.format() && m_imgScreen.depth() == 32;
+            if (spans) {
+                copySpans(m_imgScreen, image, area, m_screenOff);
+                ++s_spanRestores;
+            } else {
+                copyArea(sp, image, area);
+                ++s_fullRestores;
+            }
+            if (offKnown) {
+                track = true;
+            } else if ((QRegion(m_imgScreen.rect()) - area).isEmpty()) {
+                m_screenOff.reset(m_imgScreen.width(), m_imgScreen.height());
+                track = true;
+            }
+            if (!track) return;
+            // A render may have changed the picture anywhere in the paint's box.
+            if (rendered) m_screenOff.add(bounds);
+            m_screenOff.subtract(area);
+            screen.record(&m_screenOff, bounds);
+        };
+        if (!picture) {
+            sp.setClipRegion(area);
+            ckOnDrawOpe(&screen, area);
+        } else if (!_ckIsNotUpdateOpeDraw()) {
+            sp.setClipRegion(area);
+            restore();
+            ckOnDrawOpe(&screen, area);
+        } else {
+            sp.setClipRegion(area);
+            restore();
+            // An exclusive-or band belongs to the window, not to the overlay: it is put back.
+            CZilDoc* doc = GetDocument();
+            CKOperate* op = doc ? doc->ckGetOperate() : nullptr;
+            if (op && !op->ckIsOverlayMode()) ckOnDrawOpe(&screen, area);
+        }
 
-    if (m_bMenuGuide) {
-        sp.save();
-        ckDrawMenuGuide(sp);
-        sp.restore();
+        // The guide is painted straight through the painter.
+        const bool guide = m_bMenuGuide != 0;
+        if (m_bMenuGuide) {
+            sp.save();
+            ckDrawMenuGuide(sp);
+            sp.restore();
+        }
+        if (CZilDoc* doc = GetDocument()) {
+            k.m_pcDC = &screen;
+            // A captured figure is drawn again over what the paint put back.
+            CKOperate* op = doc->ckGetOperate();
+            if (op && op->ckGetView() == this && (op->ckGetState() & OPST_CAPTURED)) op->ckOnDrawCapture(k);
+            doc->ckDrawVtCurr(&k);
+        }
+        k.m_pcDC = k.m_pcWndDC = nullptr;
+        followed = screen.followed() && !guide;
     }
-    if (CZilDoc* doc = GetDocument()) {
-        k.m_pcDC = &screen;
-        // A captured figure is drawn again over what the paint put back.
-        CKOperate* op = doc->ckGetOperate();
-        if (op && op->ckGetView() == this && (op->ckGetState() & OPST_CAPTURED)) op->ckOnDrawCapture(k);
-        doc->ckDrawVtCurr(&k);
+    // Drawing that bypassed the primitives may have reached past the area.
+    m_bScreenOffKnown = track && followed && k.m_pcBitmap;
+    if (m_bScreenOffKnown) {
+        m_screenKey = m_imgScreen.cacheKey();
+        m_pictureKey = k.m_pcBitmap->image().cacheKey();
     }
-    k.m_pcDC = k.m_pcWndDC = nullptr;
 
     m_rgnInvalid -= area;
     m_iNotUpdate = 0;
@@ -392,7 +528,7 @@ void CZilView::ckChangeVtCurr(const tagDVT2D& newPoint, const tagDVT2D& oldPoint
             dc->SetROP2(oldRop);
             dc->SelectObject(oldPen);
         },
-        &shown);
+        &shown, &oldSquare);
 }
 
 // ---- direct drawing ----
@@ -496,9 +632,14 @@ void CZilView::czCopyDbDcToDC(const CRect* rect) {
     QRect r = qRectOf(ckGetClientRect());
     if (rect) r &= qRectOf(*rect);
     if (r.isEmpty()) return;
+    const bool known = screenOffCurrent();
     {
         QPainter p(&m_imgScreen);
         copyArea(p, k.m_pcBitmap->image(), QRegion(r));
+    }
+    if (known) {
+        m_screenOff.subtract(r);
+        m_screenKey = m_imgScreen.cacheKey();
     }
     showScreen(QRegion(r));
 }

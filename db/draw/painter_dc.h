@@ -33,9 +33,12 @@ public:
     // The painter (valid while this object lives); its state may change through it.
     QPainter& painter() {
         m_direct.checked = false;
+        ++m_painterAsks;
         noteOther();
         return m_painter;
     }
+    // How many times painter() was called: drawing through it bypasses the primitives.
+    int painterAsks() const { return m_painterAsks; }
     // Hands every pixel set pixel by pixel to rec (whole footprints on the device, also past
     // the clip) and tells it of anything drawn another way; null stops.
     void setSelPrints(zldraw::SelPrints* rec) { m_rec = rec; }
@@ -77,6 +80,7 @@ private:
     void drawFarLine(const CPoint& a, const CPoint& b);
 
     QPainter m_painter;
+    int m_painterAsks = 0;
     bool m_bDirty = true;
     bool m_bImage = false;        // the device is an image
     QPen m_shapePen;              // the pen of the painter's own outlines (dashes included)

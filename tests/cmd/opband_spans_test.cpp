@@ -1,0 +1,134 @@
+// Paints that copy the picture back only where the window content differs from it show the
+// same pixels as paints that copy their whole area.
+
+#include "tests/cmd/opband_support.h"
+
+#include "db/draw/painter_dc.h"
+
+#include <cmath>
+
+using namespace opbandtest;
+
+namespace {
+
+// Leaves every paint copying its whole area while it lives.
+struct FullRestore {
+    explicit FullRestore(bool on) { CZilView::s_fullRestore = on; }
+    ~FullRestore() { CZilView::s_fullRestore = false; }
+};
+
+} // namespace
+
+class OpBandSpans : public OpBand {
+protected:
+    // A run of random steps from a fresh drawing: the command's figure moved as a pointer move
+    // moves it (the old and the new figure's regions repainted together), now and then
+    // captured and released, the current point moved, a part of the window or all of it
+    // repainted. The window content after each step.
+    std::vector<QImage> run(double s, unsigned seed, int penWidth) {
+        std::vector<QImage> shots;
+        CZlBase* base = doc->ckGetDBase();
+        doc->thisEntGrp()->ckEmpty();
+        base->ckSetCurrentVt({0, 0});
+        fillDrawing(40, s, seed);
+        CKDC::sm_ckUI.m_pcPenOpe = std::make_unique<CPen>(PS_SOLID, penWidth, COLORREF(0x0000FF));
+        op->ckSetOverlayMode(1);
+        op->overlay = true;
+        std::mt19937 g(seed);
+        std::uniform_real_distribution<double> at(-60, 460);
+        std::uniform_int_distribution<int> pick(0, 19);
+        op->a = {at(g) * s, at(g) * s};
+        op->b = op->a;
+        op->ckUpdateOpeDraw(nullptr);
+        settle();
+        bool captured = false;
+        for (int i = 0; i < 60; ++i) {
+            const int what = pick(g);
+            if (what < 13) {
+                _CZlHintRegs regs;
+                op->ckAddOpeRegs(regs, 0);
+                // Now and then a figure of no length, along an axis, or far beyond the window.
+                if (what == 0) op->b = op->a;
+                else if (what == 1) op->b = {op->a.x, at(g) * s};
+                else if (what == 2) op->b = {3e6 * s, -2e6 * s};
+                else op->b = {at(g) * s, at(g) * s};
+                op->ckAddOpeRegs(regs, 0);
+                op->ckUpdateOpeDraw(&regs);
+            } else if (what < 15) {
+                if (captured) op->ckClearCapture(nullptr);
+                else op->ckDrawCapture(nullptr);
+                captured = !captured;
+            } else if (what < 17) {
+                doc->ckChangeVtCurr({at(g) * s, at(g) * s});
+            } else if (what < 19) {
+                const CRect part(int(at(g)), int(at(g)), int(at(g)) + 80, int(at(g)) + 60);
+                repaint(&part);
+            } else {
+                view->ckRedraw();
+            }
+            settle();
+            shots.push_back(screen());
+        }
+        if (captured) op->ckClearCapture(nullptr);
+        op->ckEraseRubber();
+        settle();
+        shots.push_back(screen());
+        CKDC::sm_ckUI.kInit(0);
+        return shots;
+    }
+};
+
+TEST_F(OpBandSpans, PaintsShowWhatWholeCopiesShow) {
+    for (const double s : {1e-3, 1.0, 1e7}) {
+        for (const int pen : {0, 9}) {
+            SCOPED_TRACE(testing::Message() << "scale " << s << " pen " << pen);
+            const unsigned seed = unsigned(31 + pen + std::lround(std::log10(s)) * 3 + 10);
+            std::vector<QImage> whole;
+            {
+                FullRestore full(true);
+                whole = run(s, seed, pen);
+            }
+            const long spansBefore = CZilView::s_spanRestores;
+            const std::vector<QImage> spans = run(s, seed, pen);
+            // The runs took the short way often.
+            EXPECT_GT(CZilView::s_spanRestores - spansBefore, 20);
+            ASSERT_EQ(spans.size(), whole.size());
+            for (size_t i = 0; i < spans.size(); ++i) {
+                const QRect differs = diffRect(spans[i], whole[i]);
+                ASSERT_TRUE(differs.isEmpty()) << "step " << i << ": differs over " << differs.width() << " x "
+                                               << differs.height() << " at " << differs.x() << ", " << differs.y();
+            }
+            if (s == 1.0 && pen == 9) keepImage(spans[spans.size() / 2], "opband_spans_wide_pen.png");
+        }
+    }
+}
+
+// Where the window content is not known any more (drawn on straight through its painter), the
+// next paints copy their whole area again until one covers the window.
+TEST_F(OpBandSpans, ContentDrawnRoundTheTrackingIsCopiedOverWhole) {
+    fillDrawing(30, 1.0, 5);
+    op->ckSetOverlayMode(1);
+    op->a = {40, 40};
+    op->b = {200, 150};
+    op->ckUpdateOpeDraw(nullptr);
+    settle();
+    const QImage before = screen();
+    // A mark drawn onto the window content round the device context's primitives, as a paint
+    // of the window puts it back over a stale area.
+    view->ckDrawOnClientDC([](CKDC& dc) {
+        auto* image = dynamic_cast<CImageDC*>(dc.m_pcDC);
+        ASSERT_NE(image, nullptr);
+        image->painter().fillRect(QRect(300, 20, 30, 30), Qt::green);
+    });
+    EXPECT_NE(screen(), before);
+    // The figure's area repainted over the mark (the picture current there).
+    const long full = CZilView::s_fullRestores;
+    CKDReg2D over;
+    view->theKDC().kDCtoMM(CRect(290, 10, 340, 60), over);
+    _CZlHintRegs regs;
+    regs.ckAddRegDraw(over);
+    op->ckUpdateOpeDraw(&regs);
+    settle();
+    EXPECT_GT(CZilView::s_fullRestores, full);
+    EXPECT_EQ(screen(), before);
+}
