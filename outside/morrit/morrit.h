@@ -201,7 +201,7 @@ struct Space {
 // The root of the spaces: space(1) is the drawing; none before a load.
 class Root {
 public:
-    const Space* space(int n) const;
+    const Space* space(int n) const { return n == 1 ? m_space1 : nullptr; }
     const Space* m_space1 = nullptr;
 };
 
@@ -315,6 +315,8 @@ class GroupIndex {
 public:
     explicit GroupIndex(const Record& record);
     const Record& record() const { return m_record; }
+    // Record::xdataStart of the record.
+    size_t xdataStart() const { return m_xdata; }
     // Position of the first item of the group; itemCount() of the record when none.
     size_t position(int group) const {
         if (m_indexed && group >= 0 && group < kCodes)
@@ -374,6 +376,7 @@ private:
     }
     Record m_record;
     size_t m_count = 0;
+    size_t m_xdata = 0;
     const int16_t* m_codes = nullptr;
     const uint64_t* m_vals = nullptr;
     bool m_fiveIsText = false; // group 5 of a DIMSTYLE record is a name

@@ -252,8 +252,4 @@ int RecordList::kindAt(size_t i) const {
     return m_store->info(m_first[i]).kind;
 }
 
-const Space* Root::space(int n) const {
-    return n == 1 ? m_space1 : nullptr;
-}
-
 } // namespace morrit

@@ -285,6 +285,7 @@ TEST_F(EngineFile, GroupIndexAnswersAsTheRecord) {
     for (const Record& r : records) {
         SCOPED_TRACE(std::string(r.typeName()));
         const GroupIndex index(r);
+        ASSERT_EQ(index.xdataStart(), r.xdataStart());
         for (int group = -2; group < 1100; ++group) {
             size_t at = r.itemCount();
             for (size_t i = 0; i < r.itemCount(); ++i)

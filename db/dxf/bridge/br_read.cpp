@@ -64,7 +64,7 @@ public:
     explicit Rec(const Record& r) : m_groups(r) {}
     operator const Record&() const { return m_groups.record(); }
     size_t itemCount() const { return m_groups.record().itemCount(); }
-    size_t xdataStart() const { return m_groups.record().xdataStart(); }
+    size_t xdataStart() const { return m_groups.xdataStart(); }
     Item item(size_t i) const { return m_groups.record().item(i); }
     std::optional<Item> first(int group) const { return m_groups.first(group); }
     double real(int group, double def) const { return m_groups.real(group, def); }
@@ -75,13 +75,15 @@ private:
     morrit::GroupIndex m_groups;
 };
 
-int getInt(const Rec& r, int group, int def = 0) {
+// The lookups below are inlined where the group is a constant: the group's type is then known
+// and a lookup is a few loads.
+[[gnu::always_inline]] inline int getInt(const Rec& r, int group, int def = 0) {
     return toInt(r.integer(group, def));
 }
-double getReal(const Rec& r, int group, double def = 0.0) {
+[[gnu::always_inline]] inline double getReal(const Rec& r, int group, double def = 0.0) {
     return r.real(group, def);
 }
-morrit::TextId getTextId(const Rec& r, int group) {
+[[gnu::always_inline]] inline morrit::TextId getTextId(const Rec& r, int group) {
     const std::optional<Item> it = r.first(group);
     if (!it) return 0;
     return it->type == ItemType::Text ? it->text : morrit::engGetItemText(r, group);
@@ -96,16 +98,16 @@ QString getDecoded(const Rec& r, int group) {
 QString getName(const Rec& r, int group) {
     return brGetDecodedText(kSpace, getTextId(r, group));
 }
-bool has(const Rec& r, int group) {
+[[gnu::always_inline]] inline bool has(const Rec& r, int group) {
     return r.has(group);
 }
 
 template <class R>
-Pos3D_t getPos(const R& r, int group, const Pos3D_t& def = {}) {
+[[gnu::always_inline]] inline Pos3D_t getPos(const R& r, int group, const Pos3D_t& def = {}) {
     return {getReal(r, group, def.x), getReal(r, group + 10, def.y), getReal(r, group + 20, def.z)};
 }
 template <class R>
-Pos3D_t getExtrusion(const R& r) {
+[[gnu::always_inline]] inline Pos3D_t getExtrusion(const R& r) {
     return getPos(r, 210, {0.0, 0.0, 1.0});
 }
 
