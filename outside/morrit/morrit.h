@@ -318,7 +318,7 @@ public:
     // Record::xdataStart of the record.
     size_t xdataStart() const { return m_xdata; }
     // Position of the first item of the group; itemCount() of the record when none.
-    size_t position(int group) const {
+    [[gnu::always_inline]] size_t position(int group) const {
         if (m_indexed && group >= 0 && group < kCodes)
             return (m_seen[group >> 6] >> (group & 63)) & 1 ? m_pos[group] : m_count;
         return scan(group);
@@ -328,8 +328,9 @@ public:
         if (i >= m_count) return std::nullopt;
         return itemAt(i);
     }
-    // engItemReal and engItemInt of first(group), without making the item.
-    double real(int group, double def) const {
+    // engItemReal and engItemInt of first(group), without making the item; inlined, so that a
+    // constant group's type is known.
+    [[gnu::always_inline]] double real(int group, double def) const {
         const size_t i = position(group);
         if (i >= m_count) return def;
         switch (typeOfGroup(group)) {
@@ -338,7 +339,7 @@ public:
         default: return def;
         }
     }
-    int64_t integer(int group, int64_t def) const {
+    [[gnu::always_inline]] int64_t integer(int group, int64_t def) const {
         const size_t i = position(group);
         if (i >= m_count) return def;
         switch (typeOfGroup(group)) {

@@ -496,6 +496,16 @@ struct alignas(128) PipeBatch {
 constexpr size_t kPipeStage = 64;
 static_assert(kPipeBatch % kPipeStage == 0);
 
+} // namespace
+
+// What Tokenizer::next does once the stream's form is known, without asking again per group.
+struct PipeFill {
+    static bool ascii(const Tokenizer& tk) { return tk.m_detected && !tk.m_binary; }
+    static Tokenizer::Next nextAscii(Tokenizer& tk, Token& t) { return tk.nextAscii(t); }
+};
+
+namespace {
+
 // The next groups of tk into b, up to a batch or the end of the stream (b.last). A group counts
 // once it is whole.
 void fillBatch(Tokenizer& tk, PipeBatch& b) {
@@ -507,10 +517,11 @@ void fillBatch(Tokenizer& tk, PipeBatch& b) {
     size_t count = 0;
     alignas(64) PipeGroup stage[kPipeStage];
     size_t staged = 0;
+    const bool ascii = PipeFill::ascii(tk);
     try {
         Token t;
         while (count < kPipeBatch) {
-            const Tokenizer::Next n = tk.next(t);
+            const Tokenizer::Next n = ascii ? PipeFill::nextAscii(tk, t) : tk.next(t);
             if (n != Tokenizer::Next::Token) {
                 b.last = true;
                 b.result = n;

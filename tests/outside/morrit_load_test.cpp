@@ -1026,6 +1026,44 @@ TEST(MorritPipe, MemoryRunningOutReachesTheReader) {
 // The groups of a record read from a large stream (read ahead in batches, number groups taken
 // straight from them) are stored as from a small one read group by group: numbers inside an
 // application group left out, numbers of the extended data kept, reals to the bit at every scale.
+// Texts that records repeat are matched against the last ones read: each record keeps its own
+// text when many share their first eight bytes, differ only in length, outnumber the texts kept,
+// are too long to be kept or are empty, in any order.
+TEST_F(EngineFile, RepeatedTextsKeepTheirOwnBytes) {
+    std::vector<std::string> names = {"ABCDEFGH", "ABCDEFGHI", "ABCDEFGHIJ", "ABCDEFGHJ", "A", "AA", "B", "",
+                                      std::string(64, 'q'), std::string(65, 'q'), std::string(65, 'q') + "r"};
+    for (int i = 0; i < 40; ++i) names.push_back("LAYERNAME_" + std::to_string(i));
+    Groups ents;
+    std::vector<std::string> expect;
+    for (size_t i = 0; i < 3000; ++i) {
+        // Runs of one name, strides through all of them, and jumps back to recent ones.
+        const size_t pick = i < 1000 ? (i / 3) % names.size() : i < 2000 ? (i * 7) % names.size() : (i * i) % 5;
+        ents.insert(ents.end(), {{0, "LINE"}, {8, names[pick]}, {6, names[(pick + 1) % names.size()]},
+                                 {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}});
+        expect.push_back(names[pick]);
+    }
+    Groups g;
+    section(g, "HEADER", header("AC1015"));
+    section(g, "ENTITIES", ents);
+    g.push_back({0, "EOF"});
+    for (const Form form : {Form::AsciiLf, Form::Binary2}) {
+        SCOPED_TRACE(formName(form));
+        ASSERT_EQ(load(render(g, form)).status.result, kLoadOk);
+        const Space* sp = engGetRoot().space(1);
+        ASSERT_NE(sp, nullptr);
+        ASSERT_EQ(sp->modelSpace.count(), expect.size());
+        size_t wrong = 0;
+        for (size_t i = 0; i < expect.size(); ++i) {
+            const Record r = sp->modelSpace.at(i);
+            const size_t pick = size_t(std::find(names.begin(), names.end(), expect[i]) - names.begin());
+            if (text(engGetItemText(r, 8)) != expect[i] ||
+                text(engGetItemText(r, 6)) != names[(pick + 1) % names.size()])
+                ++wrong;
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
 TEST_F(EngineFile, LargeStreamRecordsStoredAsSmallOnes) {
     const auto drawing = [](int lines) {
         Groups g;
