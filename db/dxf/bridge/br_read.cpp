@@ -114,7 +114,9 @@ template <class R>
 // The record list of the model space or of a block (which becomes the current block).
 const morrit::RecordList* recordList(const QString* block) {
     if (!block) {
-        const morrit::Space* sp = brEngineRoot().space(kSpace);
+        // The root lives as long as the process: asked for once.
+        static const morrit::Root& root = brEngineRoot();
+        const morrit::Space* sp = root.space(kSpace);
         return sp ? &sp->modelSpace : nullptr;
     }
     if (*block != brCurrentBlockName() || !brCurrentBlock()) {
