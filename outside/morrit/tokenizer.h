@@ -64,6 +64,9 @@ private:
     bool readLine(std::string_view& line, bool& atEnd);
     Next fail(const char* why);
     Next nextAscii(Token& t);
+    // nextAscii handing the group to out: real, integer, handle or text (code, value).
+    template <class Out>
+    Next nextAsciiTo(Out& out);
     Next nextBinary(Token& t);
     bool detect();
 

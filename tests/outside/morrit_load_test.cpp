@@ -870,7 +870,7 @@ TEST_F(EngineFile, LaterSectionsKeepTheWholeLoad) {
 }
 
 // The pipe gives the groups the tokenizer gives, in every form, up to the same end: a whole
-// stream, one cut inside a group, or one with a bad group code half-way; whether the worker
+// stream, one cut inside a group, or one with a bad group code, real or integer half-way; whether the worker
 // fills the batches ahead (the reader filling those it finds missing) or only the reader does.
 TEST(MorritPipe, GivesTheTokenizersGroups) {
     Groups g;
@@ -883,13 +883,13 @@ TEST(MorritPipe, GivesTheTokenizersGroups) {
     }
     section(g, "ENTITIES", ents);
     g.push_back({0, "EOF"});
-    enum class Damage { None, Cut, BadCode };
+    enum class Damage { None, Cut, BadCode, BadReal, BadInt };
     for (const Form form : {Form::AsciiLf, Form::AsciiCrLf, Form::Binary1, Form::Binary2}) {
         std::string whole = render(g, form);
         ASSERT_GE(int64_t(whole.size()), TokenPipe::kWorkerBytes) << formName(form);
         const bool ascii = form == Form::AsciiLf || form == Form::AsciiCrLf;
-        for (const Damage damage : {Damage::None, Damage::Cut, Damage::BadCode}) {
-            if (damage == Damage::BadCode && !ascii) continue;
+        for (const Damage damage : {Damage::None, Damage::Cut, Damage::BadCode, Damage::BadReal, Damage::BadInt}) {
+            if (damage != Damage::None && damage != Damage::Cut && !ascii) continue;
             std::string bytes = whole;
             if (damage == Damage::Cut) {
                 // Cut inside the last group: after its code, or inside its text.
@@ -900,6 +900,13 @@ TEST(MorritPipe, GivesTheTokenizersGroups) {
                 const size_t at = bytes.find(nl + "0" + nl + "TEXT", bytes.size() / 2);
                 ASSERT_NE(at, std::string::npos);
                 bytes[at + nl.size()] = 'x';
+            } else if (damage != Damage::None) {
+                // The value of a record's real (a point) or integer (a weight) half-way through.
+                const std::string nl = form == Form::AsciiCrLf ? "\r\n" : "\n";
+                const std::string code = nl + (damage == Damage::BadReal ? "10" : "370") + nl;
+                const size_t at = bytes.find(code, bytes.size() / 2);
+                ASSERT_NE(at, std::string::npos);
+                bytes[at + code.size()] = 'x';
             }
             // The reader as fast as it can be, pausing now and then (the worker runs ahead and
             // the reader catches up), or filling every batch itself.
@@ -936,8 +943,10 @@ TEST(MorritPipe, GivesTheTokenizersGroups) {
                 EXPECT_EQ(direct.error(), pipe.error());
                 EXPECT_EQ(direct.binary(), pipe.binary());
                 EXPECT_EQ(differ, 0u);
-                if (damage == Damage::BadCode) {
-                    EXPECT_EQ(pipe.error(), "bad group code");
+                if (damage != Damage::None && damage != Damage::Cut) {
+                    EXPECT_EQ(pipe.error(), damage == Damage::BadCode ? "bad group code"
+                                            : damage == Damage::BadReal ? "bad real value"
+                                                                        : "bad integer value");
                     EXPECT_LT(n, g.size() * 3 / 4);
                     EXPECT_GT(n, g.size() / 4);
                 } else {
