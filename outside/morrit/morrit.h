@@ -175,7 +175,8 @@ public:
     RecordList(const Store* store, const uint32_t* first, size_t count)
         : m_store(store), m_first(first), m_count(count) {}
     size_t count() const { return m_count; }
-    Record at(size_t i) const; // none past the end
+    // None past the end.
+    Record at(size_t i) const { return m_store && i < m_count ? Record(m_store, m_first[i]) : Record(); }
     int kindAt(size_t i) const; // kNoRecord past the end
 
 private:

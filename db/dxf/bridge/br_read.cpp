@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 using morrit::Item;
 using morrit::ItemType;
@@ -132,8 +133,7 @@ Record locate(int index, int kind, const QString* block) {
     if (brUseLibrary() || index < 0) return {};
     const morrit::RecordList* list = recordList(block);
     if (!list) return {};
-    const Record r = list->at(size_t(index));
-    return r && r.kind() == kind ? r : Record();
+    return list->kindAt(size_t(index)) == kind ? list->at(size_t(index)) : Record();
 }
 
 void readAttrBrRead(const Rec& r, CDXFAttr_t& a) {
@@ -147,12 +147,18 @@ void readAttrBrRead(const Rec& r, CDXFAttr_t& a) {
     a.m_extrusion = getExtrusion(r);
 }
 
-// Reads into a copy, so that a failure leaves the record as it was.
+// Reads into a copy, so that a failure leaves the record as it was; a fill that cannot fail
+// (answers std::true_type) reads into the record itself.
 template <class R, class F>
 int readEntity(int index, int kind, R& rec, const QString* block, F fill) {
     const Record found = locate(index, kind, block);
     if (!found) return 0;
     const Rec r(found);
+    if constexpr (std::is_same_v<std::invoke_result_t<F&, const Rec&, R&>, std::true_type>) {
+        readAttrBrRead(r, rec);
+        fill(r, rec);
+        return 1;
+    }
     R tmp = rec;
     readAttrBrRead(r, tmp);
     if (!fill(r, tmp)) return 0;
@@ -458,7 +464,7 @@ int brReadDxfLine(int index, CDXFLineMember_t& rec, const QString* block) {
         t.m_dThickness = getReal(r, 39);
         t.m_pos[0] = getPos(r, 10);
         t.m_pos[1] = getPos(r, 11);
-        return true;
+        return std::true_type{};
     });
 }
 
@@ -467,7 +473,7 @@ int brReadDxfArc(int index, CDXFLineMember_t& rec, const QString* block) {
         t.m_dThickness = getReal(r, 39);
         t.m_pos[0] = getPos(r, 10);
         t.m_pos[1] = {getReal(r, 40), getReal(r, 50), getReal(r, 51)};
-        return true;
+        return std::true_type{};
     });
 }
 
@@ -476,7 +482,7 @@ int brReadDxfCirc(int index, CDXFCircMember_t& rec, const QString* block) {
         t.m_dThickness = getReal(r, 39);
         t.m_pos = getPos(r, 10);
         t.m_dValue = getReal(r, 40);
-        return true;
+        return std::true_type{};
     });
 }
 
@@ -485,7 +491,7 @@ int brReadDxfPoint(int index, CDXFCircMember_t& rec, const QString* block) {
         t.m_pos = getPos(r, 10);
         t.m_dThickness = getReal(r, 39);
         t.m_dValue = getReal(r, 50);
-        return true;
+        return std::true_type{};
     });
 }
 
@@ -567,7 +573,7 @@ int brReadDxfText(int index, CDXFTextMember_t& rec, const QString* block) {
         t.m_nHJustify = getInt(r, 72);
         t.m_posAlign2 = getPos(r, 11);
         t.m_nVJustify = getInt(r, 73);
-        return true;
+        return std::true_type{};
     });
 }
 
