@@ -107,6 +107,7 @@ private:
     static constexpr size_t kRecentTexts = 16;
     static constexpr size_t kRecentTextBytes = 64;
     RecentText m_recent[kRecentTexts];
+    uint8_t m_recentHint[64] = {}; // by leading bytes: the slot that held them last
     size_t m_nextRecent = 0;
     std::string m_message;
     uint32_t m_sinceCheck = 0;
@@ -137,18 +138,27 @@ TextId Loader::text(const Token& t) {
         }
         return m_st->texts().intern(m_hex);
     }
-    // Records repeat a few texts (layers, line types): the last ones are matched by their bytes.
+    // Records repeat a few texts (layers, line types): the last ones are matched by their bytes,
+    // first the one last seen with the same leading bytes.
     const uint64_t head = textHead(t.text);
-    for (const RecentText& r : m_recent)
-        if (r.id != 0 && r.head == head && r.raw.size() == t.text.size() &&
-            (t.text.size() <= sizeof head || r.raw == t.text))
-            return r.id;
+    const auto same = [&](const RecentText& r) {
+        return r.id != 0 && r.head == head && r.raw.size() == t.text.size() &&
+               (t.text.size() <= sizeof head || r.raw == t.text);
+    };
+    uint8_t& hint = m_recentHint[(head * 0x9E3779B97F4A7C15ull) >> 58];
+    if (same(m_recent[hint])) return m_recent[hint].id;
+    for (size_t i = 0; i < kRecentTexts; ++i)
+        if (same(m_recent[i])) {
+            hint = uint8_t(i);
+            return m_recent[i].id;
+        }
     const TextId id = m_st->texts().intern(m_codec.toSjis(t.text, m_scratch));
     if (t.text.size() <= kRecentTextBytes) {
         RecentText& slot = m_recent[m_nextRecent];
         slot.raw.assign(t.text);
         slot.head = head;
         slot.id = id;
+        hint = uint8_t(m_nextRecent);
         m_nextRecent = (m_nextRecent + 1) % kRecentTexts;
     }
     return id;

@@ -362,9 +362,12 @@ std::vector<Item> engGetItemList(const Record& record, int group) {
     return out;
 }
 
-GroupIndex::GroupIndex(const Record& record) : m_record(record), m_count(record.itemCount()) {
+GroupIndex::GroupIndex(const Record& record) : m_record(record) {
     if (!record) return;
     const Store* st = record.store();
+    const RecInfo& info = st->info(record.index());
+    m_count = info.count;
+    m_xdata = info.xdata;
     m_codes = st->codesOf(record.index());
     m_vals = st->valuesOf(record.index());
     m_fiveIsText = st->fiveIsText(record.index());

@@ -175,7 +175,8 @@ public:
     RecordList(const Store* store, const uint32_t* first, size_t count)
         : m_store(store), m_first(first), m_count(count) {}
     size_t count() const { return m_count; }
-    Record at(size_t i) const; // none past the end
+    // None past the end.
+    Record at(size_t i) const { return m_store && i < m_count ? Record(m_store, m_first[i]) : Record(); }
     int kindAt(size_t i) const; // kNoRecord past the end
 
 private:
@@ -201,7 +202,7 @@ struct Space {
 // The root of the spaces: space(1) is the drawing; none before a load.
 class Root {
 public:
-    const Space* space(int n) const;
+    const Space* space(int n) const { return n == 1 ? m_space1 : nullptr; }
     const Space* m_space1 = nullptr;
 };
 
@@ -315,8 +316,10 @@ class GroupIndex {
 public:
     explicit GroupIndex(const Record& record);
     const Record& record() const { return m_record; }
+    // Record::xdataStart of the record.
+    size_t xdataStart() const { return m_xdata; }
     // Position of the first item of the group; itemCount() of the record when none.
-    size_t position(int group) const {
+    [[gnu::always_inline]] size_t position(int group) const {
         if (m_indexed && group >= 0 && group < kCodes)
             return (m_seen[group >> 6] >> (group & 63)) & 1 ? m_pos[group] : m_count;
         return scan(group);
@@ -326,8 +329,9 @@ public:
         if (i >= m_count) return std::nullopt;
         return itemAt(i);
     }
-    // engItemReal and engItemInt of first(group), without making the item.
-    double real(int group, double def) const {
+    // engItemReal and engItemInt of first(group), without making the item; inlined, so that a
+    // constant group's type is known.
+    [[gnu::always_inline]] double real(int group, double def) const {
         const size_t i = position(group);
         if (i >= m_count) return def;
         switch (typeOfGroup(group)) {
@@ -336,7 +340,7 @@ public:
         default: return def;
         }
     }
-    int64_t integer(int group, int64_t def) const {
+    [[gnu::always_inline]] int64_t integer(int group, int64_t def) const {
         const size_t i = position(group);
         if (i >= m_count) return def;
         switch (typeOfGroup(group)) {
@@ -374,6 +378,7 @@ private:
     }
     Record m_record;
     size_t m_count = 0;
+    size_t m_xdata = 0;
     const int16_t* m_codes = nullptr;
     const uint64_t* m_vals = nullptr;
     bool m_fiveIsText = false; // group 5 of a DIMSTYLE record is a name

@@ -242,18 +242,9 @@ size_t Record::xdataStart() const {
     return m_store ? m_store->info(m_index).xdata : 0;
 }
 
-Record RecordList::at(size_t i) const {
-    if (!m_store || i >= m_count) return Record();
-    return Record(m_store, m_first[i]);
-}
-
 int RecordList::kindAt(size_t i) const {
     if (!m_store || i >= m_count) return kNoRecord;
     return m_store->info(m_first[i]).kind;
-}
-
-const Space* Root::space(int n) const {
-    return n == 1 ? m_space1 : nullptr;
 }
 
 } // namespace morrit

@@ -124,7 +124,8 @@ public:
     void dropFrom(uint32_t r);
 
 private:
-    void addValue(int code, uint64_t v) {
+    // Inlined: the loader adds every group through it.
+    [[gnu::always_inline]] void addValue(int code, uint64_t v) {
         m_codes.push_back(int16_t(code));
         m_vals.push_back(v);
     }

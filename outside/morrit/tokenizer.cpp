@@ -340,6 +340,41 @@ Tokenizer::Next Tokenizer::next(Token& t) {
     return m_binary ? nextBinary(t) : nextAscii(t);
 }
 
+// As nextAscii (the pipe's worker takes its groups through this).
+template <class Out>
+Tokenizer::Next Tokenizer::nextAsciiTo(Out& out) {
+    std::string_view line;
+    bool atEnd = false;
+    if (!readLine(line, atEnd)) return atEnd ? Next::End : fail("line too long");
+    int64_t code = 0;
+    if (!parseInt(line, &code) || code < 0 || code > kMaxCode) return fail("bad group code");
+    if (!readLine(line, atEnd)) return fail(atEnd ? "data cut after a group code" : "line too long");
+    switch (itemTypeOf(int(code))) {
+    case ItemType::Real: {
+        double v;
+        if (!parseReal(line, &v)) return fail("bad real value");
+        out.real(int(code), v);
+        break;
+    }
+    case ItemType::Int: {
+        int64_t v;
+        if (!parseInt(line, &v)) return fail("bad integer value");
+        out.integer(int(code), v);
+        break;
+    }
+    case ItemType::Handle: {
+        uint64_t h = 0;
+        // A handle that is not hexadecimal is kept as none.
+        out.handle(int(code), parseHex(line, &h) ? int64_t(h) : 0, line);
+        break;
+    }
+    case ItemType::Text:
+        out.text(int(code), line);
+        break;
+    }
+    return Next::Token;
+}
+
 Tokenizer::Next Tokenizer::nextAscii(Token& t) {
     std::string_view line;
     bool atEnd = false;
@@ -496,6 +531,59 @@ struct alignas(128) PipeBatch {
 constexpr size_t kPipeStage = 64;
 static_assert(kPipeBatch % kPipeStage == 0);
 
+} // namespace
+
+// What Tokenizer::next does once the stream's form is known, without asking again per group.
+struct PipeFill {
+    static bool ascii(const Tokenizer& tk) { return tk.m_detected && !tk.m_binary; }
+    template <class Out>
+    static Tokenizer::Next nextAscii(Tokenizer& tk, Out& out) {
+        return tk.nextAsciiTo(out);
+    }
+};
+
+namespace {
+
+// A text (or a handle's text and value) into the batch's texts: a 4-byte length, the bytes, and
+// for a handle its value after them.
+void storeText(PipeBatch& b, PipeGroup& g, std::string_view text, const int64_t* handle) {
+    const uint32_t len = uint32_t(text.size());
+    const size_t need = sizeof len + len + (handle ? sizeof *handle : 0);
+    char* at = b.textAt(need);
+    g.textAt = b.textUsed;
+    std::memcpy(at, &len, sizeof len);
+    std::memcpy(at + sizeof len, text.data(), len);
+    if (handle) std::memcpy(at + sizeof len + len, handle, sizeof *handle);
+    b.textUsed += need;
+}
+
+// An ASCII stream's groups written straight into a batch's group.
+struct GroupOut {
+    PipeBatch& b;
+    PipeGroup* g;
+    void head(int code, ItemType type) {
+        g->code = int16_t(code);
+        g->type = type;
+        g->binaryChunk = false;
+    }
+    void real(int code, double v) {
+        head(code, ItemType::Real);
+        g->real = v;
+    }
+    void integer(int code, int64_t v) {
+        head(code, ItemType::Int);
+        g->integer = v;
+    }
+    void handle(int code, int64_t v, std::string_view text) {
+        head(code, ItemType::Handle);
+        storeText(b, *g, text, &v);
+    }
+    void text(int code, std::string_view text) {
+        head(code, ItemType::Text);
+        storeText(b, *g, text, nullptr);
+    }
+};
+
 // The next groups of tk into b, up to a batch or the end of the stream (b.last). A group counts
 // once it is whole.
 void fillBatch(Tokenizer& tk, PipeBatch& b) {
@@ -507,37 +595,35 @@ void fillBatch(Tokenizer& tk, PipeBatch& b) {
     size_t count = 0;
     alignas(64) PipeGroup stage[kPipeStage];
     size_t staged = 0;
+    const bool ascii = PipeFill::ascii(tk);
     try {
         Token t;
+        GroupOut out{b, nullptr};
         while (count < kPipeBatch) {
-            const Tokenizer::Next n = tk.next(t);
+            PipeGroup& g = stage[staged];
+            Tokenizer::Next n;
+            if (ascii) {
+                out.g = &g;
+                n = PipeFill::nextAscii(tk, out);
+            } else {
+                n = tk.next(t);
+            }
             if (n != Tokenizer::Next::Token) {
                 b.last = true;
                 b.result = n;
                 b.error = tk.error();
                 break;
             }
-            PipeGroup& g = stage[staged];
-            g.code = int16_t(t.code);
-            g.type = t.type;
-            g.binaryChunk = t.binaryChunk;
-            switch (t.type) {
-            case ItemType::Real: g.real = t.real; break;
-            case ItemType::Int: g.integer = t.integer; break;
-            case ItemType::Handle:
-            case ItemType::Text: {
-                // A 4-byte length, the bytes, and for a handle its value after them.
-                const uint32_t len = uint32_t(t.text.size());
-                const bool handle = t.type == ItemType::Handle;
-                const size_t need = sizeof len + len + (handle ? sizeof t.integer : 0);
-                char* at = b.textAt(need);
-                g.textAt = b.textUsed;
-                std::memcpy(at, &len, sizeof len);
-                std::memcpy(at + sizeof len, t.text.data(), len);
-                if (handle) std::memcpy(at + sizeof len + len, &t.integer, sizeof t.integer);
-                b.textUsed += need;
-                break;
-            }
+            if (!ascii) {
+                g.code = int16_t(t.code);
+                g.type = t.type;
+                g.binaryChunk = t.binaryChunk;
+                switch (t.type) {
+                case ItemType::Real: g.real = t.real; break;
+                case ItemType::Int: g.integer = t.integer; break;
+                case ItemType::Handle: storeText(b, g, t.text, &t.integer); break;
+                case ItemType::Text: storeText(b, g, t.text, nullptr); break;
+                }
             }
             if (++staged == kPipeStage) {
                 std::memcpy(groups + count, stage, sizeof stage);

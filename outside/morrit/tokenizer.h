@@ -24,6 +24,8 @@ struct Token {
     bool binaryChunk = false; // Text holds raw chunk bytes (binary files), not hex
 };
 
+struct PipeFill;
+
 class Tokenizer {
 public:
     enum class Next { Token, End, Error };
@@ -56,11 +58,15 @@ public:
     bool sectionAhead(int64_t from, std::initializer_list<std::string_view> names) const;
 
 private:
+    friend struct PipeFill; // the token pipe reads an ASCII stream's groups straight
     bool fill();                  // more bytes into the buffer; false at the end
     bool ensure(size_t n);        // at least n bytes after m_pos
     bool readLine(std::string_view& line, bool& atEnd);
     Next fail(const char* why);
     Next nextAscii(Token& t);
+    // nextAscii handing the group to out: real, integer, handle or text (code, value).
+    template <class Out>
+    Next nextAsciiTo(Out& out);
     Next nextBinary(Token& t);
     bool detect();
 

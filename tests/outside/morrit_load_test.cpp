@@ -285,6 +285,7 @@ TEST_F(EngineFile, GroupIndexAnswersAsTheRecord) {
     for (const Record& r : records) {
         SCOPED_TRACE(std::string(r.typeName()));
         const GroupIndex index(r);
+        ASSERT_EQ(index.xdataStart(), r.xdataStart());
         for (int group = -2; group < 1100; ++group) {
             size_t at = r.itemCount();
             for (size_t i = 0; i < r.itemCount(); ++i)
@@ -869,7 +870,7 @@ TEST_F(EngineFile, LaterSectionsKeepTheWholeLoad) {
 }
 
 // The pipe gives the groups the tokenizer gives, in every form, up to the same end: a whole
-// stream, one cut inside a group, or one with a bad group code half-way; whether the worker
+// stream, one cut inside a group, or one with a bad group code, real or integer half-way; whether the worker
 // fills the batches ahead (the reader filling those it finds missing) or only the reader does.
 TEST(MorritPipe, GivesTheTokenizersGroups) {
     Groups g;
@@ -882,13 +883,13 @@ TEST(MorritPipe, GivesTheTokenizersGroups) {
     }
     section(g, "ENTITIES", ents);
     g.push_back({0, "EOF"});
-    enum class Damage { None, Cut, BadCode };
+    enum class Damage { None, Cut, BadCode, BadReal, BadInt };
     for (const Form form : {Form::AsciiLf, Form::AsciiCrLf, Form::Binary1, Form::Binary2}) {
         std::string whole = render(g, form);
         ASSERT_GE(int64_t(whole.size()), TokenPipe::kWorkerBytes) << formName(form);
         const bool ascii = form == Form::AsciiLf || form == Form::AsciiCrLf;
-        for (const Damage damage : {Damage::None, Damage::Cut, Damage::BadCode}) {
-            if (damage == Damage::BadCode && !ascii) continue;
+        for (const Damage damage : {Damage::None, Damage::Cut, Damage::BadCode, Damage::BadReal, Damage::BadInt}) {
+            if (damage != Damage::None && damage != Damage::Cut && !ascii) continue;
             std::string bytes = whole;
             if (damage == Damage::Cut) {
                 // Cut inside the last group: after its code, or inside its text.
@@ -899,6 +900,13 @@ TEST(MorritPipe, GivesTheTokenizersGroups) {
                 const size_t at = bytes.find(nl + "0" + nl + "TEXT", bytes.size() / 2);
                 ASSERT_NE(at, std::string::npos);
                 bytes[at + nl.size()] = 'x';
+            } else if (damage != Damage::None) {
+                // The value of a record's real (a point) or integer (a weight) half-way through.
+                const std::string nl = form == Form::AsciiCrLf ? "\r\n" : "\n";
+                const std::string code = nl + (damage == Damage::BadReal ? "10" : "370") + nl;
+                const size_t at = bytes.find(code, bytes.size() / 2);
+                ASSERT_NE(at, std::string::npos);
+                bytes[at + code.size()] = 'x';
             }
             // The reader as fast as it can be, pausing now and then (the worker runs ahead and
             // the reader catches up), or filling every batch itself.
@@ -935,8 +943,10 @@ TEST(MorritPipe, GivesTheTokenizersGroups) {
                 EXPECT_EQ(direct.error(), pipe.error());
                 EXPECT_EQ(direct.binary(), pipe.binary());
                 EXPECT_EQ(differ, 0u);
-                if (damage == Damage::BadCode) {
-                    EXPECT_EQ(pipe.error(), "bad group code");
+                if (damage != Damage::None && damage != Damage::Cut) {
+                    EXPECT_EQ(pipe.error(), damage == Damage::BadCode ? "bad group code"
+                                            : damage == Damage::BadReal ? "bad real value"
+                                                                        : "bad integer value");
                     EXPECT_LT(n, g.size() * 3 / 4);
                     EXPECT_GT(n, g.size() / 4);
                 } else {
@@ -1025,6 +1035,44 @@ TEST(MorritPipe, MemoryRunningOutReachesTheReader) {
 // The groups of a record read from a large stream (read ahead in batches, number groups taken
 // straight from them) are stored as from a small one read group by group: numbers inside an
 // application group left out, numbers of the extended data kept, reals to the bit at every scale.
+// Texts that records repeat are matched against the last ones read: each record keeps its own
+// text when many share their first eight bytes, differ only in length, outnumber the texts kept,
+// are too long to be kept or are empty, in any order.
+TEST_F(EngineFile, RepeatedTextsKeepTheirOwnBytes) {
+    std::vector<std::string> names = {"ABCDEFGH", "ABCDEFGHI", "ABCDEFGHIJ", "ABCDEFGHJ", "A", "AA", "B", "",
+                                      std::string(64, 'q'), std::string(65, 'q'), std::string(65, 'q') + "r"};
+    for (int i = 0; i < 40; ++i) names.push_back("LAYERNAME_" + std::to_string(i));
+    Groups ents;
+    std::vector<std::string> expect;
+    for (size_t i = 0; i < 3000; ++i) {
+        // Runs of one name, strides through all of them, and jumps back to recent ones.
+        const size_t pick = i < 1000 ? (i / 3) % names.size() : i < 2000 ? (i * 7) % names.size() : (i * i) % 5;
+        ents.insert(ents.end(), {{0, "LINE"}, {8, names[pick]}, {6, names[(pick + 1) % names.size()]},
+                                 {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}});
+        expect.push_back(names[pick]);
+    }
+    Groups g;
+    section(g, "HEADER", header("AC1015"));
+    section(g, "ENTITIES", ents);
+    g.push_back({0, "EOF"});
+    for (const Form form : {Form::AsciiLf, Form::Binary2}) {
+        SCOPED_TRACE(formName(form));
+        ASSERT_EQ(load(render(g, form)).status.result, kLoadOk);
+        const Space* sp = engGetRoot().space(1);
+        ASSERT_NE(sp, nullptr);
+        ASSERT_EQ(sp->modelSpace.count(), expect.size());
+        size_t wrong = 0;
+        for (size_t i = 0; i < expect.size(); ++i) {
+            const Record r = sp->modelSpace.at(i);
+            const size_t pick = size_t(std::find(names.begin(), names.end(), expect[i]) - names.begin());
+            if (text(engGetItemText(r, 8)) != expect[i] ||
+                text(engGetItemText(r, 6)) != names[(pick + 1) % names.size()])
+                ++wrong;
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
 TEST_F(EngineFile, LargeStreamRecordsStoredAsSmallOnes) {
     const auto drawing = [](int lines) {
         Groups g;

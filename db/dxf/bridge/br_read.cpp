@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 using morrit::Item;
 using morrit::ItemType;
@@ -64,7 +65,7 @@ public:
     explicit Rec(const Record& r) : m_groups(r) {}
     operator const Record&() const { return m_groups.record(); }
     size_t itemCount() const { return m_groups.record().itemCount(); }
-    size_t xdataStart() const { return m_groups.record().xdataStart(); }
+    size_t xdataStart() const { return m_groups.xdataStart(); }
     Item item(size_t i) const { return m_groups.record().item(i); }
     std::optional<Item> first(int group) const { return m_groups.first(group); }
     double real(int group, double def) const { return m_groups.real(group, def); }
@@ -75,13 +76,15 @@ private:
     morrit::GroupIndex m_groups;
 };
 
-int getInt(const Rec& r, int group, int def = 0) {
+// The lookups below are inlined where the group is a constant: the group's type is then known
+// and a lookup is a few loads.
+[[gnu::always_inline]] inline int getInt(const Rec& r, int group, int def = 0) {
     return toInt(r.integer(group, def));
 }
-double getReal(const Rec& r, int group, double def = 0.0) {
+[[gnu::always_inline]] inline double getReal(const Rec& r, int group, double def = 0.0) {
     return r.real(group, def);
 }
-morrit::TextId getTextId(const Rec& r, int group) {
+[[gnu::always_inline]] inline morrit::TextId getTextId(const Rec& r, int group) {
     const std::optional<Item> it = r.first(group);
     if (!it) return 0;
     return it->type == ItemType::Text ? it->text : morrit::engGetItemText(r, group);
@@ -96,23 +99,25 @@ QString getDecoded(const Rec& r, int group) {
 QString getName(const Rec& r, int group) {
     return brGetDecodedText(kSpace, getTextId(r, group));
 }
-bool has(const Rec& r, int group) {
+[[gnu::always_inline]] inline bool has(const Rec& r, int group) {
     return r.has(group);
 }
 
 template <class R>
-Pos3D_t getPos(const R& r, int group, const Pos3D_t& def = {}) {
+[[gnu::always_inline]] inline Pos3D_t getPos(const R& r, int group, const Pos3D_t& def = {}) {
     return {getReal(r, group, def.x), getReal(r, group + 10, def.y), getReal(r, group + 20, def.z)};
 }
 template <class R>
-Pos3D_t getExtrusion(const R& r) {
+[[gnu::always_inline]] inline Pos3D_t getExtrusion(const R& r) {
     return getPos(r, 210, {0.0, 0.0, 1.0});
 }
 
 // The record list of the model space or of a block (which becomes the current block).
 const morrit::RecordList* recordList(const QString* block) {
     if (!block) {
-        const morrit::Space* sp = brEngineRoot().space(kSpace);
+        // The root lives as long as the process: asked for once.
+        static const morrit::Root& root = brEngineRoot();
+        const morrit::Space* sp = root.space(kSpace);
         return sp ? &sp->modelSpace : nullptr;
     }
     if (*block != brCurrentBlockName() || !brCurrentBlock()) {
@@ -128,8 +133,7 @@ Record locate(int index, int kind, const QString* block) {
     if (brUseLibrary() || index < 0) return {};
     const morrit::RecordList* list = recordList(block);
     if (!list) return {};
-    const Record r = list->at(size_t(index));
-    return r && r.kind() == kind ? r : Record();
+    return list->kindAt(size_t(index)) == kind ? list->at(size_t(index)) : Record();
 }
 
 void readAttrBrRead(const Rec& r, CDXFAttr_t& a) {
@@ -143,12 +147,18 @@ void readAttrBrRead(const Rec& r, CDXFAttr_t& a) {
     a.m_extrusion = getExtrusion(r);
 }
 
-// Reads into a copy, so that a failure leaves the record as it was.
+// Reads into a copy, so that a failure leaves the record as it was; a fill that cannot fail
+// (answers std::true_type) reads into the record itself.
 template <class R, class F>
 int readEntity(int index, int kind, R& rec, const QString* block, F fill) {
     const Record found = locate(index, kind, block);
     if (!found) return 0;
     const Rec r(found);
+    if constexpr (std::is_same_v<std::invoke_result_t<F&, const Rec&, R&>, std::true_type>) {
+        readAttrBrRead(r, rec);
+        fill(r, rec);
+        return 1;
+    }
     R tmp = rec;
     readAttrBrRead(r, tmp);
     if (!fill(r, tmp)) return 0;
@@ -454,7 +464,7 @@ int brReadDxfLine(int index, CDXFLineMember_t& rec, const QString* block) {
         t.m_dThickness = getReal(r, 39);
         t.m_pos[0] = getPos(r, 10);
         t.m_pos[1] = getPos(r, 11);
-        return true;
+        return std::true_type{};
     });
 }
 
@@ -463,7 +473,7 @@ int brReadDxfArc(int index, CDXFLineMember_t& rec, const QString* block) {
         t.m_dThickness = getReal(r, 39);
         t.m_pos[0] = getPos(r, 10);
         t.m_pos[1] = {getReal(r, 40), getReal(r, 50), getReal(r, 51)};
-        return true;
+        return std::true_type{};
     });
 }
 
@@ -472,7 +482,7 @@ int brReadDxfCirc(int index, CDXFCircMember_t& rec, const QString* block) {
         t.m_dThickness = getReal(r, 39);
         t.m_pos = getPos(r, 10);
         t.m_dValue = getReal(r, 40);
-        return true;
+        return std::true_type{};
     });
 }
 
@@ -481,7 +491,7 @@ int brReadDxfPoint(int index, CDXFCircMember_t& rec, const QString* block) {
         t.m_pos = getPos(r, 10);
         t.m_dThickness = getReal(r, 39);
         t.m_dValue = getReal(r, 50);
-        return true;
+        return std::true_type{};
     });
 }
 
@@ -563,7 +573,7 @@ int brReadDxfText(int index, CDXFTextMember_t& rec, const QString* block) {
         t.m_nHJustify = getInt(r, 72);
         t.m_posAlign2 = getPos(r, 11);
         t.m_nVJustify = getInt(r, 73);
-        return true;
+        return std::true_type{};
     });
 }
 

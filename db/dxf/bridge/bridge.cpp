@@ -52,7 +52,8 @@ struct BridgeState {
     std::map<int, QHash<QString, morrit::Record>> decodedTables;
 };
 
-BridgeState& stateBridge() {
+// Inlined: the readers ask for it a few times per record.
+[[gnu::always_inline]] inline BridgeState& stateBridge() {
     static BridgeState s;
     return s;
 }
