@@ -54,8 +54,11 @@ public:
     // rest may ask for up to all of them).
     // inside (when given) receives the positions among them, ascending, of members other than
     // points whose current extent lies wholly inside box itself (closed).
+    // extents (when given) receives beside out each member's extent as it measures with the
+    // region-centre switch on, or an empty region (kPreReg) where the index holds no such
+    // extent (points, members always offered).
     bool query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::vector<int>& out, double share = 0.25,
-               std::vector<int>* inside = nullptr);
+               std::vector<int>* inside = nullptr, std::vector<CKDReg2D>* extents = nullptr);
 
     // As query for the point p widened by slack, leaving out besides the lines, circles, arcs
     // and points whose curve lies farther than t from p by more than rounding (their hit tests
@@ -69,12 +72,9 @@ public:
     // points of which no point lies within t of p (by more than rounding): neither their curve
     // nor a circle's, arc's or point's centre. A snap at p within t takes nothing else from them
     // (their hits, feature points, middle points and crossings lie on the curve or at the centre).
-    bool queryNear(CZlEntGrp& grp, const CKDReg2D& box, const tagDVT2D& p, double t, std::vector<int>& out);
-
-    // For the positions a query has just given (the group unchanged since): each member's
-    // extent as it measures with the region-centre switch on, or an empty region (kPreReg)
-    // where the index holds no such extent (points, members always offered).
-    void extentsOf(const std::vector<int>& at, std::vector<CKDReg2D>& out) const;
+    // extents as query gives them.
+    bool queryNear(CZlEntGrp& grp, const CKDReg2D& box, const tagDVT2D& p, double t, std::vector<int>& out,
+                   std::vector<CKDReg2D>* extents = nullptr);
 
     // The index of a group, made on first use; forget drops it when the group goes.
     static EntBoxIndex& of(CZlEntGrp& grp);
@@ -109,7 +109,11 @@ private:
     // outside the tree that meets the region is a candidate.
     template <class KeepLeaf, class KeepAt>
     bool walk(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::vector<int>& out, double share,
-              std::vector<int>* inside, const KeepLeaf& keepLeaf, const KeepAt& keepAt);
+              std::vector<int>* inside, std::vector<CKDReg2D>* extents, const KeepLeaf& keepLeaf,
+              const KeepAt& keepAt);
+    // The found positions (m_marked) and their extents by ascending position into out and
+    // extents.
+    void putByPosition(std::vector<int>& out, std::vector<CKDReg2D>& extents);
     void sync(CZlEntGrp& grp);
     void rebuild(CZlEntGrp& grp);
     // Stops answering until the group stands still for a query (then rebuilds).
@@ -159,6 +163,8 @@ private:
     std::vector<int32_t> m_unsorted; // positions set since m_byObj was sorted
     std::vector<uint64_t> m_found;  // positions found by the query running, one bit each
     std::vector<int32_t> m_marked;  // the same positions in the order found
+    std::vector<int32_t> m_markedFrom; // when extents are asked: the leaf entry of each, or -1
+    std::vector<uint32_t> m_rank;   // per word of m_found: the positions found in the words before
     std::vector<uint64_t> m_foundWords; // the words of m_found in use, one bit each
     std::vector<uint64_t> m_within; // those of them inside its box
     unsigned long long m_stamp = 0;

@@ -148,12 +148,15 @@ int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out
     all.kPreReg();
     const bool whole = !reg || ckIsEmpty() || (ckGetReg2DCline(&all) && reg->kIsInSide(&all, 0.0));
     // Over the whole group the index gives the members that can meet the region.
+    // The extents the index measured under the same region-centre switch stand for entReg's.
     std::vector<int> cands;
+    std::vector<CKDReg2D> known;
     EntBoxIndex* const index = !whole && !list && ents == std::as_const(*this).ckGetEntData() && n == ckGetEntCn()
                                    ? &EntBoxIndex::of(*this)
                                    : nullptr;
-    const bool indexed = index && (nearTo ? index->queryNear(*this, *reg, nearTo->at(), nearTo->reach(), cands)
-                                          : index->query(*this, *reg, 0.0, cands));
+    const bool indexed =
+        index && (nearTo ? index->queryNear(*this, *reg, nearTo->at(), nearTo->reach(), cands, &known)
+                         : index->query(*this, *reg, 0.0, cands, 0.25, nullptr, &known));
     if (!reserve(out, indexed ? int(cands.size()) : n)) return 0;
     if (whole) {
         if (dispOnly) return _ckDispClip(ents, n, list, out);
@@ -175,9 +178,6 @@ int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out
         }
     };
     if (indexed) {
-        // The extents the index measured under the same region-centre switch stand for entReg's.
-        std::vector<CKDReg2D> known;
-        index->extentsOf(cands, known);
         // The candidates lie anywhere in memory: each one's slot and first lines are fetched a
         // few candidates ahead, so that the waits overlap.
         constexpr size_t kAhead = 8;
