@@ -191,12 +191,18 @@ void EntBoxIndex::fetchAhead(const CZlEntGrp& grp, size_t k) const {
     __builtin_prefetch(e + 64);
 }
 
-bool EntBoxIndex::reaches(const Curve& c, uint8_t kind, const tagDVT2D& p, double t) {
-    if (kind == kNoCurve) return true;
-    const double d = curveDistance(c.a, c.b, kind == kRing, p, true);
+bool EntBoxIndex::reaches(const Curve& c, uint8_t kind, const tagDVT2D& p, double t, bool low) {
+    if (kind == kNoCurve) {
+        m_keptLow = {-1.0, -1.0};
+        return true;
+    }
+    const CurveDistances d = curveDistances(c.a, c.b, kind == kRing, p);
     // Within t before the rounding room is taken off, so within it after (t is not negative).
-    if (d * (1.0 - 1e-9) <= t) return true;
-    return !(lessRounding(c, p, d) > t);
+    const bool near = d.centre * (1.0 - 1e-9) <= t || !(lessRounding(c, p, d.centre) > t);
+    // A point is hit by its mark: its position bounds only its own (its curve's is not told).
+    if (near && low)
+        m_keptLow = {kind == kRing && c.b.y == 0.0 ? -1.0 : lessRounding(c, p, d.curve), lessRounding(c, p, d.centre)};
+    return near;
 }
 
 bool EntBoxIndex::queryPick(CZlEntGrp& grp, const tagDVT2D& p, double t, double slack, std::vector<int>& out,
@@ -210,7 +216,7 @@ bool EntBoxIndex::queryPick(CZlEntGrp& grp, const tagDVT2D& p, double t, double 
         return true;
     };
     const auto keepAt = [&](size_t i) { return !reach || !(curveLow(i, p) > t); };
-    if (!walk(grp, CKDReg2D(p.x, p.y, p.x, p.y), slack, out, 0.25, nullptr, nullptr, keepLeaf, keepAt))
+    if (!walk(grp, CKDReg2D(p.x, p.y, p.x, p.y), slack, out, 0.25, nullptr, nullptr, nullptr, keepLeaf, keepAt))
         return false;
     if (low)
         for (const int i : out) low->push_back(curveLow(size_t(i), p));
@@ -218,15 +224,20 @@ bool EntBoxIndex::queryPick(CZlEntGrp& grp, const tagDVT2D& p, double t, double 
 }
 
 bool EntBoxIndex::queryNear(CZlEntGrp& grp, const CKDReg2D& box, const tagDVT2D& p, double t,
-                            std::vector<int>& out, std::vector<CKDReg2D>* extents) {
-    if (!(t >= 0.0 && std::isfinite(t))) return query(grp, box, 0.0, out, 0.25, nullptr, extents);
+                            std::vector<int>& out, std::vector<CKDReg2D>* extents, std::vector<NearLow>* low) {
+    if (!(t >= 0.0 && std::isfinite(t))) {
+        if (!query(grp, box, 0.0, out, 0.25, nullptr, extents)) return false;
+        if (low) low->assign(out.size(), NearLow{-1.0, -1.0});
+        return true;
+    }
+    const bool lows = low != nullptr;
     const auto keepLeaf = [&](size_t k) {
-        if (!reaches(m_leafCurve[k], m_leafCurveKind[k], p, t)) return false;
+        if (!reaches(m_leafCurve[k], m_leafCurveKind[k], p, t, lows)) return false;
         fetchAhead(grp, k);
         return true;
     };
-    const auto keepAt = [&](size_t i) { return reaches(m_curve[i], m_curveKind[i], p, t); };
-    return walk(grp, box, 0.0, out, 0.25, nullptr, extents, keepLeaf, keepAt);
+    const auto keepAt = [&](size_t i) { return reaches(m_curve[i], m_curveKind[i], p, t, lows); };
+    return walk(grp, box, 0.0, out, 0.25, nullptr, extents, low, keepLeaf, keepAt);
 }
 
 namespace {
@@ -479,10 +490,10 @@ void EntBoxIndex::sync(CZlEntGrp& grp) {
 bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::vector<int>& out, double share,
                         std::vector<int>* inside, std::vector<CKDReg2D>* extents) {
     const auto all = [](size_t) { return true; };
-    return walk(grp, box, slack, out, share, inside, extents, all, all);
+    return walk(grp, box, slack, out, share, inside, extents, nullptr, all, all);
 }
 
-void EntBoxIndex::putByPosition(std::vector<int>& out, std::vector<CKDReg2D>& extents) {
+void EntBoxIndex::putByPosition(std::vector<int>& out, std::vector<CKDReg2D>* extents, std::vector<NearLow>* low) {
     // Each position's place among those found: the count found in the words before its own and
     // below it in its own word.
     size_t rank = 0;
@@ -493,19 +504,22 @@ void EntBoxIndex::putByPosition(std::vector<int>& out, std::vector<CKDReg2D>& ex
             rank += size_t(__builtin_popcountll(m_found[w]));
         }
     out.resize(rank);
-    extents.resize(rank);
+    if (low) low->resize(rank);
+    if (extents) extents->resize(rank);
     for (size_t j = 0; j < m_marked.size(); ++j) {
         const int32_t i = m_marked[j];
         const size_t w = size_t(i) >> 6;
         const size_t at = m_rank[w] + size_t(__builtin_popcountll(m_found[w] & ((uint64_t(1) << (i & 63)) - 1)));
         out[at] = i;
+        if (low) (*low)[at] = m_markedLow[j];
+        if (!extents) continue;
         // A leaf entry's extent is its box as built (the same while it is live); a point's (a ring
         // of no size may be one) is measured by the caller.
         const int32_t from = m_markedFrom[j];
         const bool leaf = from >= 0;
         const uint8_t kind = leaf ? m_leafCurveKind[size_t(from)] : m_curveKind[size_t(i)];
         const Curve& c = leaf ? m_leafCurve[size_t(from)] : m_curve[size_t(i)];
-        CKDReg2D& r = extents[at];
+        CKDReg2D& r = (*extents)[at];
         if ((!leaf && m_kind[size_t(i)] != kAside) || (kind == kRing && c.b.y == 0.0)) {
             r.kPreReg();
             continue;
@@ -517,11 +531,12 @@ void EntBoxIndex::putByPosition(std::vector<int>& out, std::vector<CKDReg2D>& ex
 
 template <class KeepLeaf, class KeepAt>
 bool EntBoxIndex::walk(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::vector<int>& out, double share,
-                       std::vector<int>* inside, std::vector<CKDReg2D>* extents, const KeepLeaf& keepLeaf,
-                       const KeepAt& keepAt) {
+                       std::vector<int>* inside, std::vector<CKDReg2D>* extents, std::vector<NearLow>* low,
+                       const KeepLeaf& keepLeaf, const KeepAt& keepAt) {
     out.clear();
     if (inside) inside->clear();
     if (extents) extents->clear();
+    if (low) low->clear();
     if (s_off) return false;
     Box q{box.vmin.x - slack, box.vmin.y - slack, box.vmax.x + slack, box.vmax.y + slack};
     if (!(std::isfinite(q.x0) && std::isfinite(q.y0) && std::isfinite(q.x1) && std::isfinite(q.y1)))
@@ -560,7 +575,8 @@ bool EntBoxIndex::walk(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::v
     if (m_foundWords.size() < usedWords) m_foundWords.resize(usedWords, 0);
     m_marked.clear();
     m_markedFrom.clear();
-    if (extents && m_rank.size() < words) m_rank.resize(words);
+    m_markedLow.clear();
+    if ((extents || low) && m_rank.size() < words) m_rank.resize(words);
     struct Clear {
         EntBoxIndex& index;
         ~Clear() {
@@ -581,6 +597,7 @@ bool EntBoxIndex::walk(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::v
         ++found;
         m_marked.push_back(i);
         if (extents) m_markedFrom.push_back(from);
+        if (low) m_markedLow.push_back(m_keptLow);
     };
     const auto markLeaf = [&](size_t k) { mark(m_order[k], int32_t(k)); };
     for (int32_t i : m_always)
@@ -630,8 +647,8 @@ bool EntBoxIndex::walk(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::v
     }
     if (found > limit) return false;
     out.reserve(found);
-    if (extents) {
-        putByPosition(out, *extents);
+    if (extents || low) {
+        putByPosition(out, extents, low);
     } else if (found * 16 < usedWords) {
         // Few: sorted, rather than the words in use looked for.
         out.assign(m_marked.begin(), m_marked.end());
