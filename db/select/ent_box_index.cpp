@@ -74,6 +74,14 @@ struct RegCentOn {
     RegCentOn& operator=(const RegCentOn&) = delete;
 };
 
+// The bits set in v, without a library call where the processor's own count may be missing.
+size_t bitCount(uint64_t v) {
+    v -= (v >> 1) & 0x5555555555555555u;
+    v = (v & 0x3333333333333333u) + ((v >> 2) & 0x3333333333333333u);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return size_t((v * 0x0101010101010101u) >> 56);
+}
+
 // Distance along the Hilbert curve of the cell (x, y) of a 65536 x 65536 grid.
 uint64_t hilbert(uint32_t x, uint32_t y) {
     constexpr uint32_t n = 1u << 16;
@@ -176,10 +184,7 @@ double EntBoxIndex::curveLow(const Curve& c, uint8_t kind, const tagDVT2D& p, bo
 }
 
 double EntBoxIndex::lessRounding(const Curve& c, const tagDVT2D& p, double d) {
-    // Rounding of either distance grows with the coordinates; far more than it is allowed.
-    const double big = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(c.a.x), std::fabs(c.a.y),
-                                 std::fabs(c.b.x), std::fabs(c.b.y)});
-    return std::max(0.0, d * (1.0 - 1e-9) - 1e-12 * (1.0 + big));
+    return lessRoom(d, roundingRoom(c, p));
 }
 
 void EntBoxIndex::fetchAhead(const CZlEntGrp& grp, size_t k) const {
@@ -198,11 +203,14 @@ bool EntBoxIndex::reaches(const Curve& c, uint8_t kind, const tagDVT2D& p, doubl
     }
     const CurveDistances d = curveDistances(c.a, c.b, kind == kRing, p);
     // Within t before the rounding room is taken off, so within it after (t is not negative).
-    const bool near = d.centre * (1.0 - 1e-9) <= t || !(lessRounding(c, p, d.centre) > t);
+    const bool within = d.centre * (1.0 - 1e-9) <= t;
+    if (within && !low) return true;
+    const double room = roundingRoom(c, p);
+    const double centre = lessRoom(d.centre, room);
+    if (!within && centre > t) return false;
     // A point is hit by its mark: its position bounds only its own (its curve's is not told).
-    if (near && low)
-        m_keptLow = {kind == kRing && c.b.y == 0.0 ? -1.0 : lessRounding(c, p, d.curve), lessRounding(c, p, d.centre)};
-    return near;
+    if (low) m_keptLow = {kind == kRing && c.b.y == 0.0 ? -1.0 : lessRoom(d.curve, room), centre};
+    return true;
 }
 
 bool EntBoxIndex::queryPick(CZlEntGrp& grp, const tagDVT2D& p, double t, double slack, std::vector<int>& out,
@@ -501,7 +509,7 @@ void EntBoxIndex::putByPosition(std::vector<int>& out, std::vector<CKDReg2D>* ex
         for (uint64_t used = m_foundWords[u]; used != 0; used &= used - 1) {
             const size_t w = u * 64 + size_t(__builtin_ctzll(used));
             m_rank[w] = uint32_t(rank);
-            rank += size_t(__builtin_popcountll(m_found[w]));
+            rank += bitCount(m_found[w]);
         }
     out.resize(rank);
     if (low) low->resize(rank);
@@ -509,7 +517,7 @@ void EntBoxIndex::putByPosition(std::vector<int>& out, std::vector<CKDReg2D>* ex
     for (size_t j = 0; j < m_marked.size(); ++j) {
         const int32_t i = m_marked[j];
         const size_t w = size_t(i) >> 6;
-        const size_t at = m_rank[w] + size_t(__builtin_popcountll(m_found[w] & ((uint64_t(1) << (i & 63)) - 1)));
+        const size_t at = m_rank[w] + bitCount(m_found[w] & ((uint64_t(1) << (i & 63)) - 1));
         out[at] = i;
         if (low) (*low)[at] = m_markedLow[j];
         if (!extents) continue;

@@ -145,6 +145,15 @@ private:
     static double curveLow(const Curve& c, uint8_t kind, const tagDVT2D& p, bool centre = false);
     // d, a distance of p from c, less what rounding may take off it (at least 0).
     static double lessRounding(const Curve& c, const tagDVT2D& p, double d);
+    // What rounding of a distance of p from c may take off it, far more than it is allowed: it
+    // grows with the coordinates.
+    static double roundingRoom(const Curve& c, const tagDVT2D& p) {
+        const double big = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(c.a.x), std::fabs(c.a.y),
+                                     std::fabs(c.b.x), std::fabs(c.b.y)});
+        return 1e-12 * (1.0 + big);
+    }
+    // d less room (at least 0).
+    static double lessRoom(double d, double room) { return std::max(0.0, d * (1.0 - 1e-9) - room); }
     // The position i leaves the tree (its leaf entry is passed over from now on).
     void leaveTree(size_t i);
     // Asks for the group's slot and the member of leaf entry k ahead of the caller's use.

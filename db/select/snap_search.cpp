@@ -233,13 +233,17 @@ double nearLow2(CZlEnt* e, const tagDVT2D& p, bool centre) {
 
 // nearLow2 of the entity at position i, from the bound known of that position when there is one;
 // next is the first entry of known not yet passed.
-double boundOf(const zlsnap::BoxLows* known, int& next, int i, CZlEnt* e, const tagDVT2D& p, bool centre) {
+inline double boundOf(const zlsnap::BoxLows* known, int& next, int i, CZlEnt* e, const tagDVT2D& p, bool centre) {
     if (known && i >= 0) {
-        while (next < known->n && known->at[next] < i) ++next;
-        if (next < known->n && known->at[next] == i) {
+        const int n = known->n;
+        const int* const at = known->at;
+        int k = next;
+        while (k < n && at[k] < i) ++k;
+        next = k;
+        if (k < n && at[k] == i) {
             // A distance short of the true one by more than rounding: its square, short by more
             // than the squaring's.
-            const double l = centre ? known->low[next].centre : known->low[next].curve;
+            const double l = centre ? known->low[k].centre : known->low[k].curve;
             return l < 0.0 ? -1.0 : l * l * (1.0 - 1e-9);
         }
     }
