@@ -148,8 +148,9 @@ private:
     // What rounding of a distance of p from c may take off it, far more than it is allowed: it
     // grows with the coordinates.
     static double roundingRoom(const Curve& c, const tagDVT2D& p) {
-        const double big = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(c.a.x), std::fabs(c.a.y),
-                                     std::fabs(c.b.x), std::fabs(c.b.y)});
+        const double big = std::max(std::max(std::fabs(p.x), std::fabs(p.y)),
+                                    std::max(std::max(std::fabs(c.a.x), std::fabs(c.a.y)),
+                                             std::max(std::fabs(c.b.x), std::fabs(c.b.y))));
         return 1e-12 * (1.0 + big);
     }
     // d less room (at least 0).
