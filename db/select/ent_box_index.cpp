@@ -75,7 +75,7 @@ struct RegCentOn {
 };
 
 // The bits set in v, without a library call where the processor's own count may be missing.
-size_t bitCount(uint64_t v) {
+size_t bitsSetIn(uint64_t v) {
     v -= (v >> 1) & 0x5555555555555555u;
     v = (v & 0x3333333333333333u) + ((v >> 2) & 0x3333333333333333u);
     v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
@@ -509,7 +509,7 @@ void EntBoxIndex::putByPosition(std::vector<int>& out, std::vector<CKDReg2D>* ex
         for (uint64_t used = m_foundWords[u]; used != 0; used &= used - 1) {
             const size_t w = u * 64 + size_t(__builtin_ctzll(used));
             m_rank[w] = uint32_t(rank);
-            rank += bitCount(m_found[w]);
+            rank += bitsSetIn(m_found[w]);
         }
     out.resize(rank);
     if (low) low->resize(rank);
@@ -517,7 +517,7 @@ void EntBoxIndex::putByPosition(std::vector<int>& out, std::vector<CKDReg2D>* ex
     for (size_t j = 0; j < m_marked.size(); ++j) {
         const int32_t i = m_marked[j];
         const size_t w = size_t(i) >> 6;
-        const size_t at = m_rank[w] + bitCount(m_found[w] & ((uint64_t(1) << (i & 63)) - 1));
+        const size_t at = m_rank[w] + bitsSetIn(m_found[w] & ((uint64_t(1) << (i & 63)) - 1));
         out[at] = i;
         if (low) (*low)[at] = m_markedLow[j];
         if (!extents) continue;
