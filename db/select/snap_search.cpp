@@ -403,8 +403,9 @@ bool nearestFirstHits(CZlEntGrp* g, const tagDVT2D* p, CZlEnt** ents, int n, con
     const double t2 = _kGetSelectTolrp2();
     NearOrderRoom room(0);
     NearOrder& order = room.get();
+    // (bounds known by position hold for the group's own array only)
     zlsnap::BoxLows lows;
-    const bool known = zlsnap::boxLows(g, *p, lows);
+    const bool known = ents == zlReadEnts(*g) && zlsnap::boxLows(g, *p, lows);
     order.make(ents, n, list, tmp, *p, false, t2, known ? &lows : nullptr, [](CZlEnt*, int) { return true; });
     const size_t cap = !nearAr ? 1 : nearAr->m_nCap >= 1 ? size_t(nearAr->m_nCap) : order.cands.size() + 1;
     std::vector<Hit> top;
@@ -564,7 +565,7 @@ int CZlEntGrp::_ckGetNearestPointExist(CZlEnt** ents, int n, const int* list, co
         NearOrderRoom room(1);
         NearOrder& order = room.get();
         zlsnap::BoxLows lows;
-        const bool known = zlsnap::boxLows(this, *p, lows);
+        const bool known = ents == zlReadEnts(*this) && zlsnap::boxLows(this, *p, lows);
         order.make(ents, n, list, tmp, *p, true, std::numeric_limits<double>::infinity(), known ? &lows : nullptr,
                    [&](CZlEnt* e, int) { return el.basic(e); });
         const NearOrder::Cand* best = nullptr;
