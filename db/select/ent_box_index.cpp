@@ -74,6 +74,14 @@ struct RegCentOn {
     RegCentOn& operator=(const RegCentOn&) = delete;
 };
 
+// The bits set in v, without a library call where the processor's own count may be missing.
+size_t bitsSetIn(uint64_t v) {
+    v -= (v >> 1) & 0x5555555555555555u;
+    v = (v & 0x3333333333333333u) + ((v >> 2) & 0x3333333333333333u);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return size_t((v * 0x0101010101010101u) >> 56);
+}
+
 // Distance along the Hilbert curve of the cell (x, y) of a 65536 x 65536 grid.
 uint64_t hilbert(uint32_t x, uint32_t y) {
     constexpr uint32_t n = 1u << 16;
@@ -176,10 +184,7 @@ double EntBoxIndex::curveLow(const Curve& c, uint8_t kind, const tagDVT2D& p, bo
 }
 
 double EntBoxIndex::lessRounding(const Curve& c, const tagDVT2D& p, double d) {
-    // Rounding of either distance grows with the coordinates; far more than it is allowed.
-    const double big = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(c.a.x), std::fabs(c.a.y),
-                                 std::fabs(c.b.x), std::fabs(c.b.y)});
-    return std::max(0.0, d * (1.0 - 1e-9) - 1e-12 * (1.0 + big));
+    return lessRoom(d, roundingRoom(c, p));
 }
 
 void EntBoxIndex::fetchAhead(const CZlEntGrp& grp, size_t k) const {
@@ -191,12 +196,21 @@ void EntBoxIndex::fetchAhead(const CZlEntGrp& grp, size_t k) const {
     __builtin_prefetch(e + 64);
 }
 
-bool EntBoxIndex::reaches(const Curve& c, uint8_t kind, const tagDVT2D& p, double t) {
-    if (kind == kNoCurve) return true;
-    const double d = curveDistance(c.a, c.b, kind == kRing, p, true);
+bool EntBoxIndex::reaches(const Curve& c, uint8_t kind, const tagDVT2D& p, double t, bool low) {
+    if (kind == kNoCurve) {
+        m_keptLow = {-1.0, -1.0};
+        return true;
+    }
+    const CurveDistances d = curveDistances(c.a, c.b, kind == kRing, p);
     // Within t before the rounding room is taken off, so within it after (t is not negative).
-    if (d * (1.0 - 1e-9) <= t) return true;
-    return !(lessRounding(c, p, d) > t);
+    const bool within = d.centre * (1.0 - 1e-9) <= t;
+    if (within && !low) return true;
+    const double room = roundingRoom(c, p);
+    const double centre = lessRoom(d.centre, room);
+    if (!within && centre > t) return false;
+    // A point is hit by its mark: its position bounds only its own (its curve's is not told).
+    if (low) m_keptLow = {kind == kRing && c.b.y == 0.0 ? -1.0 : lessRoom(d.curve, room), centre};
+    return true;
 }
 
 bool EntBoxIndex::queryPick(CZlEntGrp& grp, const tagDVT2D& p, double t, double slack, std::vector<int>& out,
@@ -210,45 +224,28 @@ bool EntBoxIndex::queryPick(CZlEntGrp& grp, const tagDVT2D& p, double t, double 
         return true;
     };
     const auto keepAt = [&](size_t i) { return !reach || !(curveLow(i, p) > t); };
-    if (!walk(grp, CKDReg2D(p.x, p.y, p.x, p.y), slack, out, 0.25, nullptr, keepLeaf, keepAt)) return false;
+    if (!walk(grp, CKDReg2D(p.x, p.y, p.x, p.y), slack, out, 0.25, nullptr, nullptr, nullptr, keepLeaf, keepAt))
+        return false;
     if (low)
         for (const int i : out) low->push_back(curveLow(size_t(i), p));
     return true;
 }
 
 bool EntBoxIndex::queryNear(CZlEntGrp& grp, const CKDReg2D& box, const tagDVT2D& p, double t,
-                            std::vector<int>& out) {
-    if (!(t >= 0.0 && std::isfinite(t))) return query(grp, box, 0.0, out);
+                            std::vector<int>& out, std::vector<CKDReg2D>* extents, std::vector<NearLow>* low) {
+    if (!(t >= 0.0 && std::isfinite(t))) {
+        if (!query(grp, box, 0.0, out, 0.25, nullptr, extents)) return false;
+        if (low) low->assign(out.size(), NearLow{-1.0, -1.0});
+        return true;
+    }
+    const bool lows = low != nullptr;
     const auto keepLeaf = [&](size_t k) {
-        if (!reaches(m_leafCurve[k], m_leafCurveKind[k], p, t)) return false;
+        if (!reaches(m_leafCurve[k], m_leafCurveKind[k], p, t, lows)) return false;
         fetchAhead(grp, k);
         return true;
     };
-    const auto keepAt = [&](size_t i) { return reaches(m_curve[i], m_curveKind[i], p, t); };
-    return walk(grp, box, 0.0, out, 0.25, nullptr, keepLeaf, keepAt);
-}
-
-void EntBoxIndex::extentsOf(const std::vector<int>& at, std::vector<CKDReg2D>& out) const {
-    out.resize(at.size());
-    // The positions lie anywhere in the arrays: their lines are fetched a few ahead.
-    constexpr size_t kAhead = 8;
-    for (size_t j = 0; j < at.size(); ++j) {
-        if (j + kAhead < at.size()) {
-            const size_t a = size_t(at[j + kAhead]);
-            __builtin_prefetch(&m_box[a]);
-            __builtin_prefetch(&m_curve[a]);
-        }
-        const size_t i = size_t(at[j]);
-        CKDReg2D& r = out[j];
-        // A point's box is its position; a ring of no size may be one.
-        const bool point = m_curveKind[i] == kRing && m_curve[i].b.y == 0.0;
-        if (m_kind[i] == kAlways || point) {
-            r.kPreReg();
-            continue;
-        }
-        const Box& b = m_box[i];
-        r = CKDReg2D(b.x0, b.y0, b.x1, b.y1);
-    }
+    const auto keepAt = [&](size_t i) { return reaches(m_curve[i], m_curveKind[i], p, t, lows); };
+    return walk(grp, box, 0.0, out, 0.25, nullptr, extents, low, keepLeaf, keepAt);
 }
 
 namespace {
@@ -499,16 +496,55 @@ void EntBoxIndex::sync(CZlEntGrp& grp) {
 }
 
 bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::vector<int>& out, double share,
-                        std::vector<int>* inside) {
+                        std::vector<int>* inside, std::vector<CKDReg2D>* extents) {
     const auto all = [](size_t) { return true; };
-    return walk(grp, box, slack, out, share, inside, all, all);
+    return walk(grp, box, slack, out, share, inside, extents, nullptr, all, all);
+}
+
+void EntBoxIndex::putByPosition(std::vector<int>& out, std::vector<CKDReg2D>* extents, std::vector<NearLow>* low) {
+    // Each position's place among those found: the count found in the words before its own and
+    // below it in its own word.
+    size_t rank = 0;
+    for (size_t u = 0; u < m_foundWords.size(); ++u)
+        for (uint64_t used = m_foundWords[u]; used != 0; used &= used - 1) {
+            const size_t w = u * 64 + size_t(__builtin_ctzll(used));
+            m_rank[w] = uint32_t(rank);
+            rank += bitsSetIn(m_found[w]);
+        }
+    out.resize(rank);
+    if (low) low->resize(rank);
+    if (extents) extents->resize(rank);
+    for (size_t j = 0; j < m_marked.size(); ++j) {
+        const int32_t i = m_marked[j];
+        const size_t w = size_t(i) >> 6;
+        const size_t at = m_rank[w] + bitsSetIn(m_found[w] & ((uint64_t(1) << (i & 63)) - 1));
+        out[at] = i;
+        if (low) (*low)[at] = m_markedLow[j];
+        if (!extents) continue;
+        // A leaf entry's extent is its box as built (the same while it is live); a point's (a ring
+        // of no size may be one) is measured by the caller.
+        const int32_t from = m_markedFrom[j];
+        const bool leaf = from >= 0;
+        const uint8_t kind = leaf ? m_leafCurveKind[size_t(from)] : m_curveKind[size_t(i)];
+        const Curve& c = leaf ? m_leafCurve[size_t(from)] : m_curve[size_t(i)];
+        CKDReg2D& r = (*extents)[at];
+        if ((!leaf && m_kind[size_t(i)] != kAside) || (kind == kRing && c.b.y == 0.0)) {
+            r.kPreReg();
+            continue;
+        }
+        const Box& b = leaf ? m_leafBox[size_t(from)] : m_box[size_t(i)];
+        r = CKDReg2D(b.x0, b.y0, b.x1, b.y1);
+    }
 }
 
 template <class KeepLeaf, class KeepAt>
 bool EntBoxIndex::walk(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::vector<int>& out, double share,
-                       std::vector<int>* inside, const KeepLeaf& keepLeaf, const KeepAt& keepAt) {
+                       std::vector<int>* inside, std::vector<CKDReg2D>* extents, std::vector<NearLow>* low,
+                       const KeepLeaf& keepLeaf, const KeepAt& keepAt) {
     out.clear();
     if (inside) inside->clear();
+    if (extents) extents->clear();
+    if (low) low->clear();
     if (s_off) return false;
     Box q{box.vmin.x - slack, box.vmin.y - slack, box.vmax.x + slack, box.vmax.y + slack};
     if (!(std::isfinite(q.x0) && std::isfinite(q.y0) && std::isfinite(q.x1) && std::isfinite(q.y1)))
@@ -546,6 +582,9 @@ bool EntBoxIndex::walk(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::v
     const size_t usedWords = (words + 63) / 64;
     if (m_foundWords.size() < usedWords) m_foundWords.resize(usedWords, 0);
     m_marked.clear();
+    m_markedFrom.clear();
+    m_markedLow.clear();
+    if ((extents || low) && m_rank.size() < words) m_rank.resize(words);
     struct Clear {
         EntBoxIndex& index;
         ~Clear() {
@@ -556,7 +595,8 @@ bool EntBoxIndex::walk(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::v
         }
     } clear{*this};
     size_t found = 0;
-    const auto mark = [&](int32_t i) {
+    // from: the leaf entry that found position i, or -1 for one outside the tree.
+    const auto mark = [&](int32_t i, int32_t from) {
         uint64_t& w = m_found[size_t(i) >> 6];
         const uint64_t bit = uint64_t(1) << (i & 63);
         if (w & bit) return;
@@ -564,12 +604,15 @@ bool EntBoxIndex::walk(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::v
         w |= bit;
         ++found;
         m_marked.push_back(i);
+        if (extents) m_markedFrom.push_back(from);
+        if (low) m_markedLow.push_back(m_keptLow);
     };
+    const auto markLeaf = [&](size_t k) { mark(m_order[k], int32_t(k)); };
     for (int32_t i : m_always)
-        if (keepAt(size_t(i))) mark(i);
+        if (keepAt(size_t(i))) mark(i, -1);
     for (int32_t i : m_aside)
         if (m_kind[size_t(i)] == kAside && meets(m_box[size_t(i)]) && keepAt(size_t(i))) {
-            mark(i);
+            mark(i, -1);
             if (inside && holds(m_box[size_t(i)])) markInside(i);
         }
     if (!m_nodes.empty()) {
@@ -590,9 +633,8 @@ bool EntBoxIndex::walk(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::v
                     for (int c = 0; c < node.count; ++c) {
                         const size_t k = size_t(node.first + c);
                         if (!m_leafLive[k] || !keepLeaf(k)) continue;
-                        const int32_t i = m_order[k];
-                        mark(i);
-                        markInside(i);
+                        markLeaf(k);
+                        markInside(m_order[k]);
                     }
                     if (found > limit) return false;
                     continue;
@@ -600,9 +642,8 @@ bool EntBoxIndex::walk(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::v
                 for (int c = 0; c < node.count; ++c) {
                     const size_t k = size_t(node.first + c);
                     if (!(all || meets(m_leafBox[k])) || !m_leafLive[k] || !keepLeaf(k)) continue;
-                    const int32_t i = m_order[k];
-                    mark(i);
-                    if (inside && holds(m_leafBox[k])) markInside(i);
+                    markLeaf(k);
+                    if (inside && holds(m_leafBox[k])) markInside(m_order[k]);
                 }
                 if (found > limit) return false;
             } else {
@@ -614,7 +655,9 @@ bool EntBoxIndex::walk(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::v
     }
     if (found > limit) return false;
     out.reserve(found);
-    if (found * 16 < usedWords) {
+    if (extents || low) {
+        putByPosition(out, extents, low);
+    } else if (found * 16 < usedWords) {
         // Few: sorted, rather than the words in use looked for.
         out.assign(m_marked.begin(), m_marked.end());
         std::sort(out.begin(), out.end());

@@ -27,21 +27,31 @@ class CZlEntGrp;
 
 namespace zlsel {
 
-// The distance of p from a segment (ends a, b) or a ring (centre a, radii b.x to b.y); with
-// centre, a ring's is the nearer of the ring and its centre.
-inline double curveDistance(const tagDVT2D& a, const tagDVT2D& b, bool ring, const tagDVT2D& p, bool centre) {
+// The distances of p from a segment (ends a, b) or a ring (centre a, radii b.x to b.y): from
+// the curve, and from the nearer of a ring and its centre (a segment's: from the segment).
+struct CurveDistances {
+    double curve, centre;
+};
+inline CurveDistances curveDistances(const tagDVT2D& a, const tagDVT2D& b, bool ring, const tagDVT2D& p) {
     const double wx = p.x - a.x, wy = p.y - a.y;
     if (ring) {
         const double r = std::sqrt(wx * wx + wy * wy);
         const double d = r < b.x ? b.x - r : (r > b.y ? r - b.y : 0.0);
-        return centre ? std::min(r, d) : d;
+        return {d, std::min(r, d)};
     }
     // The nearest point of the segment.
     const double ux = b.x - a.x, uy = b.y - a.y;
     const double len2 = ux * ux + uy * uy;
     const double s = len2 > 0.0 ? std::clamp((wx * ux + wy * uy) / len2, 0.0, 1.0) : 0.0;
     const double dx = wx - s * ux, dy = wy - s * uy;
-    return std::sqrt(dx * dx + dy * dy);
+    const double d = std::sqrt(dx * dx + dy * dy);
+    return {d, d};
+}
+
+// One of them: with centre, the nearer of a ring and its centre.
+inline double curveDistance(const tagDVT2D& a, const tagDVT2D& b, bool ring, const tagDVT2D& p, bool centre) {
+    const CurveDistances d = curveDistances(a, b, ring, p);
+    return centre ? d.centre : d.curve;
 }
 
 class EntBoxIndex {
@@ -54,8 +64,11 @@ public:
     // rest may ask for up to all of them).
     // inside (when given) receives the positions among them, ascending, of members other than
     // points whose current extent lies wholly inside box itself (closed).
+    // extents (when given) receives beside out each member's extent as it measures with the
+    // region-centre switch on, or an empty region (kPreReg) where the index holds no such
+    // extent (points, members always offered).
     bool query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::vector<int>& out, double share = 0.25,
-               std::vector<int>* inside = nullptr);
+               std::vector<int>* inside = nullptr, std::vector<CKDReg2D>* extents = nullptr);
 
     // As query for the point p widened by slack, leaving out besides the lines, circles, arcs
     // and points whose curve lies farther than t from p by more than rounding (their hit tests
@@ -69,12 +82,15 @@ public:
     // points of which no point lies within t of p (by more than rounding): neither their curve
     // nor a circle's, arc's or point's centre. A snap at p within t takes nothing else from them
     // (their hits, feature points, middle points and crossings lie on the curve or at the centre).
-    bool queryNear(CZlEntGrp& grp, const CKDReg2D& box, const tagDVT2D& p, double t, std::vector<int>& out);
-
-    // For the positions a query has just given (the group unchanged since): each member's
-    // extent as it measures with the region-centre switch on, or an empty region (kPreReg)
-    // where the index holds no such extent (points, members always offered).
-    void extentsOf(const std::vector<int>& at, std::vector<CKDReg2D>& out) const;
+    // extents as query gives them. low (when given) receives beside out for each candidate
+    // distances from p that its curve's (curve) and its curve's or a circle's or arc's centre's
+    // (centre) never fall below, short of them by more than rounding; both -1 where the index
+    // knows no curve, curve -1 for a point's position (or a ring of no size).
+    struct NearLow {
+        double curve, centre;
+    };
+    bool queryNear(CZlEntGrp& grp, const CKDReg2D& box, const tagDVT2D& p, double t, std::vector<int>& out,
+                   std::vector<CKDReg2D>* extents = nullptr, std::vector<NearLow>* low = nullptr);
 
     // The index of a group, made on first use; forget drops it when the group goes.
     static EntBoxIndex& of(CZlEntGrp& grp);
@@ -109,7 +125,11 @@ private:
     // outside the tree that meets the region is a candidate.
     template <class KeepLeaf, class KeepAt>
     bool walk(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::vector<int>& out, double share,
-              std::vector<int>* inside, const KeepLeaf& keepLeaf, const KeepAt& keepAt);
+              std::vector<int>* inside, std::vector<CKDReg2D>* extents, std::vector<NearLow>* low,
+              const KeepLeaf& keepLeaf, const KeepAt& keepAt);
+    // The found positions (m_marked) by ascending position into out, and beside them their
+    // extents and lower bounds (as the query asked).
+    void putByPosition(std::vector<int>& out, std::vector<CKDReg2D>* extents, std::vector<NearLow>* low);
     void sync(CZlEntGrp& grp);
     void rebuild(CZlEntGrp& grp);
     // Stops answering until the group stands still for a query (then rebuilds).
@@ -125,12 +145,23 @@ private:
     static double curveLow(const Curve& c, uint8_t kind, const tagDVT2D& p, bool centre = false);
     // d, a distance of p from c, less what rounding may take off it (at least 0).
     static double lessRounding(const Curve& c, const tagDVT2D& p, double d);
+    // What rounding of a distance of p from c may take off it, far more than it is allowed: it
+    // grows with the coordinates.
+    static double roundingRoom(const Curve& c, const tagDVT2D& p) {
+        const double big = std::max(std::max(std::fabs(p.x), std::fabs(p.y)),
+                                    std::max(std::max(std::fabs(c.a.x), std::fabs(c.a.y)),
+                                             std::max(std::fabs(c.b.x), std::fabs(c.b.y))));
+        return 1e-12 * (1.0 + big);
+    }
+    // d less room (at least 0).
+    static double lessRoom(double d, double room) { return std::max(0.0, d * (1.0 - 1e-9) - room); }
     // The position i leaves the tree (its leaf entry is passed over from now on).
     void leaveTree(size_t i);
     // Asks for the group's slot and the member of leaf entry k ahead of the caller's use.
     void fetchAhead(const CZlEntGrp& grp, size_t k) const;
-    // Whether a point of the curve, or a ring's centre, may lie within t of p.
-    static bool reaches(const Curve& c, uint8_t kind, const tagDVT2D& p, double t);
+    // Whether a point of the curve, or a ring's centre, may lie within t of p; with low, its
+    // bounds (as queryNear gives them) into m_keptLow when it may.
+    bool reaches(const Curve& c, uint8_t kind, const tagDVT2D& p, double t, bool low);
     void setSlot(int i, CZlEnt* e, CZlEntGrp& grp);
     // Measures the member at i again; true when it is no longer indexed.
     bool remeasure(size_t i, CZlEntGrp& grp);
@@ -159,6 +190,10 @@ private:
     std::vector<int32_t> m_unsorted; // positions set since m_byObj was sorted
     std::vector<uint64_t> m_found;  // positions found by the query running, one bit each
     std::vector<int32_t> m_marked;  // the same positions in the order found
+    std::vector<int32_t> m_markedFrom; // when extents are asked: the leaf entry of each, or -1
+    std::vector<NearLow> m_markedLow; // when bounds are asked: each one's
+    NearLow m_keptLow{-1.0, -1.0};    // those of the member the near query has just kept
+    std::vector<uint32_t> m_rank;   // per word of m_found: the positions found in the words before
     std::vector<uint64_t> m_foundWords; // the words of m_found in use, one bit each
     std::vector<uint64_t> m_within; // those of them inside its box
     unsigned long long m_stamp = 0;

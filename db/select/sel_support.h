@@ -128,10 +128,16 @@ private:
 
 // While one is alive, the next CZlEntGrp::ckRegClip that the group's index answers leaves out
 // besides the members that EntBoxIndex::queryNear leaves out for p and t: for a snap at p
-// within t, which takes nothing from them.
+// within t, which takes nothing from them. low (when given) receives the bounds the query gives
+// of each member the clip keeps, in the order of its output; it stays empty when the index does
+// not answer.
 class RegClipNear {
 public:
-    RegClipNear(const tagDVT2D& p, double t) : m_p(p), m_t(t), m_saved(s_near) { s_near = this; }
+    RegClipNear(const tagDVT2D& p, double t, std::vector<EntBoxIndex::NearLow>* low = nullptr)
+        : m_p(p), m_t(t), m_low(low), m_saved(s_near) {
+        if (m_low) m_low->clear();
+        s_near = this;
+    }
     ~RegClipNear() { s_near = m_saved; }
     RegClipNear(const RegClipNear&) = delete;
     RegClipNear& operator=(const RegClipNear&) = delete;
@@ -143,11 +149,13 @@ public:
     }
     const tagDVT2D& at() const { return m_p; }
     double reach() const { return m_t; }
+    std::vector<EntBoxIndex::NearLow>* low() const { return m_low; }
 
 private:
     static const RegClipNear* s_near;
     tagDVT2D m_p;
     double m_t;
+    std::vector<EntBoxIndex::NearLow>* m_low;
     const RegClipNear* m_saved;
 };
 

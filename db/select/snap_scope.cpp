@@ -106,6 +106,9 @@ struct BoxFound {
     unsigned snapNo = 0;
     CZlEntGrp* grp = nullptr;
     CKIntAr list;
+    // Beside list when the index gave them for the cursor at.
+    std::vector<zlsel::EntBoxIndex::NearLow> low;
+    tagDVT2D at{0.0, 0.0};
 };
 BoxFound g_boxFound;
 
@@ -123,10 +126,20 @@ const CKIntAr& boxCandidates(CZlEntGrp* g) {
     // Within a snap around the cursor the members that nothing within the tolerance can come
     // from are left out (their hits and points lie farther).
     std::optional<zlsel::RegClipNear> nearTo;
+    found.low.clear();
+    found.at = _COSnapTolrStack::sm_vtAround;
     if (_COSnapTolrStack::sm_bSnapping && _COSnapTolrStack::sm_bAround && _CKMVar::sm_bPmodeRegSw && !g_plainSearch)
-        nearTo.emplace(_COSnapTolrStack::sm_vtAround, std::max(_COSnapTolrStack::sm_dTolr, _kGetSelectTolr()));
+        nearTo.emplace(found.at, std::max(_COSnapTolrStack::sm_dTolr, _kGetSelectTolr()), &found.low);
     g->ckRegClip(zlReadEnts(*g), g->ckGetEntCn(), nullptr, found.list, &_COSnapTolrStack::sm_regBox, 0, 0);
+    if (found.low.size() != size_t(std::max(0, found.list.ckGetCn()))) found.low.clear();
     return found.list;
+}
+
+bool boxLows(CZlEntGrp* g, const tagDVT2D& p, BoxLows& out) {
+    const BoxFound& found = g_boxFound;
+    if (!boxFoundServes(g) || found.low.empty() || found.at.x != p.x || found.at.y != p.y) return false;
+    out = {found.list.ckGetData(), found.low.data(), found.list.ckGetCn()};
+    return true;
 }
 
 SelFilterOff::SelFilterOff(_CTvFilter* f) : m_pFilter(f), m_bOn(f ? f->m_bFilterSelOn : 0) {

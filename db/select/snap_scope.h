@@ -5,6 +5,7 @@
 
 #include "db/geom/dvt2d.h"
 #include "db/geom/reg2d.h"
+#include "db/select/ent_box_index.h"
 
 #include <cstdint>
 #include <vector>
@@ -75,6 +76,15 @@ private:
 // points that have no point within the tolerance of it (neither curve nor centre) are left out:
 // no hit, feature, middle or crossing point of theirs can be taken.
 const CKIntAr& boxCandidates(CZlEntGrp* g);
+
+// The bounds the group's index gave beside the candidates of the running snap, for the cursor
+// p: for each position at[k] its low[k] (EntBoxIndex::queryNear). False when it gave none.
+struct BoxLows {
+    const int* at = nullptr;
+    const zlsel::EntBoxIndex::NearLow* low = nullptr;
+    int n = 0;
+};
+bool boxLows(CZlEntGrp* g, const tagDVT2D& p, BoxLows& out);
 
 // Test hook: with it set the searches take every candidate through every check, as they did
 // before they passed over the ones their extents rule out, and find the candidates anew.

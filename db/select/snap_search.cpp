@@ -231,6 +231,25 @@ double nearLow2(CZlEnt* e, const tagDVT2D& p, bool centre) {
     return l > 0.0 ? l * l * (1.0 - 1e-9) : 0.0;
 }
 
+// nearLow2 of the entity at position i, from the bound known of that position when there is one;
+// next is the first entry of known not yet passed.
+inline double boundOf(const zlsnap::BoxLows* known, int& next, int i, CZlEnt* e, const tagDVT2D& p, bool centre) {
+    if (known && i >= 0) {
+        const int n = known->n;
+        const int* const at = known->at;
+        int k = next;
+        while (k < n && at[k] < i) ++k;
+        next = k;
+        if (k < n && at[k] == i) {
+            // A distance short of the true one by more than rounding: its square, short by more
+            // than the squaring's.
+            const double l = centre ? known->low[k].centre : known->low[k].curve;
+            return l < 0.0 ? -1.0 : l * l * (1.0 - 1e-9);
+        }
+    }
+    return nearLow2(e, p, centre);
+}
+
 // The candidates of a nearest-first search in the plain visit order, and their order by
 // bound: in buckets of bounds (every bound of a bucket below every bound of a later one), each
 // in the visit order.
@@ -249,19 +268,21 @@ struct NearOrder {
     int used = 0;                // buckets in use
 
     // The candidates the visit gives whose bound (nearLow2) is not above lim, an unknown bound
-    // counting as 0; keep(e, i) tells which to take at all.
+    // counting as 0; keep(e, i) tells which to take at all. The bounds known (when given, for
+    // the same p) stand for those of their positions.
     template <class Keep>
     void make(CZlEnt** ents, int n, const int* list, CZlEnt* tmp, const tagDVT2D& p, bool centre, double lim,
-              Keep keep) {
+              const zlsnap::BoxLows* known, Keep keep) {
         cands.clear();
         cands.reserve(size_t(std::max(0, n)) + 1);
         placed.clear();
         int seq = 0;
         double most = 0.0;
+        int unpassed = 0; // the first entry of known not passed (both lists ascend)
         visit(ents, n, list, tmp, [&](CZlEnt* e, int i) {
             const int s = seq++;
             if (!keep(e, i)) return;
-            const double l = std::max(0.0, nearLow2(e, p, centre));
+            const double l = std::max(0.0, boundOf(known, unpassed, i, e, p, centre));
             if (!(l <= lim)) return;
             most = std::max(most, l);
             cands.push_back({l, s, i, e});
@@ -382,7 +403,10 @@ bool nearestFirstHits(CZlEntGrp* g, const tagDVT2D* p, CZlEnt** ents, int n, con
     const double t2 = _kGetSelectTolrp2();
     NearOrderRoom room(0);
     NearOrder& order = room.get();
-    order.make(ents, n, list, tmp, *p, false, t2, [](CZlEnt*, int) { return true; });
+    // (bounds known by position hold for the group's own array only)
+    zlsnap::BoxLows lows;
+    const bool known = ents == zlReadEnts(*g) && zlsnap::boxLows(g, *p, lows);
+    order.make(ents, n, list, tmp, *p, false, t2, known ? &lows : nullptr, [](CZlEnt*, int) { return true; });
     const size_t cap = !nearAr ? 1 : nearAr->m_nCap >= 1 ? size_t(nearAr->m_nCap) : order.cands.size() + 1;
     std::vector<Hit> top;
     bool unordered = false;
@@ -540,7 +564,9 @@ int CZlEntGrp::_ckGetNearestPointExist(CZlEnt** ents, int n, const int* list, co
         // in order gives; a distance that is not a number leaves it to that visit.
         NearOrderRoom room(1);
         NearOrder& order = room.get();
-        order.make(ents, n, list, tmp, *p, true, std::numeric_limits<double>::infinity(),
+        zlsnap::BoxLows lows;
+        const bool known = ents == zlReadEnts(*this) && zlsnap::boxLows(this, *p, lows);
+        order.make(ents, n, list, tmp, *p, true, std::numeric_limits<double>::infinity(), known ? &lows : nullptr,
                    [&](CZlEnt* e, int) { return el.basic(e); });
         const NearOrder::Cand* best = nullptr;
         int bestK = -1;

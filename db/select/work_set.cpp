@@ -148,12 +148,18 @@ int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out
     all.kPreReg();
     const bool whole = !reg || ckIsEmpty() || (ckGetReg2DCline(&all) && reg->kIsInSide(&all, 0.0));
     // Over the whole group the index gives the members that can meet the region.
+    // The extents the index measured under the same region-centre switch stand for entReg's.
     std::vector<int> cands;
+    std::vector<CKDReg2D> known;
+    std::vector<EntBoxIndex::NearLow> low;
+    std::vector<EntBoxIndex::NearLow>* const lowKept = nearTo ? nearTo->low() : nullptr;
     EntBoxIndex* const index = !whole && !list && ents == std::as_const(*this).ckGetEntData() && n == ckGetEntCn()
                                    ? &EntBoxIndex::of(*this)
                                    : nullptr;
-    const bool indexed = index && (nearTo ? index->queryNear(*this, *reg, nearTo->at(), nearTo->reach(), cands)
-                                          : index->query(*this, *reg, 0.0, cands));
+    const bool indexed =
+        index && (nearTo ? index->queryNear(*this, *reg, nearTo->at(), nearTo->reach(), cands, &known,
+                                            lowKept ? &low : nullptr)
+                         : index->query(*this, *reg, 0.0, cands, 0.25, nullptr, &known));
     if (!reserve(out, indexed ? int(cands.size()) : n)) return 0;
     if (whole) {
         if (dispOnly) return _ckDispClip(ents, n, list, out);
@@ -163,7 +169,7 @@ int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out
     const CKDReg2D box = *reg;
     // known: the entity's extent as entReg gives it, when the index holds it (never for a block).
     const auto test = [&](CZlEnt* e, int k, const CKDReg2D* known) {
-        if (dispOnly && !ckExIsEnableDispEnt(e, -1)) return;
+        if (dispOnly && !ckExIsEnableDispEnt(e, -1)) return false;
         CKDReg2D r;
         bool have = true;
         if (known) r = *known;
@@ -172,12 +178,11 @@ int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out
         if (have && r.vmax.x > box.vmin.x && r.vmin.x < box.vmax.x && r.vmax.y > box.vmin.y && r.vmin.y < box.vmax.y) {
             out.kInc(k);
             if (boxes) boxes->push_back(r);
+            return true;
         }
+        return false;
     };
     if (indexed) {
-        // The extents the index measured under the same region-centre switch stand for entReg's.
-        std::vector<CKDReg2D> known;
-        index->extentsOf(cands, known);
         // The candidates lie anywhere in memory: each one's slot and first lines are fetched a
         // few candidates ahead, so that the waits overlap.
         constexpr size_t kAhead = 8;
@@ -186,7 +191,8 @@ int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out
             if (j + 2 * kAhead < m) __builtin_prefetch(&ents[cands[j + 2 * kAhead]]);
             if (j + kAhead < m) prefetchEnt(ents[cands[j + kAhead]]);
             const CKDReg2D& r = known[j];
-            if (CZlEnt* e = ents[cands[j]]) test(e, cands[j], r.vmin.x <= r.vmax.x ? &r : nullptr);
+            CZlEnt* const e = ents[cands[j]];
+            if (e && test(e, cands[j], r.vmin.x <= r.vmax.x ? &r : nullptr) && lowKept) lowKept->push_back(low[j]);
         }
     } else {
         forInput(ents, n, list, [&](CZlEnt* e, int k) { test(e, k, nullptr); });

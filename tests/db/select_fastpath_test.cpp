@@ -975,6 +975,65 @@ TEST(SelectFastPath, IndexedRegionClipsFollowEdits) {
     EXPECT_GT(EntBoxIndex::s_served - served, 150);
 }
 
+// A clip for a snap at p within t keeps members of the plain clip only, each with the extent
+// the plain clip measures, bit for bit (the index takes them from the entries it walks; points,
+// whose marks widen theirs while a surface is registered, and members always offered are
+// measured), after edits too.
+TEST(SelectFastPath, NearRegionClipsKeepTheExtentsThePlainClipMeasures) {
+    SmallIndexes small;
+    struct RegSurface {
+        CKDC dc;
+        ~RegSurface() { CKDC::sm_pcRegKDC = nullptr; }
+    } surface;
+    const long served = EntBoxIndex::s_served;
+    int kept = 0;
+    const auto bits = [](const CKDReg2D& r) {
+        return QString::asprintf("%a %a %a %a", r.vmin.x, r.vmin.y, r.vmax.x, r.vmax.y).toStdString();
+    };
+    for (double size : {1e-3, 1.0, 1e7}) {
+        for (double offset : {0.0, 1e7}) {
+            Twin tw(quint32(size * 5 + offset / 1e6) + 41, size, offset);
+            CZlEntGrp* g = tw.a.thisEntGrpRoot();
+            QRandomGenerator rng(quint32(size * 17) + 9);
+            for (int step = 0; step < 150; ++step) {
+                SCOPED_TRACE(testing::Message() << "size " << size << " offset " << offset << " step " << step);
+                if (rng.bounded(3) == 0) randomEdit(tw.a, rng.generate(), tw);
+                // Point marks of half the size in some runs of steps.
+                surface.dc.kInit(0, 0, 4.0 / size, -4.0 / size);
+                CKDC::sm_pcRegKDC = (step / 25) % 2 ? &surface.dc : nullptr;
+                const tagDVT2D p = rng.bounded(2) ? touching(g, rng) : tw.at(rng);
+                const double t = size * std::pow(10.0, double(rng.bounded(4)) - 2.0);
+                const CKDReg2D box(p.x - t, p.y - t, p.x + t, p.y + t);
+                CKIntAr near, plain;
+                std::vector<CKDReg2D> nearExt, plainExt;
+                {
+                    const RegClipNear around(p, t);
+                    const RegClipExtents keep(nearExt);
+                    g->ckRegClip(g->ckGetEntData(), g->ckGetEntCn(), nullptr, near, &box, 0, 0);
+                }
+                EntBoxIndex::s_off = true;
+                {
+                    const RegClipExtents keep(plainExt);
+                    g->ckRegClip(g->ckGetEntData(), g->ckGetEntCn(), nullptr, plain, &box, 0, 0);
+                }
+                EntBoxIndex::s_off = false;
+                ASSERT_EQ(nearExt.size(), size_t(near.ckGetCn()));
+                ASSERT_EQ(plainExt.size(), size_t(plain.ckGetCn()));
+                int at = 0;
+                for (int k = 0; k < near.ckGetCn(); ++k) {
+                    while (at < plain.ckGetCn() && plain[at] < near[k]) ++at;
+                    ASSERT_TRUE(at < plain.ckGetCn() && plain[at] == near[k]) << "member " << near[k];
+                    EXPECT_EQ(bits(nearExt[size_t(k)]), bits(plainExt[size_t(at)])) << "member " << near[k];
+                }
+                kept += near.ckGetCn();
+                if (HasFailure()) return;
+            }
+        }
+    }
+    EXPECT_GT(EntBoxIndex::s_served - served, 300);
+    EXPECT_GT(kept, 1000);
+}
+
 TEST(SelectFastPath, IndexKeepsCoincidentAndZeroSizeExtents) {
     SmallIndexes small;
     const long served = EntBoxIndex::s_served;

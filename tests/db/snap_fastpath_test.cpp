@@ -363,4 +363,74 @@ TEST(SnapFastPath, PointerPathAndMembersAtTheToleranceEdgeAsThePlainSearch) {
     EXPECT_GE(zlsel::EntBoxIndex::s_served - served, snaps / 3);
 }
 
+
+// The bounds the index gives beside a snap's candidates, for its cursor only: each candidate's
+// hit distance and each of its feature and middle points lie no nearer than they tell, with
+// members whose curve, end, centre or position lies at the tolerance from the cursor, zero
+// lengths and radii, at sizes 1e-3 to 1e7 (also far from the origin).
+TEST(SnapFastPath, CandidatesBoundsHoldForTheirHitsAndPoints) {
+    Switches keep;
+    keep.aroundCursor(1, 1);
+    int checked = 0, bounded = 0, served = 0;
+    for (double s : {1e-3, 1.0, 1e3, 1e7}) {
+        for (double o : {0.0, 1e7}) {
+            SCOPED_TRACE(testing::Message() << "size " << s << " offset " << o);
+            CZlBase base(1);
+            CZlEntGrp* g = base.thisEntGrpRoot();
+            QRandomGenerator rng(quint32(53 + s));
+            const auto at = [&](double x, double y) { return tagDVT2D{o + x * s, o + y * s}; };
+            const double t = 0.5 * s;
+            const tagDVT2D q = at(30, 30);
+            for (int i = 0; i < 1500; ++i) {
+                // A tenth of them passing the tolerance's edge from q.
+                const tagDVT2D c = at(rng.generateDouble() * 60, rng.generateDouble() * 60);
+                const double r = (rng.bounded(8) == 0 ? 0.0 : rng.generateDouble() * 4.0) * s;
+                const double a0 = rng.generateDouble() * 6.283185307179586, a1 = a0 + 0.3 + rng.generateDouble() * 5;
+                const tagDVT2D u{std::cos(a0), std::sin(a0)}, edge{q.x + t * u.x, q.y + t * u.y};
+                const bool atEdge = rng.bounded(10) == 0;
+                switch (rng.bounded(5)) {
+                case 0: g->ckInc(line(atEdge ? edge : c, {c.x + r * u.x, c.y + r * u.y}), 1, 0, nullptr); break;
+                case 1: g->ckInc(circle(atEdge ? q : c, atEdge ? t : r), 1, 0, nullptr); break;
+                case 2: g->ckInc(arc(atEdge ? edge : c, r, a0, a1), 1, 0, nullptr); break;
+                case 3: g->ckInc(oval(c, r + s, 0.5 * (r + s), a0), 1, 0, nullptr); break;
+                default: g->ckInc(point(atEdge ? edge : c), 1, 0, nullptr); break;
+                }
+            }
+            _kPreSelect(&base, t, nullptr);
+            for (int step = 0; step < 40; ++step) {
+                const tagDVT2D p = step % 2 ? q : at(28 + rng.generateDouble() * 4, 28 + rng.generateDouble() * 4);
+                const _COSnapTolrStack scope(p);
+                const CKIntAr& cand = zlsnap::boxCandidates(g);
+                zlsnap::BoxLows lows;
+                // (the first snaps find no index; the second builds it)
+                if (!zlsnap::boxLows(g, p, lows)) continue;
+                ++served;
+                EXPECT_FALSE(zlsnap::boxLows(g, {p.x + t, p.y}, lows));
+                ASSERT_TRUE(zlsnap::boxLows(g, p, lows));
+                ASSERT_EQ(lows.n, cand.ckGetCn());
+                for (int k = 0; k < lows.n; ++k) {
+                    ASSERT_EQ(lows.at[k], cand[k]);
+                    CZlEnt* e = g->ckGetEntAt(lows.at[k]);
+                    const zlsel::EntBoxIndex::NearLow& low = lows.low[size_t(k)];
+                    SCOPED_TRACE(testing::Message() << "member " << lows.at[k] << " type " << e->ckType());
+                    const Hit h = hitOf(e, p);
+                    if (h.hit && low.curve >= 0.0) EXPECT_LE(low.curve * low.curve, h.d2);
+                    std::vector<tagDVT2D> pts(size_t(std::max(0, e->ckGetFeatureVts(nullptr))) + 8);
+                    const int nf = e->ckGetFeatureVts(pts.data());
+                    const int nm = e->ckGetMiddleVts(pts.data() + std::max(0, nf));
+                    for (int j = 0; j < std::max(0, nf) + std::max(0, nm) && low.centre >= 0.0; ++j)
+                        EXPECT_LE(low.centre * low.centre, zlsnap::dist2(p, pts[size_t(j)])) << "point " << j;
+                    ++checked;
+                    bounded += low.centre > 0.0;
+                }
+                if (HasFailure()) return;
+            }
+            _kPreSelect(nullptr, 0.0, nullptr);
+        }
+    }
+    EXPECT_GT(served, 8 * 36);
+    EXPECT_GT(checked, 5000);
+    EXPECT_GT(bounded, checked / 2);
+}
+
 } // namespace
