@@ -402,6 +402,12 @@ private:
     std::unique_ptr<CImageDC> beginClientDC();
     // Runs draw on a client device context (the surface set up for it), then shows the area
     // (for null, the rectangle the drawing changed) at once.
+    // Whether the current command's captured figure is drawn (else its capture steps need no
+    // device context).
+    static bool captureDraws(CZilDoc* doc);
+    // Runs step with the surface set up for the client area as drawOnClient sets it, without a
+    // device context.
+    void withoutClientDC(const std::function<void()>& step);
     // painterArea: where draw may paint through the DC's painter besides its primitives.
     void drawOnClient(const std::function<void(CDC* dc)>& draw, const QRegion* area = nullptr,
                       const QRect* painterArea = nullptr);

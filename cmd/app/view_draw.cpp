@@ -650,6 +650,7 @@ void CZilView::czDrawCapture(CKDC* dc) {
     CZilDoc* doc = GetDocument();
     if (!doc) return;
     if (dc) doc->czOnDrawCapture(dc);
+    else if (!captureDraws(doc)) withoutClientDC([&] { doc->czOnDrawCapture(&theKDC()); });
     else drawOnClient([&](CDC*) { doc->czOnDrawCapture(&theKDC()); });
 }
 
@@ -657,7 +658,24 @@ void CZilView::czDrawCaptureClear(CKDC* dc) {
     CZilDoc* doc = GetDocument();
     if (!doc) return;
     if (dc) doc->czOnDrawCaptureClear(dc);
+    else if (!captureDraws(doc)) withoutClientDC([&] { doc->czOnDrawCaptureClear(&theKDC()); });
     else drawOnClient([&](CDC*) { doc->czOnDrawCaptureClear(&theKDC()); });
+}
+
+bool CZilView::captureDraws(CZilDoc* doc) {
+    CKOperate* op = doc->ckGetOperate();
+    return !op || op->ckDrawsCapture();
+}
+
+void CZilView::withoutClientDC(const std::function<void()>& step) {
+    // The surface as a client device context leaves it, without the context.
+    ensureScreenImage();
+    const CRect client = ckGetClientRect();
+    CKDC& k = theKDC();
+    k.ckSetDCType(0);
+    k.kOnViewDraw(this, nullptr, client, client);
+    step();
+    k.m_pcDC = k.m_pcWndDC = nullptr;
 }
 
 void CZilView::ckDrawPaper(const tagDVT2D* corners, const tagDVT2D* corners2, int draw) {

@@ -132,3 +132,54 @@ TEST_F(OpBandSpans, ContentDrawnRoundTheTrackingIsCopiedOverWhole) {
     EXPECT_GT(CZilView::s_fullRestores, full);
     EXPECT_EQ(screen(), before);
 }
+
+namespace {
+
+// A command whose captured figure is nothing.
+class PlainCaptureOp : public BandOp {
+public:
+    void ckOnDrawCapture(CKDC& dc) override {
+        ++captures;
+        CKOperate::ckOnDrawCapture(dc);
+    }
+    BOOL ckDrawsCapture() override { return 0; }
+};
+
+} // namespace
+
+// A command without a captured figure goes through its capture steps as one with a figure does
+// (the state bit set and cleared, the surface left set up for the client area), the window
+// content untouched.
+TEST_F(OpBandSpans, CaptureStepsWithoutAFigureKeepTheirState) {
+    fillDrawing(20, 1.0, 7);
+    auto* plain = new PlainCaptureOp;
+    ASSERT_TRUE(plain->ckInitialize(doc.get(), doc.get(), doc->ckGetDBase(), 1100, 4, 0));
+    delete doc->m_pOperate;
+    doc->m_pOperate = op = plain;
+    op->m_pView = view;
+    op->ckSetOverlayMode(1);
+    const QImage before = screen();
+    const long keyBefore = view->ckGetScreenImage().cacheKey();
+    // The paint box of a partial repaint is what the surface holds until a capture step.
+    const CRect part(10, 10, 60, 60);
+    repaint(&part);
+    op->ckDrawCapture(nullptr);
+    EXPECT_EQ(plain->captures, 1);
+    EXPECT_TRUE(op->ckGetState() & OPST_CAPTURED);
+    const CKDC& k = view->theKDC();
+    CRect whole = view->ckGetClientRect();
+    whole.InflateRect(1, 1);
+    EXPECT_EQ(k.m_rcUpdate, whole);
+    EXPECT_EQ(k.thisDC(), nullptr);
+    op->ckClearCapture(nullptr);
+    EXPECT_EQ(plain->captures, 2);
+    EXPECT_FALSE(op->ckGetState() & OPST_CAPTURED);
+    settle();
+    EXPECT_EQ(screen(), before);
+    // No device context was made on the window content for the capture steps.
+    EXPECT_NE(view->ckGetScreenImage().cacheKey(), keyBefore); // the repaint drew on it
+    const long keyAfter = view->ckGetScreenImage().cacheKey();
+    op->ckDrawCapture(nullptr);
+    op->ckClearCapture(nullptr);
+    EXPECT_EQ(view->ckGetScreenImage().cacheKey(), keyAfter);
+}

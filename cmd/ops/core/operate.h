@@ -217,6 +217,9 @@ public:
     virtual tagDVT2D* ckGetStepBasePointPtr();
     virtual void ckDrawNavi(CKDC& dc);
     virtual void ckOnDrawCapture(CKDC& dc);
+    // 0 when ckOnDrawCapture draws nothing (the view then sets no device context up for it); a
+    // class answering 0 answers 1 again where it or a subclass draws a captured figure.
+    virtual BOOL ckDrawsCapture() { return 1; }
     virtual void ckOnDrawOpe(CKDC& dc);
     virtual BOOL ckGetOpeReg2D(CKDReg2D& region);
     virtual BOOL ckGetNaviReg2D(CKDReg2D& region);

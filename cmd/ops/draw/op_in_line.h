@@ -46,6 +46,7 @@ public:
     void ckOnInputTermpoint(int arg) override;
     BOOL ckIsEnableTermpoint() override;
     void ckOnDrawOpe(CKDC& dc) override;
+    BOOL ckDrawsCapture() override { return 0; }
     BOOL ckGetOpeReg2D(CKDReg2D& region) override;
     unsigned ckGetPmodeFlags() override;
     double ckGetNaviLength(double anglePitch) override;
