@@ -77,6 +77,8 @@ protected:
             {"lock 2", [](CorComboBox* c) { c->SetLockMode(2); c->SetLockState(TRUE, FALSE); },
              [](CorComboBox* c) { c->SetLockMode(0); }},
             {"lock 3", [](CorComboBox* c) { c->SetLockMode(3); }, [](CorComboBox* c) { c->SetLockMode(0); }},
+            {"transparent", [](CorComboBox* c) { c->SetTransparent(TRUE); },
+             [](CorComboBox* c) { c->SetTransparent(FALSE); }},
             {"read-only", [](CorComboBox* c) { c->GetEdit()->setReadOnly(true); },
              [](CorComboBox* c) { c->GetEdit()->setReadOnly(false); }},
             {"focus, all selected", [](CorComboBox* c) { c->GetEdit()->setFocus(); c->GetEdit()->selectAll(); },
