@@ -16,6 +16,8 @@
 #include <QHelpEvent>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMovie>
+#include <QPicture>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
@@ -91,15 +93,16 @@ void CorStatusPane::paintEvent(QPaintEvent* event) {
         Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
     const QRect inside = contentsRect();
     if (!inside.contains(event->rect()) || textFormat() != Qt::PlainText || (textInteractionFlags() & kSelecting) ||
-        buddy()) {
+        buddy() || !pixmap().isNull() || movie() || !picture().isNull()) {
         QLabel::paintEvent(event);
         return;
     }
-    // The label's own placing of plain text: its margin, and for a framed label without an
-    // indent half an x's width on the aligned sides.
+    // The label's own placing of plain text: tabs expanded, its margin, and for a framed label
+    // without an indent half an x's width on the aligned sides.
     const QString shown = text();
     const bool rtl = shown.isRightToLeft();
-    const int align = int(QStyle::visualAlignment(rtl ? Qt::RightToLeft : Qt::LeftToRight, alignment()));
+    const int align = int(QStyle::visualAlignment(rtl ? Qt::RightToLeft : Qt::LeftToRight, alignment())) |
+                      Qt::TextExpandTabs | (wordWrap() ? Qt::TextWordWrap : 0);
     QRect r = inside.adjusted(margin(), margin(), -margin(), -margin());
     int m = indent();
     if (m < 0 && frameWidth()) m = fontMetrics().horizontalAdvance(u'x') / 2 - margin();

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPixmap>
 #include <QScreen>
 #include <QTest>
 
@@ -41,24 +42,27 @@ TEST(StatusPaneTest, InsidePaintIsTheLabelsOwn) {
     QWidget host;
     host.resize(400, 40);
     const QString texts[] = {u"0"_s, u"-1.23457e+07"_s, u"123456"_s, u"0.001"_s, u" "_s, QString(),
-                             u"線: 始点を指示してください"_s, u"שלום 12"_s, u"a&b"_s, u"<b>x</b>"_s};
+                             u"線: 始点を指示してください"_s, u"שלום 12"_s, u"a&b"_s, u"<b>x</b>"_s, u"1\t2\t3"_s, u"long text that wraps in a narrow pane"_s};
     struct Look {
         bool border;
         Qt::Alignment align;
         int margin, indent;
-    } looks[] = {{true, Qt::AlignLeft | Qt::AlignVCenter, 0, -1},   {false, Qt::AlignLeft | Qt::AlignVCenter, 0, -1},
-                 {true, Qt::AlignRight | Qt::AlignVCenter, 0, -1},  {true, Qt::AlignHCenter | Qt::AlignTop, 1, -1},
-                 {true, Qt::AlignLeft | Qt::AlignBottom, 0, 4},     {false, Qt::AlignRight | Qt::AlignTop, 2, 3}};
+        bool wrap;
+    } looks[] = {{true, Qt::AlignLeft | Qt::AlignVCenter, 0, -1, false},  {false, Qt::AlignLeft | Qt::AlignVCenter, 0, -1, false},
+                 {true, Qt::AlignRight | Qt::AlignVCenter, 0, -1, false}, {true, Qt::AlignHCenter | Qt::AlignTop, 1, -1, false},
+                 {true, Qt::AlignLeft | Qt::AlignBottom, 0, 4, false},    {false, Qt::AlignRight | Qt::AlignTop, 2, 3, false},
+                 {true, Qt::AlignLeft | Qt::AlignTop, 0, -1, true}};
     for (const Look& look : looks) {
         auto* pane = new CorStatusPane(&host, look.border);
         auto* label = new QLabel(&host);
         label->setFrameStyle(pane->frameStyle());
         label->setTextFormat(Qt::PlainText);
         for (QLabel* w : {static_cast<QLabel*>(pane), label}) {
-            w->setGeometry(10, 5, 131, 22);
+            w->setGeometry(10, 5, 131, look.wrap ? 40 : 22);
             w->setAlignment(look.align);
             w->setMargin(look.margin);
             w->setIndent(look.indent);
+            w->setWordWrap(look.wrap);
         }
         for (bool enabled : {true, false}) {
             pane->setEnabled(enabled);
@@ -69,6 +73,12 @@ TEST(StatusPaneTest, InsidePaintIsTheLabelsOwn) {
                 expectPaintedAlike(pane, label, t + u" border %1 align %2 enabled %3"_s.arg(look.border).arg(int(look.align)).arg(enabled));
             }
         }
+        // A picture instead of a text.
+        QPixmap picture(12, 9);
+        picture.fill(QColor(10, 90, 200));
+        pane->setPixmap(picture);
+        label->setPixmap(picture);
+        expectPaintedAlike(pane, label, u"pixmap"_s);
         delete pane;
         delete label;
     }
