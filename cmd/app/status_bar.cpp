@@ -16,8 +16,6 @@
 #include <QHelpEvent>
 #include <QLayout>
 #include <QMainWindow>
-#include <QMovie>
-#include <QPicture>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
@@ -91,15 +89,17 @@ CorStatusPane::CorStatusPane(QWidget* parent, bool border) : QLabel(parent) {
 void CorStatusPane::paintEvent(QPaintEvent* event) {
     constexpr Qt::TextInteractionFlags kSelecting =
         Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
+    // A text replaces a picture or movie (and is replaced by one), so a pane showing a text
+    // shows nothing else.
+    const QString shown = text();
     const QRect inside = contentsRect();
-    if (!inside.contains(event->rect()) || textFormat() != Qt::PlainText || (textInteractionFlags() & kSelecting) ||
-        buddy() || !pixmap().isNull() || movie() || !picture().isNull()) {
+    if (shown.isEmpty() || !inside.contains(event->rect()) || textFormat() != Qt::PlainText ||
+        (textInteractionFlags() & kSelecting) || buddy()) {
         QLabel::paintEvent(event);
         return;
     }
     // The label's own placing of plain text: tabs expanded, its margin, and for a framed label
     // without an indent half an x's width on the aligned sides.
-    const QString shown = text();
     const bool rtl = shown.isRightToLeft();
     const int align = int(QStyle::visualAlignment(rtl ? Qt::RightToLeft : Qt::LeftToRight, alignment())) |
                       Qt::TextExpandTabs | (wordWrap() ? Qt::TextWordWrap : 0);

@@ -73,12 +73,18 @@ TEST(StatusPaneTest, InsidePaintIsTheLabelsOwn) {
                 expectPaintedAlike(pane, label, t + u" border %1 align %2 enabled %3"_s.arg(look.border).arg(int(look.align)).arg(enabled));
             }
         }
-        // A picture instead of a text.
+        // A picture instead of a text, and a text again.
         QPixmap picture(12, 9);
         picture.fill(QColor(10, 90, 200));
-        pane->setPixmap(picture);
-        label->setPixmap(picture);
-        expectPaintedAlike(pane, label, u"pixmap"_s);
+        for (const QString& t : {QString(), u"12.5"_s}) {
+            pane->setPixmap(picture);
+            label->setPixmap(picture);
+            if (!t.isNull()) {
+                pane->setText(t);
+                label->setText(t);
+            }
+            expectPaintedAlike(pane, label, u"pixmap then \"%1\""_s.arg(t));
+        }
         delete pane;
         delete label;
     }
