@@ -16,7 +16,10 @@
 #include <QHelpEvent>
 #include <QLayout>
 #include <QMainWindow>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionComboBox>
 #include <QToolTip>
 
@@ -81,6 +84,39 @@ CorStatusPane::CorStatusPane(QWidget* parent, bool border) : QLabel(parent) {
     setFrameStyle(border ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
     setText(QStringLiteral(" "));
     setTextFormat(Qt::PlainText);
+}
+
+void CorStatusPane::paintEvent(QPaintEvent* event) {
+    constexpr Qt::TextInteractionFlags kSelecting =
+        Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
+    // A text replaces a picture or movie (and is replaced by one), so a pane showing a text
+    // shows nothing else.
+    const QString shown = text();
+    const QRect inside = contentsRect();
+    if (shown.isEmpty() || !inside.contains(event->rect()) || textFormat() != Qt::PlainText ||
+        (textInteractionFlags() & kSelecting) || buddy()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // The label's own placing of plain text: tabs expanded, its margin, and for a framed label
+    // without an indent half an x's width on the aligned sides.
+    const bool rtl = shown.isRightToLeft();
+    const int align = int(QStyle::visualAlignment(rtl ? Qt::RightToLeft : Qt::LeftToRight, alignment())) |
+                      Qt::TextExpandTabs | (wordWrap() ? Qt::TextWordWrap : 0);
+    QRect r = inside.adjusted(margin(), margin(), -margin(), -margin());
+    int m = indent();
+    if (m < 0 && frameWidth()) m = fontMetrics().horizontalAdvance(u'x') / 2 - margin();
+    if (m > 0) {
+        if (align & Qt::AlignLeft) r.setLeft(r.left() + m);
+        if (align & Qt::AlignRight) r.setRight(r.right() - m);
+        if (align & Qt::AlignTop) r.setTop(r.top() + m);
+        if (align & Qt::AlignBottom) r.setBottom(r.bottom() - m);
+    }
+    QStyleOption opt;
+    opt.initFrom(this);
+    QPainter painter(this);
+    style()->drawItemText(&painter, r, align | (rtl ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight),
+                          opt.palette, isEnabled(), shown, foregroundRole());
 }
 
 std::vector<int> CorStatusPaneWidths::fit(int barWidth) const {

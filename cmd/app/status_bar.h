@@ -24,6 +24,11 @@ class QMainWindow;
 class CorStatusPane : public QLabel {
 public:
     CorStatusPane(QWidget* parent, bool border);
+
+protected:
+    // A new text repaints the inside alone: its text is drawn as the label draws it, without
+    // the frame around it.
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // The widths of the panes in a bar of the given width. Every pane keeps its own width while

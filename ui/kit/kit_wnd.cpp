@@ -258,7 +258,16 @@ QWidget* setMainWindow(QWidget* w) {
 CRect GetWindowRect(const QWidget* w) {
     if (!w) return CRect();
     if (w->isWindow()) return CRect::fromQRect(w->frameGeometry());
-    return CRect(CPoint::fromQPoint(w->mapToGlobal(QPoint(0, 0))), CSize::fromQSize(w->size()));
+    // The place within the window is summed here and the window maps it once, as mapToGlobal
+    // does it, unless a widget on the way has a window of its own or stands in a scene.
+    QPoint at(0, 0);
+    const QWidget* top = w;
+    for (; !top->isWindow(); top = top->parentWidget()) {
+        if (top->windowHandle() || top->graphicsProxyWidget())
+            return CRect(CPoint::fromQPoint(w->mapToGlobal(QPoint(0, 0))), CSize::fromQSize(w->size()));
+        at += top->geometry().topLeft();
+    }
+    return CRect(CPoint::fromQPoint(top->mapToGlobal(at)), CSize::fromQSize(w->size()));
 }
 
 CRect desktopRect(const QWidget* w) {

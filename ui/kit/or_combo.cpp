@@ -151,7 +151,11 @@ bool CorComboEdit::event(QEvent* e) {
             return true;
         }
     }
-    return CorEdit::event(e);
+    const bool done = CorEdit::event(e);
+    // The polish clears the attribute; it is set again as the combo has it.
+    if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_OpaquePaintEvent, m_pCombo->IsFlatFaceEnabled() != FALSE);
+    return done;
 }
 
 void CorComboEdit::mousePressEvent(QMouseEvent* e) {
@@ -558,6 +562,9 @@ void CorComboBox::markOpaque() {
     // (the bar, the frame) is not painted again when its edit part changes. The style's polish
     // clears the attribute, so it is set again after each.
     setAttribute(Qt::WA_OpaquePaintEvent, IsFlatFaceEnabled() != FALSE);
+    // The edit part without its frame fills its field in the base colour of its state, so a
+    // new text repaints the edit alone, not the face around it.
+    if (QLineEdit* edit = lineEdit()) edit->setAttribute(Qt::WA_OpaquePaintEvent, IsFlatFaceEnabled() != FALSE);
 }
 
 bool CorComboBox::event(QEvent* e) {
