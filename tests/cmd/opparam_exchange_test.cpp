@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
 
@@ -342,6 +343,29 @@ TEST_F(OpExchangeTest, RangeRefusalsAndTheirTexts) {
     EXPECT_FALSE(ckExLength(op, 1, 149, l));
     EXPECT_EQ(l, 9.0);
     EXPECT_EQ(takeMessage(), QStringLiteral("長さ入力: \n  入力範囲： 1 ≦ 入力値 ≦ 50"));
+}
+
+// A control's range goes with it: a control made in its place has none.
+TEST(BarRanges, GoWithTheirControl) {
+    auto* a = new QLineEdit;
+    const void* at = a;
+    double lo = 0.0, hi = 0.0;
+    EXPECT_FALSE(ckbar::range(a, &lo, &hi));
+    ckbar::setRange(a, 1.0, 2.0);
+    ckbar::setRange(a, -3.0, 4.5);
+    EXPECT_TRUE(ckbar::range(a, &lo, &hi));
+    EXPECT_EQ(lo, -3.0);
+    EXPECT_EQ(hi, 4.5);
+    delete a;
+    for (int i = 0; i < 16; ++i) {
+        auto* b = new QLineEdit;
+        const bool same = static_cast<const void*>(b) == at;
+        EXPECT_FALSE(ckbar::range(b, &lo, &hi));
+        EXPECT_EQ(lo, 0.0);
+        EXPECT_EQ(hi, 0.0);
+        delete b;
+        if (same) break;
+    }
 }
 
 TEST_F(OpExchangeTest, WritingKeepsWhatTheUserJustTyped) {

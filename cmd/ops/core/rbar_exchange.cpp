@@ -39,6 +39,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -53,8 +56,11 @@ CKRBarExchange::ContainerSource g_containerSource = nullptr;
 double g_polarLength = 0.0;
 double g_polarAngle = 0.0;
 
-const char* const kRangeMin = "tvanBarMin";
-const char* const kRangeMax = "tvanBarMax";
+// The ranges set on bar controls, by control (the GUI thread's): a control's entry goes with it.
+std::unordered_map<const QWidget*, std::pair<double, double>>& barRanges() {
+    static std::unordered_map<const QWidget*, std::pair<double, double>> ranges;
+    return ranges;
+}
 
 struct Refusal {
     const char16_t* title;
@@ -169,9 +175,11 @@ void setModified(QWidget* w, bool on) {
 }
 
 bool range(QWidget* w, double* minimum, double* maximum) {
-    const QVariant lo = w ? w->property(kRangeMin) : QVariant();
-    const QVariant hi = w ? w->property(kRangeMax) : QVariant();
-    const double a = lo.isValid() ? lo.toDouble() : 0.0, b = hi.isValid() ? hi.toDouble() : 0.0;
+    double a = 0.0, b = 0.0;
+    if (w) {
+        const auto& ranges = barRanges();
+        if (const auto it = ranges.find(w); it != ranges.end()) std::tie(a, b) = it->second;
+    }
     if (minimum) *minimum = a;
     if (maximum) *maximum = b;
     return a < b;
@@ -179,8 +187,10 @@ bool range(QWidget* w, double* minimum, double* maximum) {
 
 void setRange(QWidget* w, double minimum, double maximum) {
     if (!w) return;
-    w->setProperty(kRangeMin, minimum);
-    w->setProperty(kRangeMax, maximum);
+    auto& ranges = barRanges();
+    const auto [it, added] = ranges.insert_or_assign(w, std::make_pair(minimum, maximum));
+    (void)it;
+    if (added) QObject::connect(w, &QObject::destroyed, [w] { barRanges().erase(w); });
 }
 
 bool isLocked(QWidget* w) {
