@@ -59,17 +59,30 @@ public:
         const double k = ay != by ? (bx - ax) / (by - ay) : 0.0;
         const double xlo = std::min(ax, bx), xhi = std::max(ax, bx);
         const double left = c.left() - 2.0, right = c.right() + 2.0;
-        for (int y = top; y <= bottom; ++y) {
-            double xa = xlo, xb = xhi;
-            if (ay != by) {
-                const double ya = std::clamp(double(y - m1), ylo, yhi), yb = std::clamp(double(y + m1), ylo, yhi);
-                const double pa = ax + (ya - ay) * k, pb = ax + (yb - ay) * k;
-                xa = std::min(pa, pb);
-                xb = std::max(pa, pb);
-            }
+        const auto put = [&](int y, double xa, double xb) {
             xa = std::clamp(xa, left, right);
             xb = std::clamp(xb, left, right);
             add(y, std::max(int(xa) - 1 - m1, c.left()), std::min(int(xb) + 1 + m1, c.right()));
+        };
+        if (ay == by) {
+            for (int y = top; y <= bottom; ++y) put(y, xlo, xhi);
+            return;
+        }
+        // Rows whose whole neighbourhood lies along the segment step x by k; the rest are cut
+        // to the segment's ends.
+        const int inTop = int(std::max(std::ceil(ylo) + m1, double(top)));
+        const int inBottom = int(std::min(std::floor(yhi) - m1, double(bottom)));
+        for (int y = top; y <= bottom; ++y) {
+            if (y == inTop && inTop <= inBottom) {
+                for (; y <= inBottom; ++y) {
+                    const double pa = ax + (y - m1 - ay) * k, pb = ax + (y + m1 - ay) * k;
+                    put(y, std::min(pa, pb), std::max(pa, pb));
+                }
+                if (y > bottom) break;
+            }
+            const double ya = std::clamp(double(y - m1), ylo, yhi), yb = std::clamp(double(y + m1), ylo, yhi);
+            const double pa = ax + (ya - ay) * k, pb = ax + (yb - ay) * k;
+            put(y, std::min(pa, pb), std::max(pa, pb));
         }
     }
     // Takes out what the rectangle covers of each row; a row the rectangle cuts in two keeps

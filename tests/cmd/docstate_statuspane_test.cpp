@@ -100,7 +100,9 @@ TEST_F(StatusPaneBarTest, NewTextsLeaveTheWindowAsAWholePaint) {
     QWidget* window = bar->window();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QCoreApplication::processEvents();
+    // The window's first paints (late on a loaded machine) are over before counting starts.
+    _ckDispXY(0.0, 0.0, nullptr, bar);
+    for (int k = 0; k < 5; ++k) QTest::qWait(10);
     struct PaintCounter : QObject {
         bool eventFilter(QObject* o, QEvent* e) override {
             if (e->type() == QEvent::Paint) ++count[o];
