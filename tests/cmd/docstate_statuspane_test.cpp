@@ -100,9 +100,6 @@ TEST_F(StatusPaneBarTest, NewTextsLeaveTheWindowAsAWholePaint) {
     QWidget* window = bar->window();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    // The window's first paints (late on a loaded machine) are over before counting starts.
-    _ckDispXY(0.0, 0.0, nullptr, bar);
-    for (int k = 0; k < 5; ++k) QTest::qWait(10);
     struct PaintCounter : QObject {
         bool eventFilter(QObject* o, QEvent* e) override {
             if (e->type() == QEvent::Paint) ++count[o];
@@ -113,6 +110,16 @@ TEST_F(StatusPaneBarTest, NewTextsLeaveTheWindowAsAWholePaint) {
     QList<QWidget*> watched = bar->findChildren<QWidget*>();
     watched.push_back(bar);
     for (QWidget* w : watched) w->installEventFilter(&counter);
+    // A layout of the bar repaints its controls 100 ms later (the first one comes with the
+    // window): counting starts once the bar has painted nothing for a while.
+    const auto quiet = [&] {
+        for (int n = 0; n < 40; ++n) {
+            counter.count.clear();
+            QTest::qWait(150);
+            if (counter.count.empty()) return;
+        }
+    };
+    quiet();
     std::mt19937 rng(5);
     for (double scale : {1e-3, 1.0, 1e7}) {
         for (int i = 0; i < 20; ++i) {
@@ -131,7 +138,7 @@ TEST_F(StatusPaneBarTest, NewTextsLeaveTheWindowAsAWholePaint) {
             EXPECT_LE(panes, 2) << i;
         }
         _ckDispMsg(u"点を指示"_s + QString(int(rng() % 30), u'国'), bar);
-        QCoreApplication::processEvents();
+        quiet();
     }
     for (QWidget* w : watched) w->removeEventFilter(&counter);
     const QImage shown = bar->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
