@@ -405,6 +405,8 @@ private:
     // Whether the current command's captured figure is drawn (else its capture steps need no
     // device context).
     static bool captureDraws(CZilDoc* doc);
+    // Sets the drawing surface up for the whole client area on dc (none: no context).
+    void setUpClientSurface(CDC* dc);
     // Runs step with the surface set up for the client area as drawOnClient sets it, without a
     // device context.
     void withoutClientDC(const std::function<void()>& step);

@@ -214,10 +214,15 @@ std::unique_ptr<CImageDC> CZilView::beginClientDC() {
     const CRect client = ckGetClientRect();
     OnPrepareDC(dc.get());
     dc->painter().setClipRect(qRectOf(client));
+    setUpClientSurface(dc.get());
+    return dc;
+}
+
+void CZilView::setUpClientSurface(CDC* dc) {
+    const CRect client = ckGetClientRect();
     CKDC& k = theKDC();
     k.ckSetDCType(0);
-    k.kOnViewDraw(this, dc.get(), client, client);
-    return dc;
+    k.kOnViewDraw(this, dc, client, client);
 }
 
 void CZilView::drawOnClient(const std::function<void(CDC* dc)>& draw, const QRegion* area, const QRect* painterArea) {
@@ -670,12 +675,9 @@ bool CZilView::captureDraws(CZilDoc* doc) {
 void CZilView::withoutClientDC(const std::function<void()>& step) {
     // The surface as a client device context leaves it, without the context.
     ensureScreenImage();
-    const CRect client = ckGetClientRect();
-    CKDC& k = theKDC();
-    k.ckSetDCType(0);
-    k.kOnViewDraw(this, nullptr, client, client);
+    setUpClientSurface(nullptr);
     step();
-    k.m_pcDC = k.m_pcWndDC = nullptr;
+    theKDC().m_pcDC = theKDC().m_pcWndDC = nullptr;
 }
 
 void CZilView::ckDrawPaper(const tagDVT2D* corners, const tagDVT2D* corners2, int draw) {

@@ -340,7 +340,8 @@ Tokenizer::Next Tokenizer::next(Token& t) {
     return m_binary ? nextBinary(t) : nextAscii(t);
 }
 
-// As nextAscii (the pipe's worker takes its groups through this).
+// The next group of an ASCII stream, handed to out by its type (real, integer, handle with its
+// value and text, text).
 template <class Out>
 Tokenizer::Next Tokenizer::nextAsciiTo(Out& out) {
     std::string_view line;
@@ -375,35 +376,40 @@ Tokenizer::Next Tokenizer::nextAsciiTo(Out& out) {
     return Next::Token;
 }
 
+namespace {
+
+// The groups of nextAsciiTo as tokens.
+struct TokenOut {
+    Token& t;
+    void set(int code, ItemType type) {
+        t.code = code;
+        t.type = type;
+        t.binaryChunk = false;
+    }
+    void real(int code, double v) {
+        set(code, ItemType::Real);
+        t.real = v;
+    }
+    void integer(int code, int64_t v) {
+        set(code, ItemType::Int);
+        t.integer = v;
+    }
+    void handle(int code, int64_t v, std::string_view text) {
+        set(code, ItemType::Handle);
+        t.integer = v;
+        t.text = text;
+    }
+    void text(int code, std::string_view text) {
+        set(code, ItemType::Text);
+        t.text = text;
+    }
+};
+
+} // namespace
+
 Tokenizer::Next Tokenizer::nextAscii(Token& t) {
-    std::string_view line;
-    bool atEnd = false;
-    if (!readLine(line, atEnd)) return atEnd ? Next::End : fail("line too long");
-    int64_t code = 0;
-    if (!parseInt(line, &code) || code < 0 || code > kMaxCode) return fail("bad group code");
-    if (!readLine(line, atEnd)) return fail(atEnd ? "data cut after a group code" : "line too long");
-    t.code = int(code);
-    t.type = itemTypeOf(t.code);
-    t.binaryChunk = false;
-    switch (t.type) {
-    case ItemType::Real:
-        if (!parseReal(line, &t.real)) return fail("bad real value");
-        break;
-    case ItemType::Int:
-        if (!parseInt(line, &t.integer)) return fail("bad integer value");
-        break;
-    case ItemType::Handle: {
-        uint64_t h = 0;
-        // A handle that is not hexadecimal is kept as none.
-        t.integer = parseHex(line, &h) ? int64_t(h) : 0;
-        t.text = line;
-        break;
-    }
-    case ItemType::Text:
-        t.text = line;
-        break;
-    }
-    return Next::Token;
+    TokenOut out{t};
+    return nextAsciiTo(out);
 }
 
 Tokenizer::Next Tokenizer::nextBinary(Token& t) {
