@@ -13,7 +13,8 @@
 // often a step asked the window system where the pointer is (pointer_asks, mean; on X11 each
 // is a round trip to the server) and how many passes of idle updates it served (idle_passes,
 // mean), and per step how many paints of the view copied the picture back only where the
-// screen differed from it (span_paints) or over their whole area (full_paints).
+// screen differed from it (span_paints) or over their whole area (full_paints), and how many
+// put on the window only the rows they changed (part_shows).
 //
 // Each step has a floor measured the same way, by the same input: a bare QPainter loop drawing
 // the same entities onto a top-level widget of the view's client size, as the program paints
@@ -634,7 +635,7 @@ void timedCpu(benchmark::State& state, Prepare prepare, Step step, const char* f
     std::vector<double> cpu, wall;
     int missed = 0;
     unsigned long asks = 0, passes = 0;
-    const long spans0 = CZilView::s_spanRestores, full0 = CZilView::s_fullRestores;
+    const long spans0 = CZilView::s_spanRestores, full0 = CZilView::s_fullRestores, parts0 = CZilView::s_partShows;
     Activity& activity = *g_session->activity;
     for (auto _ : state) {
         prepare();
@@ -670,6 +671,8 @@ void timedCpu(benchmark::State& state, Prepare prepare, Step step, const char* f
     // and those that copied their whole area.
     state.counters["span_paints"] = double(CZilView::s_spanRestores - spans0) / double(cpu.size());
     state.counters["full_paints"] = double(CZilView::s_fullRestores - full0) / double(cpu.size());
+    // Paints that put on the window only the rows they changed.
+    state.counters["part_shows"] = double(CZilView::s_partShows - parts0) / double(cpu.size());
     if (missed) state.counters["missed"] = missed;
     if (floor) g_floors[floorKey(floor, state)] = median;
     if (of) {

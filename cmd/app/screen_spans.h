@@ -100,6 +100,47 @@ public:
     void subtract(const QRegion& area) {
         for (const QRect& r : area) subtract(r);
     }
+    // Rows top..bottom of other widened into these rows.
+    void addRows(const ScreenSpans& other, int top, int bottom) {
+        top = std::max(top, 0);
+        bottom = std::min({bottom, m_h - 1, other.m_h - 1});
+        for (int y = top; y <= bottom; ++y) {
+            const Row& o = other.m_rows[size_t(y)];
+            if (o.x0 <= o.x1) add(y, o.x0, o.x1);
+        }
+    }
+    // Empties rows top..bottom.
+    void clearRows(int top, int bottom) {
+        top = std::max(top, 0);
+        bottom = std::min(bottom, m_h - 1);
+        for (int y = top; y <= bottom; ++y) m_rows[size_t(y)] = Row{};
+    }
+    // Rectangles holding every pixel of rows top..bottom, about maxRects of them: runs of
+    // rows joined into one rectangle each, rows without pixels left out.
+    QRegion strips(int top, int bottom, int maxRects) const {
+        top = std::max(top, 0);
+        bottom = std::min(bottom, m_h - 1);
+        QRegion out;
+        if (top > bottom) return out;
+        const int rows = std::max(1, (bottom - top + 1 + std::max(maxRects, 1) - 1) / std::max(maxRects, 1));
+        std::vector<QRect> rects;
+        QRect cur;
+        for (int y = top; y <= bottom; ++y) {
+            const Row& r = m_rows[size_t(y)];
+            if (r.x0 > r.x1) continue;
+            const QRect row(r.x0, y, r.x1 - r.x0 + 1, 1);
+            if (!cur.isNull() && cur.height() < rows && cur.bottom() + 1 == y) {
+                cur = cur.united(row);
+                continue;
+            }
+            if (!cur.isNull()) rects.push_back(cur);
+            cur = row;
+        }
+        if (!cur.isNull()) rects.push_back(cur);
+        // One rectangle a band: sorted by rows, apart.
+        out.setRects(rects.data(), int(rects.size()));
+        return out;
+    }
 
 private:
     // Empty: x0 > x1 (so that widening an empty row takes the new span).

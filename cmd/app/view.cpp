@@ -48,9 +48,13 @@ CZilView::CZilView() : CKWnd(this) {
     setMinimumSize(16, 16);
     ckCreateScrollBars();
     buildCmdMap();
+    ckTrackLive(this, true);
 }
 
-CZilView::~CZilView() { ckSetWindow(nullptr); }
+CZilView::~CZilView() {
+    ckTrackLive(this, false);
+    ckSetWindow(nullptr);
+}
 
 CZilDoc* CZilView::GetDocument() const { return dynamic_cast<CZilDoc*>(CZilViewBase::GetDocument()); }
 

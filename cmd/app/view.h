@@ -137,6 +137,8 @@ public:
     const QImage& ckGetScreenImage() const { return m_imgScreen; }
     // Tests: while set, every paint copies its whole area from the picture.
     static bool s_fullRestore;
+    // Paints that put on the window only the rows they changed (for benchmarks).
+    static long s_partShows;
     // Paints that copied from the picture only where the screen image may differ from it, and
     // those that copied their whole area (for benchmarks).
     static long s_spanRestores, s_fullRestores;
@@ -437,6 +439,22 @@ private:
     // picture as they were (cache keys) when it was last brought up to date.
     zlview::ScreenSpans m_screenOff;
     bool m_bScreenOffKnown = false;
+    // The rows the paint in progress changed of the screen image (old and new spans off the
+    // picture), while m_bPaintChangesKnown; m_rgnPaintChanged holds them.
+    zlview::ScreenSpans m_paintChanged;
+    bool m_bPaintChangesKnown = false;
+    QRegion m_rgnPaintChanged;
+    // The window's backing store as the view's last paint into it found it (its image, the
+    // view's place and size in it, the widget changes counted then). It holds the screen
+    // image over the client area wherever no other widget shows, except in m_rgnStoreStale.
+    qint64 m_storeSerial = -1;
+    QRect m_storePlace;
+    quint64 m_storeLayout = 0;
+    QRegion m_rgnStoreStale;
+    // Whether a widget of the window other than the view's own lies over its client area.
+    bool ckIsOverlaid() const;
+    // Keeps the list of views whose neighbours' changes are counted.
+    static void ckTrackLive(CZilView* view, bool live);
     qint64 m_screenKey = 0, m_pictureKey = 0;
     CKCmdMap m_cmdMap;
 

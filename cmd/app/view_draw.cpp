@@ -11,8 +11,13 @@
 #include "db/draw/painter_dc.h"
 #include "db/draw/sel_prints.h"
 
+#include <QApplication>
+#include <QBackingStore>
+#include <QMoveEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <cstring>
@@ -24,6 +29,72 @@ namespace {
 QColor qColorOf(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 QRect qRectOf(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+// ---- what the window's backing store holds ----
+
+// Counts the changes of widgets (shown, hidden, moved, resized, restacked, moved to another
+// parent) that met a view: such a widget may have been painted over the view or uncovered it.
+quint64 s_layoutStamp = 0;
+
+std::vector<const QWidget*>& liveViews() {
+    static std::vector<const QWidget*> views;
+    return views;
+}
+
+QRect placeInWindow(const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
+
+class LayoutWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::ZOrderChange:
+        case QEvent::ParentChange:
+        case QEvent::ParentAboutToChange:
+            break;
+        default:
+            return false;
+        }
+        if (!o->isWidgetType()) return false;
+        const auto* w = static_cast<const QWidget*>(o);
+        // A window of its own has a backing store of its own.
+        if (w->isWindow() && !liveViewIn(w)) return false;
+        const QWidget* window = w->window();
+        QRect r = placeInWindow(w);
+        if (e->type() == QEvent::Move) {
+            const auto* m = static_cast<const QMoveEvent*>(e);
+            r |= r.translated(m->oldPos() - m->pos());
+        } else if (e->type() == QEvent::Resize) {
+            r |= QRect(r.topLeft(), static_cast<const QResizeEvent*>(e)->oldSize());
+        }
+        for (const QWidget* v : liveViews())
+            if (v == w || (v->window() == window && placeInWindow(v).intersects(r))) {
+                ++s_layoutStamp;
+                break;
+            }
+        return false;
+    }
+
+private:
+    static bool liveViewIn(const QWidget* window) {
+        for (const QWidget* v : liveViews())
+            if (v == window) return true;
+        return false;
+    }
+};
+
+// The serial of the image a painter paints into when it is the window's backing store, else -1.
+qint64 storeSerial(QPainter& p, QWidget* w) {
+    QBackingStore* store = w->backingStore();
+    QPaintEngine* engine = p.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!store || !device || device != store->paintDevice() || device->devType() != QInternal::Image) return -1;
+    return static_cast<const QImage*>(device)->cacheKey() >> 32;
+}
 
 // Half the side of the guide's square and of the square restored around a moved current point.
 constexpr int kGuideHalf = 104;
@@ -183,6 +254,47 @@ void scrollImage(QImage& image, const QRect& r, int dx, int dy) {
 // ---- the screen image ----
 
 bool CZilView::s_fullRestore = false;
+long CZilView::s_partShows = 0;
+
+void CZilView::ckTrackLive(CZilView* view, bool live) {
+    static LayoutWatch* watch = nullptr;
+    auto& views = liveViews();
+    if (live) {
+        if (!watch && qApp) {
+            watch = new LayoutWatch(qApp);
+            qApp->installEventFilter(watch);
+        }
+        views.push_back(view);
+    } else {
+        views.erase(std::remove(views.begin(), views.end(), view), views.end());
+    }
+}
+
+bool CZilView::ckIsOverlaid() const {
+    const QRect client = qRectOf(ckGetClientRect());
+    for (const QObject* o : children()) {
+        if (!o->isWidgetType()) continue;
+        const auto* c = static_cast<const QWidget*>(o);
+        if (!c->isWindow() && c->isVisible() && c->geometry().intersects(client)) return true;
+    }
+    // Siblings stacked above the view or one of its parents.
+    for (const QWidget* w = this; w && !w->isWindow(); w = w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        if (!parent) break;
+        const QRect place = w->geometry();
+        bool above = false;
+        for (const QObject* o : parent->children()) {
+            if (o == w) {
+                above = true;
+                continue;
+            }
+            if (!above || !o->isWidgetType()) continue;
+            const auto* s = static_cast<const QWidget*>(o);
+            if (!s->isWindow() && s->isVisible() && s->geometry().intersects(place)) return true;
+        }
+    }
+    return false;
+}
 long CZilView::s_spanRestores = 0;
 long CZilView::s_fullRestores = 0;
 
@@ -202,6 +314,7 @@ void CZilView::ensureScreenImage() {
 
 void CZilView::showScreen(const QRegion& area) {
     m_rgnLastShown = area;
+    if (!area.isEmpty() && !isVisible()) m_rgnStoreStale += area;
     if (area.isEmpty() || !isVisible()) return;
     m_bBlitOnly = 1;
     repaint(area);
@@ -276,9 +389,33 @@ void CZilView::paintEvent(QPaintEvent* event) {
     // A paint that only shows what direct drawing put on the window composes no more than
     // what is still invalid.
     if (m_bBlitOnly && sized) area &= m_rgnInvalid;
+    m_bPaintChangesKnown = false;
     if (!area.isEmpty()) OnDraw(area);
+    const QRegion asked = event->region() & qRectOf(client);
+    QRegion copy = asked;
     QPainter p(this);
-    for (const QRect& r : event->region() & qRectOf(client)) p.drawImage(r.topLeft(), m_imgScreen, r);
+    // Into the window's backing store only the rows the paint changed go, where the store holds
+    // the screen image already: the same store, the view in the same place, no widget over it
+    // or changed near it since, nothing else painted under it (the view is opaque).
+    const qint64 serial = storeSerial(p, this);
+    if (serial >= 0) {
+        const QRect place = placeInWindow(this);
+        if (serial != m_storeSerial || place != m_storePlace) m_rgnStoreStale = qRectOf(client);
+        const bool part = m_bPaintChangesKnown && sized && m_storeLayout == s_layoutStamp &&
+                          !window()->testAttribute(Qt::WA_TranslucentBackground) && !ckIsOverlaid();
+        if (part) {
+            copy = (asked - area) + (m_rgnPaintChanged & area) + (m_rgnStoreStale & asked);
+            ++s_partShows;
+        }
+        m_rgnStoreStale -= asked;
+        m_storeSerial = serial;
+        m_storePlace = place;
+        m_storeLayout = s_layoutStamp;
+    } else if (!area.isEmpty()) {
+        // Painted elsewhere (a grab): the store does not show what changed.
+        m_rgnStoreStale += area;
+    }
+    for (const QRect& r : copy) p.drawImage(r.topLeft(), m_imgScreen, r);
     // The corner between the scroll bars.
     for (const QRect& r : event->region() - qRectOf(client)) p.fillRect(r, palette().window());
 }
@@ -303,7 +440,7 @@ void CZilView::OnDraw(const QRegion& paintArea) {
     const QRect bounds = area.boundingRect();
     // track: the paint brings m_screenOff up to date (it held before, or the paint covers the
     // whole screen); what the paint draws over the picture is recorded into it.
-    bool track = false, followed = false;
+    bool track = false, followed = false, changesKnown = false;
     {
         CSpanImageDC screen(&m_imgScreen);
         OnPrepareDC(&screen);
@@ -320,6 +457,11 @@ void CZilView::OnDraw(const QRegion& paintArea) {
             const bool spans = offKnown && !rendered && !s_fullRestore && image.size() == m_imgScreen.size() &&
                                image.format() == m_imgScreen.format() && m_imgScreen.depth() == 32;
             if (spans) {
+                if (m_paintChanged.width() != m_imgScreen.width() || m_paintChanged.height() != m_imgScreen.height())
+                    m_paintChanged.reset(m_imgScreen.width(), m_imgScreen.height());
+                m_paintChanged.clearRows(bounds.top(), bounds.bottom());
+                m_paintChanged.addRows(m_screenOff, bounds.top(), bounds.bottom());
+                changesKnown = true;
                 copySpans(m_imgScreen, image, area, m_screenOff);
                 ++s_spanRestores;
             } else {
@@ -373,6 +515,11 @@ void CZilView::OnDraw(const QRegion& paintArea) {
     }
     // Drawing that bypassed the primitives may have reached past the area.
     m_bScreenOffKnown = track && followed && k.m_pcBitmap;
+    m_bPaintChangesKnown = changesKnown && m_bScreenOffKnown;
+    if (m_bPaintChangesKnown) {
+        m_paintChanged.addRows(m_screenOff, bounds.top(), bounds.bottom());
+        m_rgnPaintChanged = m_paintChanged.strips(bounds.top(), bounds.bottom(), 12);
+    }
     if (m_bScreenOffKnown) {
         m_screenKey = m_imgScreen.cacheKey();
         m_pictureKey = k.m_pcBitmap->image().cacheKey();
@@ -490,6 +637,8 @@ void CZilView::ScrollWindow(int dx, int dy, const CRect* scroll, const CRect* cl
     // The window: its content and what waits to be painted move along; the uncovered strips
     // are painted.
     scrollImage(m_imgScreen, r, dx, dy);
+    // Whether the window's store scrolls along is the window system's affair.
+    m_rgnStoreStale += r;
     const QRegion moved = (m_rgnInvalid & r).translated(dx, dy) & r;
     m_rgnInvalid = (m_rgnInvalid - r) + moved + (QRegion(r) - r.translated(dx, dy));
     if (isVisible()) QWidget::scroll(dx, dy, r);

@@ -5,7 +5,11 @@
 
 #include "db/draw/painter_dc.h"
 
+#include <QScreen>
+#include <QWidget>
+
 #include <cmath>
+#include <functional>
 
 using namespace opbandtest;
 
@@ -24,8 +28,10 @@ protected:
     // A run of random steps from a fresh drawing: the command's figure moved as a pointer move
     // moves it (the old and the new figure's regions repainted together), now and then
     // captured and released, the current point moved, a part of the window or all of it
-    // repainted. The window content after each step.
-    std::vector<QImage> run(double s, unsigned seed, int penWidth) {
+    // repainted. The window content after each step; after each step also runs after (step
+    // number, random numbers), when given.
+    std::vector<QImage> run(double s, unsigned seed, int penWidth,
+                            const std::function<void(int, std::mt19937&)>& after = {}) {
         std::vector<QImage> shots;
         CZlBase* base = doc->ckGetDBase();
         doc->thisEntGrp()->ckEmpty();
@@ -68,6 +74,7 @@ protected:
             }
             settle();
             shots.push_back(screen());
+            if (after) after(i, g);
         }
         if (captured) op->ckClearCapture(nullptr);
         op->ckEraseRubber();
@@ -100,6 +107,71 @@ TEST_F(OpBandSpans, PaintsShowWhatWholeCopiesShow) {
             }
             if (s == 1.0 && pen == 9) keepImage(spans[spans.size() / 2], "opband_spans_wide_pen.png");
         }
+    }
+}
+
+namespace {
+
+// The view's client area as its window's backing store holds it (what the window system is
+// given), beside the screen image: the first pixel they differ at outside skip, or none.
+QRect storeDiffers(CZilView* view, const QRect& skip) {
+    const CRect c = view->ckGetClientRect();
+    const QImage store =
+        view->screen()->grabWindow(view->winId(), 0, 0, c.Width(), c.Height()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage screen = view->ckGetScreenImage().copy(0, 0, c.Width(), c.Height());
+    if (store.size() != screen.size()) return QRect(0, 0, 1, 1);
+    QRect r;
+    for (int y = 0; y < store.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(store.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+        for (int x = 0; x < store.width(); ++x)
+            if ((p[x] & 0xFFFFFF) != (q[x] & 0xFFFFFF) && !skip.contains(x, y)) r |= QRect(x, y, 1, 1);
+    }
+    return r;
+}
+
+} // namespace
+
+// Paints that put on the window only the rows they changed leave it showing the screen image
+// after every step, while other widgets cover parts of the view, show up and go away, the
+// figure moves under a pending repaint that a grab of the view paints first.
+TEST_F(OpBandSpans, TheWindowShowsTheScreenImageAfterEveryPaint) {
+    auto* cover = new QWidget(view);
+    cover->setAutoFillBackground(true);
+    QPalette pal = cover->palette();
+    pal.setColor(QPalette::Window, Qt::magenta);
+    cover->setPalette(pal);
+    cover->hide();
+    std::uniform_int_distribution<int> at(0, 300), size(5, 120), what(0, 9);
+    for (const double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(testing::Message() << "scale " << s);
+        const long parts = CZilView::s_partShows;
+        run(s, unsigned(70 + std::lround(std::log10(s))), 0, [&](int i, std::mt19937& g) {
+            switch (what(g)) {
+            case 0: // a widget shown over the view, or moved on it
+                cover->setGeometry(at(g), at(g), size(g), size(g));
+                cover->show();
+                break;
+            case 1:
+                cover->hide();
+                break;
+            case 2: { // the figure moved, the whole window waiting for its paint, a grab first
+                op->b = {at(g) * s, at(g) * s};
+                view->ckInvalidateRect(nullptr, 0);
+                (void)view->grab();
+                break;
+            }
+            default:
+                break;
+            }
+            settle();
+            const QRect differs = storeDiffers(view, cover->isVisible() ? cover->geometry() : QRect());
+            ASSERT_TRUE(differs.isEmpty()) << "step " << i << ": differs over " << differs.width() << " x "
+                                           << differs.height() << " at " << differs.x() << ", " << differs.y();
+        });
+        cover->hide();
+        // Most paints took the short way.
+        EXPECT_GT(CZilView::s_partShows - parts, 20);
     }
 }
 
