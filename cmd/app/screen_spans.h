@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace zlview {
@@ -100,44 +101,47 @@ public:
     void subtract(const QRegion& area) {
         for (const QRect& r : area) subtract(r);
     }
-    // Rows top..bottom of other widened into these rows.
-    void addRows(const ScreenSpans& other, int top, int bottom) {
-        top = std::max(top, 0);
-        bottom = std::min({bottom, m_h - 1, other.m_h - 1});
-        for (int y = top; y <= bottom; ++y) {
-            const Row& o = other.m_rows[size_t(y)];
-            if (o.x0 <= o.x1) add(y, o.x0, o.x1);
-        }
-    }
-    // Empties rows top..bottom.
-    void clearRows(int top, int bottom) {
+    // The spans of rows top..bottom as they are now, kept aside.
+    struct Saved {
+        int top = 0;
+        std::vector<std::pair<int, int>> rows;
+    };
+    void save(int top, int bottom, Saved& out) const {
         top = std::max(top, 0);
         bottom = std::min(bottom, m_h - 1);
-        for (int y = top; y <= bottom; ++y) m_rows[size_t(y)] = Row{};
+        out.top = top;
+        out.rows.clear();
+        for (int y = top; y <= bottom; ++y) out.rows.emplace_back(m_rows[size_t(y)].x0, m_rows[size_t(y)].x1);
     }
-    // Rectangles holding every pixel of rows top..bottom, about maxRects of them: runs of
-    // rows joined into one rectangle each, rows without pixels left out.
-    QRegion strips(int top, int bottom, int maxRects) const {
-        top = std::max(top, 0);
-        bottom = std::min(bottom, m_h - 1);
-        QRegion out;
-        if (top > bottom) return out;
-        const int rows = std::max(1, (bottom - top + 1 + std::max(maxRects, 1) - 1) / std::max(maxRects, 1));
+    // Rectangles holding every pixel of the saved rows and of the same rows now, about
+    // maxRects of them: runs of rows joined into one rectangle each, rows without pixels left
+    // out.
+    QRegion strips(const Saved& saved, int maxRects) const {
+        const int top = saved.top, bottom = std::min(top + int(saved.rows.size()), m_h) - 1;
+        if (top > bottom) return QRegion();
+        const int n = std::max(maxRects, 1);
+        const int per = std::max(1, (bottom - top + n) / n);
         std::vector<QRect> rects;
-        QRect cur;
+        int l = 0, r = -1, t = 0, b = -1; // the run being joined, empty while b < t
         for (int y = top; y <= bottom; ++y) {
-            const Row& r = m_rows[size_t(y)];
-            if (r.x0 > r.x1) continue;
-            const QRect row(r.x0, y, r.x1 - r.x0 + 1, 1);
-            if (!cur.isNull() && cur.height() < rows && cur.bottom() + 1 == y) {
-                cur = cur.united(row);
+            const Row& now = m_rows[size_t(y)];
+            const auto& was = saved.rows[size_t(y - top)];
+            const int x0 = std::min(now.x0, was.first), x1 = std::max(now.x1, was.second);
+            if (x0 > x1) continue;
+            if (b >= t && b + 1 == y && b - t + 1 < per) {
+                l = std::min(l, x0);
+                r = std::max(r, x1);
+                b = y;
                 continue;
             }
-            if (!cur.isNull()) rects.push_back(cur);
-            cur = row;
+            if (b >= t) rects.emplace_back(QPoint(l, t), QPoint(r, b));
+            l = x0;
+            r = x1;
+            t = b = y;
         }
-        if (!cur.isNull()) rects.push_back(cur);
+        if (b >= t) rects.emplace_back(QPoint(l, t), QPoint(r, b));
         // One rectangle a band: sorted by rows, apart.
+        QRegion out;
         out.setRects(rects.data(), int(rects.size()));
         return out;
     }

@@ -439,9 +439,10 @@ private:
     // picture as they were (cache keys) when it was last brought up to date.
     zlview::ScreenSpans m_screenOff;
     bool m_bScreenOffKnown = false;
-    // The rows the paint in progress changed of the screen image (old and new spans off the
-    // picture), while m_bPaintChangesKnown; m_rgnPaintChanged holds them.
-    zlview::ScreenSpans m_paintChanged;
+    // The rows the paint in progress changed of the screen image, while m_bPaintChangesKnown:
+    // the spans off the picture before it (kept aside) and after it; m_rgnPaintChanged holds
+    // them.
+    zlview::ScreenSpans::Saved m_paintOffBefore;
     bool m_bPaintChangesKnown = false;
     QRegion m_rgnPaintChanged;
     // The window's backing store as the view's last paint into it found it (its image, the

@@ -457,10 +457,7 @@ void CZilView::OnDraw(const QRegion& paintArea) {
             const bool spans = offKnown && !rendered && !s_fullRestore && image.size() == m_imgScreen.size() &&
                                image.format() == m_imgScreen.format() && m_imgScreen.depth() == 32;
             if (spans) {
-                if (m_paintChanged.width() != m_imgScreen.width() || m_paintChanged.height() != m_imgScreen.height())
-                    m_paintChanged.reset(m_imgScreen.width(), m_imgScreen.height());
-                m_paintChanged.clearRows(bounds.top(), bounds.bottom());
-                m_paintChanged.addRows(m_screenOff, bounds.top(), bounds.bottom());
+                m_screenOff.save(bounds.top(), bounds.bottom(), m_paintOffBefore);
                 changesKnown = true;
                 copySpans(m_imgScreen, image, area, m_screenOff);
                 ++s_spanRestores;
@@ -516,10 +513,7 @@ void CZilView::OnDraw(const QRegion& paintArea) {
     // Drawing that bypassed the primitives may have reached past the area.
     m_bScreenOffKnown = track && followed && k.m_pcBitmap;
     m_bPaintChangesKnown = changesKnown && m_bScreenOffKnown;
-    if (m_bPaintChangesKnown) {
-        m_paintChanged.addRows(m_screenOff, bounds.top(), bounds.bottom());
-        m_rgnPaintChanged = m_paintChanged.strips(bounds.top(), bounds.bottom(), 12);
-    }
+    if (m_bPaintChangesKnown) m_rgnPaintChanged = m_screenOff.strips(m_paintOffBefore, 12);
     if (m_bScreenOffKnown) {
         m_screenKey = m_imgScreen.cacheKey();
         m_pictureKey = k.m_pcBitmap->image().cacheKey();
