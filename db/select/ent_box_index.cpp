@@ -216,18 +216,31 @@ bool EntBoxIndex::reaches(const Curve& c, uint8_t kind, const tagDVT2D& p, doubl
 bool EntBoxIndex::queryPick(CZlEntGrp& grp, const tagDVT2D& p, double t, double slack, std::vector<int>& out,
                             std::vector<double>* low) {
     if (low) low->clear();
-    // The curves of the tree's entries are read in its order, beside their boxes.
+    // The curves of the tree's entries are read in its order, beside their boxes; each kept
+    // one's bound is kept beside it. A caller that takes the bounds reads a candidate's member
+    // only when its bound may beat the nearest hit so far, so the members are fetched ahead
+    // only for one that does not.
     const bool reach = t >= 0.0 && std::isfinite(t);
-    const auto keepLeaf = [&](size_t k) {
-        if (reach && curveLow(m_leafCurve[k], m_leafCurveKind[k], p) > t) return false;
-        fetchAhead(grp, k);
+    const auto keep = [&](const Curve& c, uint8_t kind) {
+        if (!reach && !low) return true;
+        const double d = curveLow(c, kind, p);
+        if (reach && d > t) return false;
+        m_keptLow = {d, -1.0};
         return true;
     };
-    const auto keepAt = [&](size_t i) { return !reach || !(curveLow(i, p) > t); };
-    if (!walk(grp, CKDReg2D(p.x, p.y, p.x, p.y), slack, out, 0.25, nullptr, nullptr, nullptr, keepLeaf, keepAt))
+    const auto keepLeaf = [&](size_t k) {
+        if (!keep(m_leafCurve[k], m_leafCurveKind[k])) return false;
+        if (!low) fetchAhead(grp, k);
+        return true;
+    };
+    const auto keepAt = [&](size_t i) { return keep(m_curve[i], m_curveKind[i]); };
+    if (!walk(grp, CKDReg2D(p.x, p.y, p.x, p.y), slack, out, 0.25, nullptr, nullptr, low ? &m_pickLow : nullptr,
+              keepLeaf, keepAt))
         return false;
-    if (low)
-        for (const int i : out) low->push_back(curveLow(size_t(i), p));
+    if (low) {
+        low->reserve(m_pickLow.size());
+        for (const NearLow& l : m_pickLow) low->push_back(l.curve);
+    }
     return true;
 }
 

@@ -193,6 +193,7 @@ private:
     std::vector<int32_t> m_markedFrom; // when extents are asked: the leaf entry of each, or -1
     std::vector<NearLow> m_markedLow; // when bounds are asked: each one's
     NearLow m_keptLow{-1.0, -1.0};    // those of the member the near query has just kept
+    std::vector<NearLow> m_pickLow;   // a pick's bounds beside its candidates
     std::vector<uint32_t> m_rank;   // per word of m_found: the positions found in the words before
     std::vector<uint64_t> m_foundWords; // the words of m_found in use, one bit each
     std::vector<uint64_t> m_within; // those of them inside its box
