@@ -21,9 +21,11 @@ bool isParamTypeEntGrp(int type) { return type == 44 || type == 45 || type == 70
 
 } // namespace
 
-void zlgrp::countInto(CZlGrpCn& cn, CZlEnt* e, int step) {
+namespace {
+
+// countInto for an entity of the given type.
+void countKind(CZlGrpCn& cn, CZlEnt* e, int type, int step) {
     using S = CZlGrpCn;
-    const int type = e->ckType();
     const WORD flag = e->m_wFlag;
     const bool cline = e->ckIsCLine() != 0;
     if (const int kind = S::s_slotOf(type); kind >= 0) cn.kAddSlot(kind, step);
@@ -39,6 +41,10 @@ void zlgrp::countInto(CZlGrpCn& cn, CZlEnt* e, int step) {
             cn.kAddSlot(S::DYNSYMBSUB, step);
     }
 }
+
+} // namespace
+
+void zlgrp::countInto(CZlGrpCn& cn, CZlEnt* e, int step) { countKind(cn, e, e->ckType(), step); }
 
 using zlgrp::countInto;
 
@@ -197,12 +203,15 @@ int CZlEntGrp::incEnt(CZlEnt* ent, int recalc, int keepId, CKDReg2D* region, con
     const int index = int(m_entAr.size());
     const int paramsBefore = ckGetParamCn();
     m_entAr.push_back(ent);
-    _ckIncGrpCnAr(ent, index, 1);
+    const int type = ent->ckType();
+    // _ckIncGrpCnAr with the type at hand.
+    countKind(m_entCn, ent, type, 1);
+    if (ent->ckIsSelected()) _ckIncSelCnAr(ent, index);
 
     const int mode = m_pBase ? zlgrp::entIDMode(m_pBase) : 0;
     // A group outside a database has no identifier counter: the entity keeps its identifier.
     if (!keepId && mode != 2 && m_pBase) {
-        if (mode == 1 && isParamTypeEntGrp(ent->ckType())) zlgrp::recordParamRenumber(m_pBase, ent, index);
+        if (mode == 1 && isParamTypeEntGrp(type)) zlgrp::recordParamRenumber(m_pBase, ent, index);
         ent->ckSetID(ckGetNewEntID());
     }
 
@@ -214,7 +223,7 @@ int CZlEntGrp::incEnt(CZlEnt* ent, int recalc, int keepId, CKDReg2D* region, con
     if (region) *region = reg;
     // A parameter taking an existing number moves the later ones up (not while a bracket
     // records: the bracket's end numbers the appended parameters).
-    if (mode != 1 && isParamTypeEntGrp(ent->ckType())) _ckOnIncParam(ent, paramsBefore, region);
+    if (mode != 1 && isParamTypeEntGrp(type)) _ckOnIncParam(ent, paramsBefore, region);
     return index;
 }
 
@@ -489,8 +498,13 @@ bool CZlEntGrp::cachedReg(CZlEnt* e, CKDReg2D& r) {
 }
 
 void CZlEntGrp::growGroupReg(CZlEnt* e, const CKDReg2D& r, const zlgrp::DispTest* shown) {
-    const zlgrp::DispTest* run = shown ? shown : zlgrp::DispRun::of(this);
-    if (!(run ? (*run)(e, -1) : ckExIsEnableDispEnt(e, -1))) return;
+    if (shown) {
+        if (!shown->inRun(e)) return;
+    } else if (const zlgrp::DispTest* run = zlgrp::DispRun::of(this)) {
+        if (!(*run)(e, -1)) return;
+    } else if (!ckExIsEnableDispEnt(e, -1)) {
+        return;
+    }
     m_regAll.kExpand(r);
     if (!e->ckIsCLine()) m_regNoCL.kExpand(r);
 }

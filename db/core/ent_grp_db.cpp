@@ -64,6 +64,7 @@ thread_local DispRun* t_dispRun = nullptr;
 
 DispRun::DispRun(CZlEntGrp* grp)
     : m_grp(grp), m_test(grp->thisDbBase(), grp->coIsShowBlanked() != 0), m_outer(t_dispRun) {
+    m_test.m_memo = &m_memo;
     t_dispRun = this;
 }
 
@@ -121,6 +122,23 @@ int DispTest::operator()(CZlEnt* ent, int mode) const {
     if (!ent->ckIsCLine() && m != 4 && m_layersOn && !layerOk(ent, m)) return 0;
     if (groupsHidden) return 0;
     return m_filterOn ? m_pBase->theFilterDisp().ckIsEntDispON(ent) : 1;
+}
+
+int DispTest::inRun(CZlEnt* ent) const {
+    const int type = ent->ckType();
+    const WORD layer = ent->m_wLayer;
+    // The display filter reads more of the entity, a kind-24 dimension its own switch, and
+    // layer 0 may be repaired by the test: those are tested each time.
+    if (!m_memo || !m_pBase || m_filterOn || type == 71 || layer == 0 || type < 0 || type > 0xFFFF)
+        return (*this)(ent);
+    constexpr WORD kRead = _CZlEntAttr::MARKUP | _CZlEntAttr::BLANKED | _CZlEntAttr::SELECTED | _CZlEntAttr::CLINE;
+    const uint64_t key = uint64_t(type) << 48 | uint64_t(ent->m_wFlag & kRead) << 32 | uint64_t(ent->m_wGroup) << 16 | layer;
+    const size_t slot = layer & 0xFF;
+    if (m_memo->key[slot] == key) return m_memo->shown[slot];
+    const int shown = (*this)(ent);
+    m_memo->key[slot] = key;
+    m_memo->shown[slot] = shown;
+    return shown;
 }
 
 double nestScale(CZlBase* base) { return base->theNestScale(); }

@@ -4,6 +4,8 @@
 
 #include "platform/win_types.h"
 
+#include <cstdint>
+
 class CKDReg2D;
 class CZlGrpCn;
 class CZilDocBase;
@@ -50,8 +52,18 @@ public:
     int operator()(CZlEnt* ent, int mode = -1) const;
     // The basic test: layer, display filter and drawing groups.
     int basic(CZlEnt* ent, int mode = -1) const;
+    // operator()(ent) inside a run (DispRun): the answers for entities that differ only in
+    // their kind, layer, drawing groups and flag bits are kept while the run lasts.
+    int inRun(CZlEnt* ent) const;
 
 private:
+    friend class DispRun;
+    // Kept answers by layer; a key of 0 is empty.
+    struct RunMemo {
+        uint64_t key[256] = {};
+        int shown[256] = {};
+    };
+
     // The layer rule: 0 when the entity's layer fails the layer test of the mode.
     int layerOk(CZlEnt* ent, int mode) const;
 
@@ -65,6 +77,7 @@ private:
     mutable WORD m_hiddenGroups = 0;
     mutable bool m_groupsRead = true;
     int m_mode = 0;          // the filter mode
+    RunMemo* m_memo = nullptr; // set by a run
 };
 
 // While it lives, the group's additions (CZlEntGrp::ckInc) on this thread use one display test
@@ -83,6 +96,7 @@ private:
     const CZlEntGrp* m_grp;
     DispTest m_test;
     DispRun* m_outer;
+    DispTest::RunMemo m_memo;
 };
 // The nesting scale (1 for a root group).
 double nestScale(CZlBase* base);

@@ -1,13 +1,16 @@
 // Display tests of a drawing: layer states by mode, single-layer display, hidden drawing
-// groups, markups, blanked and selected entities, the display filter and the display stack.
+// groups, markups, blanked and selected entities, the display filter and the display stack,
+// and the answers a run of additions keeps.
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
+#include "db/core/ent_grp_db.h"
 #include "group_test_ents.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using tvtest::BoxEnt;
 
@@ -237,4 +240,68 @@ TEST_F(DispTestDb, ConstructionLinesUnderAnActiveColourFilter) {
     EXPECT_EQ(m_db.m_bFilterSelOn, 0);
     EXPECT_EQ(m_db.ckIsEnableSelcEnt(cline), 1);
     _CTvFilter::ckSetSelFilterSysHold(1);
+}
+
+TEST_F(DispTestDb, RunAnswersAsTheTestForEachEntity) {
+    // Entities that share a layer but differ in groups, flags, kind or colour, met in turns:
+    // a run's kept answers must be the test's answer for each.
+    struct Case {
+        int layer;
+        WORD flags;
+        WORD groups;
+        int colour;
+        int type;
+    } cases[] = {
+        {2, 0, 0, 1, 1},
+        {2, 0, 0x4, 1, 1},
+        {2, _CZlEntAttr::SELECTED, 0x4, 1, 1},
+        {2, 0, 0x4, 1, 3},
+        {2, _CZlEntAttr::BLANKED, 0, 1, 1},
+        {2, _CZlEntAttr::MARKUP, 0, 1, 1},
+        {5, 0, 0, 1, 1},
+        {5 + 256, 0, 0, 1, 1},
+        {5, _CZlEntAttr::CLINE, 0, 1, 1},
+        {5, _CZlEntAttr::SELECTED, 0, 1, 1},
+        {2, 0, 0, 5, 1},
+        {2, 0, 0x1, 5, 1},
+    };
+    std::vector<BoxEnt*> ents;
+    for (const Case& c : cases) {
+        ents.push_back(add(c.layer, c.flags, c.groups, c.colour));
+        ents.back()->m_type = c.type;
+    }
+    layer(5).m_byStatus = kHid;
+    m_db.ckGetCZlPicInfo()->m_groups[2].m_dwDisp = 0;
+    m_db.ckGetCZlEnv()->m_byMarkupSw = 1;
+    CZlEntGrp* root = m_db.thisEntGrpRoot();
+    for (const bool filter : {false, true}) {
+        m_db.theFilterDisp().m_byColor[4] = filter ? 0 : 1; // colour 5
+        m_db.ckSetFilterDisp();
+        // Hidden groups alone, without the filter's other rules.
+        if (!filter) m_db.m_bFilterDispOn[0] = 0;
+        for (const int mode : {0, 1, 3, 4}) {
+            m_db.ckSetFilterMode(mode);
+            const zlgrp::DispRun run(root);
+            const zlgrp::DispTest* test = zlgrp::DispRun::of(root);
+            ASSERT_NE(test, nullptr);
+            // Forwards, backwards, then forwards again (answers kept from the passes before).
+            for (int pass = 0; pass < 3; ++pass) {
+                for (size_t k = 0; k < ents.size(); ++k) {
+                    BoxEnt* e = ents[pass == 1 ? ents.size() - 1 - k : k];
+                    EXPECT_EQ(test->inRun(e), ex(e, -1))
+                        << "filter " << filter << " mode " << mode << " layer " << e->m_wLayer << " flags " << e->m_wFlag
+                        << " groups " << e->m_wGroup << " type " << e->m_type;
+                }
+            }
+        }
+    }
+    m_db.ckSetFilterMode(0);
+    m_db.theFilterDisp().m_byColor[4] = 1;
+    m_db.ckSetFilterDisp();
+    // Layer 0 is repaired inside a run as outside it.
+    BoxEnt* zero = add(0);
+    layer(1).m_byStatus = kHid;
+    const zlgrp::DispRun run(root);
+    EXPECT_EQ(zlgrp::DispRun::of(root)->inRun(zero), 0);
+    EXPECT_EQ(zero->m_wLayer, 1);
 }

@@ -242,7 +242,8 @@ CZlEnt* dxfNewEntity(CCnvDXF& cnv, int type, const CDXFAttr_t& rec) {
     // the reading (the open fails with its message, never a drawing silently missing entities).
     if (!e) throw std::bad_alloc();
     CZlBase* base = cnv.m_pEntGrp->thisDbBase();
-    e->ckLoadDef(base, -1);
+    // A line's, circle's, arc's, oval's or elliptic arc's defaults are its attributes alone.
+    if (type != 1 && (type < 3 || type > 6)) e->ckLoadDef(base, -1);
     e->ckLoadDefAttr(base, 0xFFFF);
     cnv._coCDxfCnvAttrDxf2Tvane(*e, rec);
     return e;
