@@ -3,6 +3,7 @@
 
 #include "batchconv/tvane_cv.h"
 #include "platform/dialogs.h"
+#include "platform/msgbox.h"
 #include "tests/support/test_env.h"
 #include "ui/files/dxf_param_dialog.h"
 
@@ -17,6 +18,9 @@ namespace {
 class BatchDialog : public testing::Test {
 protected:
     void SetUp() override {
+        // A message of the dialog (a parameter file that does not read) is answered as the
+        // headless default answers it, whatever handler an earlier test left installed.
+        m_previousBox = plat::setMessageBoxHandler(plat::defaultMessageBoxAnswer);
         m_previous = plat::setModalDialogHandler([this](const plat::ModalDialogRequest& r) {
             auto* d = dynamic_cast<CDlgDxfParamBase*>(r.dialog);
             if (!d) return int(IDCANCEL);
@@ -32,10 +36,12 @@ protected:
     }
     void TearDown() override {
         plat::setModalDialogHandler(std::move(m_previous));
+        plat::setMessageBoxHandler(std::move(m_previousBox));
         tvanecv::setUiLibraryForTests(u"");
     }
     tvtest::ScopedTempHome m_home;
     plat::ModalDialogHandler m_previous;
+    plat::MessageBoxHandler m_previousBox;
     QString m_pick = QStringLiteral("/data/prm/ピック.pry");
     int m_shown = 0;
     bool m_input = false;
