@@ -61,8 +61,12 @@ public:
         }
         if (!o->isWidgetType()) return false;
         const auto* w = static_cast<const QWidget*>(o);
-        // A window of its own has a backing store of its own.
-        if (w->isWindow() && !liveViewIn(w)) return false;
+        // A window of its own has a backing store of its own: it counts when a view is in it
+        // (shown again, its store may have been dropped meanwhile).
+        if (w->isWindow()) {
+            if (e->type() != QEvent::Move && liveViewIn(w)) ++s_layoutStamp;
+            return false;
+        }
         const QWidget* window = w->window();
         QRect r = placeInWindow(w);
         if (e->type() == QEvent::Move) {
@@ -82,7 +86,7 @@ public:
 private:
     static bool liveViewIn(const QWidget* window) {
         for (const QWidget* v : liveViews())
-            if (v == window) return true;
+            if (v->window() == window) return true;
         return false;
     }
 };
