@@ -263,30 +263,34 @@ struct NearOrder {
     };
     std::vector<Cand> cands;
     std::vector<int> placed;     // places in cands, bucket by bucket
+    std::vector<uint8_t> bucketOf; // the bucket of each of cands
     int start[kBuckets + 1] = {}; // first of each bucket in placed
     double least[kBuckets] = {}; // the least bound of each bucket
     int used = 0;                // buckets in use
 
     // The candidates the visit gives whose bound (nearLow2) is not above lim, an unknown bound
-    // counting as 0; keep(e, i) tells which to take at all. The bounds known (when given, for
-    // the same p) stand for those of their positions.
-    template <class Keep>
+    // counting as 0. The bounds known (when given, for the same p) stand for those of their
+    // positions.
     void make(CZlEnt** ents, int n, const int* list, CZlEnt* tmp, const tagDVT2D& p, bool centre, double lim,
-              const zlsnap::BoxLows* known, Keep keep) {
+              const zlsnap::BoxLows* known) {
         cands.clear();
         cands.reserve(size_t(std::max(0, n)) + 1);
         placed.clear();
         int seq = 0;
         double most = 0.0;
         int unpassed = 0; // the first entry of known not passed (both lists ascend)
-        visit(ents, n, list, tmp, [&](CZlEnt* e, int i) {
+        // The order visit gives (the temporary entity first, as k = -1), in one loop.
+        const int listed = ents ? n : 0;
+        for (int k = tmp ? -1 : 0; k < listed; ++k) {
+            const int i = k < 0 ? -1 : list ? list[k] : k;
+            CZlEnt* const e = k < 0 ? tmp : ents[i];
+            if (!e) continue;
             const int s = seq++;
-            if (!keep(e, i)) return;
             const double l = std::max(0.0, boundOf(known, unpassed, i, e, p, centre));
-            if (!(l <= lim)) return;
+            if (!(l <= lim)) continue;
             most = std::max(most, l);
             cands.push_back({l, s, i, e});
-        });
+        }
         // A few share one bucket.
         used = cands.size() <= 16 ? 1 : kBuckets;
         double scale = most > 0.0 ? used / most : 0.0;
@@ -296,17 +300,20 @@ struct NearOrder {
         int count[kBuckets];
         std::fill(count, count + used, 0);
         std::fill(least, least + used, std::numeric_limits<double>::infinity());
-        for (const Cand& c : cands) {
-            const int b = bucket(c.low);
+        bucketOf.resize(cands.size());
+        for (size_t k = 0; k < cands.size(); ++k) {
+            const double l = cands[k].low;
+            const int b = bucket(l);
+            bucketOf[k] = uint8_t(b);
             ++count[b];
-            least[b] = std::min(least[b], c.low);
+            least[b] = std::min(least[b], l);
         }
         start[0] = 0;
         for (int b = 0; b < used; ++b) start[b + 1] = start[b] + count[b];
         int next[kBuckets];
         std::copy(start, start + used, next);
         placed.resize(cands.size());
-        for (size_t k = 0; k < cands.size(); ++k) placed[size_t(next[bucket(cands[k].low)]++)] = int(k);
+        for (size_t k = 0; k < cands.size(); ++k) placed[size_t(next[bucketOf[k]]++)] = int(k);
     }
     // Offers take(c) the candidates nearer buckets first, passing over a candidate whose bound
     // far(bound) refuses and stopping at a bucket whose least bound it refuses (far may only
@@ -406,9 +413,10 @@ bool nearestFirstHits(CZlEntGrp* g, const tagDVT2D* p, CZlEnt** ents, int n, con
     // (bounds known by position hold for the group's own array only)
     zlsnap::BoxLows lows;
     const bool known = ents == zlReadEnts(*g) && zlsnap::boxLows(g, *p, lows);
-    order.make(ents, n, list, tmp, *p, false, t2, known ? &lows : nullptr, [](CZlEnt*, int) { return true; });
+    order.make(ents, n, list, tmp, *p, false, t2, known ? &lows : nullptr);
     const size_t cap = !nearAr ? 1 : nearAr->m_nCap >= 1 ? size_t(nearAr->m_nCap) : order.cands.size() + 1;
     std::vector<Hit> top;
+    top.reserve(std::min(cap, order.cands.size()));
     bool unordered = false;
     order.walk([&](double low) { return top.size() >= cap && low > top.back().d; },
                [&](const NearOrder::Cand& c) {
@@ -431,8 +439,9 @@ bool nearestFirstHits(CZlEntGrp* g, const tagDVT2D* p, CZlEnt** ents, int n, con
                    return true;
                });
     if (unordered) return false;
+    // The list is empty and takes them all: each goes after the ones before (coInc's place).
     if (nearAr)
-        for (const Hit& h : top) nearAr->coInc(h.i, h.d);
+        for (const Hit& h : top) nearAr->Add(_CKId{h.i, h.d});
     *result = 0;
     if (top.empty()) return true;
     if (outEnt) *outEnt = top.front().e;
@@ -566,8 +575,9 @@ int CZlEntGrp::_ckGetNearestPointExist(CZlEnt** ents, int n, const int* list, co
         NearOrder& order = room.get();
         zlsnap::BoxLows lows;
         const bool known = ents == zlReadEnts(*this) && zlsnap::boxLows(this, *p, lows);
-        order.make(ents, n, list, tmp, *p, true, std::numeric_limits<double>::infinity(), known ? &lows : nullptr,
-                   [&](CZlEnt* e, int) { return el.basic(e); });
+        // The eligibility is told only of the candidates offered (the answer does not depend on
+        // the order they come in).
+        order.make(ents, n, list, tmp, *p, true, std::numeric_limits<double>::infinity(), known ? &lows : nullptr);
         const NearOrder::Cand* best = nullptr;
         int bestK = -1;
         double bd = 0.0;
@@ -575,6 +585,7 @@ int CZlEntGrp::_ckGetNearestPointExist(CZlEnt** ents, int n, const int* list, co
         bool plain = false;
         order.walk([&](double low) { return best && low > bd; },
                    [&](const NearOrder::Cand& c) {
+                       if (!el.basic(c.e)) return true;
                        double d = 0.0;
                        const int k = nearestFeature(c.e, *p, dimEdit, pts, &d);
                        if (k < 0) return true;
@@ -720,24 +731,29 @@ int CZlEntGrp::_ckGetNearestPointCross(const tagDVT2D* p, CZlEnt** ents, const _
         return nearestCrossAllPairs(this, p, ents, nearAr, out, i0, i1, dist, tmp);
     const Elig el(this);
     std::vector<int> idx;
+    idx.reserve(size_t(nearAr.GetSize()) + 1);
     if (tmp) idx.push_back(-1);
     for (int k = 0; k < nearAr.GetSize(); ++k)
         if (nearAr[k].m_iEnt != -1 || !tmp) idx.push_back(nearAr[k].m_iEnt);
     const size_t n = idx.size();
     // The pairs are tried nearest bound first; the answer is the least distance and, of equal
     // ones, the first pair in the list's order, as taking the pairs in order gives.
-    std::vector<CZlEnt*> ent(n);
-    std::vector<CKDReg2D> reach(n);
-    std::vector<char> bounded(n, 0), first(n, 0), second(n, 0);
-    std::vector<double> low(n, -1.0);
+    struct Member {
+        CZlEnt* e = nullptr;
+        CKDReg2D reach;
+        double low = -1.0;
+        bool bounded = false, first = false, second = false;
+    };
+    std::vector<Member> mem(n);
     for (size_t k = 0; k < n; ++k) {
-        CZlEnt* e = ent[k] = entOf(this, ents, idx[k], tmp);
+        Member& m = mem[k];
+        CZlEnt* e = m.e = entOf(this, ents, idx[k], tmp);
         if (!e) continue;
-        first[k] = !isBlanked(e) && el.basic(e);
-        second[k] = !(isCLine(e) && !el.clVis);
-        if (crossReach(e, reach[k])) {
-            low[k] = crossLow(e, *p);
-            bounded[k] = low[k] >= 0.0;
+        m.first = !isBlanked(e) && el.basic(e);
+        m.second = !(isCLine(e) && !el.clVis);
+        if (crossReach(e, m.reach)) {
+            m.low = crossLow(e, *p);
+            m.bounded = m.low >= 0.0;
         }
     }
     bool found = false;
@@ -746,12 +762,14 @@ int CZlEntGrp::_ckGetNearestPointCross(const tagDVT2D* p, CZlEnt** ents, const _
     bool unordered = false; // a distance that is not a number: the plain order decides
     const auto tryPair = [&](size_t a, size_t b, double bound) {
         if (a > b) std::swap(a, b);
-        if (!first[a] || !second[b] || ent[a] == ent[b]) return;
+        const Member& ma = mem[a];
+        const Member& mb = mem[b];
+        if (!ma.first || !mb.second || ma.e == mb.e) return;
         const auto later = [&] { return a > ba || (a == ba && b > bb); };
         if (found && (bound > bd || (bound == bd && later()))) return;
-        if (bounded[a] && bounded[b]) {
-            const CKDReg2D& ra = reach[a];
-            const CKDReg2D& rb = reach[b];
+        if (ma.bounded && mb.bounded) {
+            const CKDReg2D& ra = ma.reach;
+            const CKDReg2D& rb = mb.reach;
             const CKDReg2D both(std::max(ra.vmin.x, rb.vmin.x), std::max(ra.vmin.y, rb.vmin.y),
                                 std::min(ra.vmax.x, rb.vmax.x), std::min(ra.vmax.y, rb.vmax.y));
             if (both.vmin.x > both.vmax.x || both.vmin.y > both.vmax.y) return;
@@ -760,7 +778,7 @@ int CZlEntGrp::_ckGetNearestPointCross(const tagDVT2D* p, CZlEnt** ents, const _
         }
         tagDVT2D c;
         double d = 0.0;
-        if (!nearestCross(ent[a], ent[b], *p, &c, &d)) return;
+        if (!nearestCross(ma.e, mb.e, *p, &c, &d)) return;
         if (std::isnan(d)) unordered = true;
         if (found && !(d < bd || (d == bd && !later()))) return;
         found = true;
@@ -769,17 +787,20 @@ int CZlEntGrp::_ckGetNearestPointCross(const tagDVT2D* p, CZlEnt** ents, const _
         bb = b;
         *out = c;
     };
-    // Pairs with a curve whose crossings nothing bounds, then the others by their bound.
-    if (std::find(bounded.begin(), bounded.end(), char(0)) != bounded.end())
+    // Pairs with a curve whose crossings nothing bounds, then the others by their bound (of
+    // equal ones the first in the list first; a bound is never a NaN).
+    if (std::any_of(mem.begin(), mem.end(), [](const Member& m) { return !m.bounded; }))
         for (size_t a = 0; a < n; ++a)
             for (size_t b = a + 1; b < n; ++b)
-                if (ent[a] && ent[b] && (!bounded[a] || !bounded[b])) tryPair(a, b, 0.0);
+                if (mem[a].e && mem[b].e && (!mem[a].bounded || !mem[b].bounded)) tryPair(a, b, 0.0);
     std::vector<size_t> order;
+    order.reserve(n);
     for (size_t k = 0; k < n; ++k)
-        if (ent[k] && bounded[k]) order.push_back(k);
-    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return low[x] < low[y]; });
+        if (mem[k].e && mem[k].bounded) order.push_back(k);
+    std::sort(order.begin(), order.end(),
+              [&](size_t x, size_t y) { return mem[x].low < mem[y].low || (mem[x].low == mem[y].low && x < y); });
     for (size_t j = 1; j < order.size() && !unordered; ++j) {
-        const double bound = low[order[j]];
+        const double bound = mem[order[j]].low;
         if (found && bound > bd) break;
         for (size_t i = 0; i < j && !unordered; ++i)
             tryPair(order[i], order[j], bound);
