@@ -231,6 +231,13 @@ double nearLow2(CZlEnt* e, const tagDVT2D& p, bool centre) {
     return l > 0.0 ? l * l * (1.0 - 1e-9) : 0.0;
 }
 
+// The square of the k-th bound known: a distance short of the true one by more than rounding
+// gives a square short by more than the squaring's; -1 for none.
+inline double knownBound2(const zlsnap::BoxLows& known, int k, bool centre) {
+    const double l = centre ? known.low[k].centre : known.low[k].curve;
+    return l < 0.0 ? -1.0 : l * l * (1.0 - 1e-9);
+}
+
 // nearLow2 of the entity at position i, from the bound known of that position when there is one;
 // next is the first entry of known not yet passed.
 inline double boundOf(const zlsnap::BoxLows* known, int& next, int i, CZlEnt* e, const tagDVT2D& p, bool centre) {
@@ -240,12 +247,7 @@ inline double boundOf(const zlsnap::BoxLows* known, int& next, int i, CZlEnt* e,
         int k = next;
         while (k < n && at[k] < i) ++k;
         next = k;
-        if (k < n && at[k] == i) {
-            // A distance short of the true one by more than rounding: its square, short by more
-            // than the squaring's.
-            const double l = centre ? known->low[k].centre : known->low[k].curve;
-            return l < 0.0 ? -1.0 : l * l * (1.0 - 1e-9);
-        }
+        if (k < n && at[k] == i) return knownBound2(*known, k, centre);
     }
     return nearLow2(e, p, centre);
 }
@@ -279,14 +281,18 @@ struct NearOrder {
         int seq = 0;
         double most = 0.0;
         int unpassed = 0; // the first entry of known not passed (both lists ascend)
-        // The order visit gives (the temporary entity first, as k = -1), in one loop.
+        // The order visit gives (the temporary entity first, as k = -1), in one loop. A list that
+        // is the one known has its bounds in step.
         const int listed = ents ? n : 0;
+        const bool inStep = known && list && list == known->at && listed <= known->n;
         for (int k = tmp ? -1 : 0; k < listed; ++k) {
             const int i = k < 0 ? -1 : list ? list[k] : k;
             CZlEnt* const e = k < 0 ? tmp : ents[i];
             if (!e) continue;
             const int s = seq++;
-            const double l = std::max(0.0, boundOf(known, unpassed, i, e, p, centre));
+            const double b =
+                inStep && k >= 0 ? knownBound2(*known, k, centre) : boundOf(known, unpassed, i, e, p, centre);
+            const double l = std::max(0.0, b);
             if (!(l <= lim)) continue;
             most = std::max(most, l);
             cands.push_back({l, s, i, e});
@@ -731,29 +737,24 @@ int CZlEntGrp::_ckGetNearestPointCross(const tagDVT2D* p, CZlEnt** ents, const _
         return nearestCrossAllPairs(this, p, ents, nearAr, out, i0, i1, dist, tmp);
     const Elig el(this);
     std::vector<int> idx;
-    idx.reserve(size_t(nearAr.GetSize()) + 1);
     if (tmp) idx.push_back(-1);
     for (int k = 0; k < nearAr.GetSize(); ++k)
         if (nearAr[k].m_iEnt != -1 || !tmp) idx.push_back(nearAr[k].m_iEnt);
     const size_t n = idx.size();
     // The pairs are tried nearest bound first; the answer is the least distance and, of equal
     // ones, the first pair in the list's order, as taking the pairs in order gives.
-    struct Member {
-        CZlEnt* e = nullptr;
-        CKDReg2D reach;
-        double low = -1.0;
-        bool bounded = false, first = false, second = false;
-    };
-    std::vector<Member> mem(n);
+    std::vector<CZlEnt*> ent(n);
+    std::vector<CKDReg2D> reach(n);
+    std::vector<char> bounded(n, 0), first(n, 0), second(n, 0);
+    std::vector<double> low(n, -1.0);
     for (size_t k = 0; k < n; ++k) {
-        Member& m = mem[k];
-        CZlEnt* e = m.e = entOf(this, ents, idx[k], tmp);
+        CZlEnt* e = ent[k] = entOf(this, ents, idx[k], tmp);
         if (!e) continue;
-        m.first = !isBlanked(e) && el.basic(e);
-        m.second = !(isCLine(e) && !el.clVis);
-        if (crossReach(e, m.reach)) {
-            m.low = crossLow(e, *p);
-            m.bounded = m.low >= 0.0;
+        first[k] = !isBlanked(e) && el.basic(e);
+        second[k] = !(isCLine(e) && !el.clVis);
+        if (crossReach(e, reach[k])) {
+            low[k] = crossLow(e, *p);
+            bounded[k] = low[k] >= 0.0;
         }
     }
     bool found = false;
@@ -762,14 +763,12 @@ int CZlEntGrp::_ckGetNearestPointCross(const tagDVT2D* p, CZlEnt** ents, const _
     bool unordered = false; // a distance that is not a number: the plain order decides
     const auto tryPair = [&](size_t a, size_t b, double bound) {
         if (a > b) std::swap(a, b);
-        const Member& ma = mem[a];
-        const Member& mb = mem[b];
-        if (!ma.first || !mb.second || ma.e == mb.e) return;
+        if (!first[a] || !second[b] || ent[a] == ent[b]) return;
         const auto later = [&] { return a > ba || (a == ba && b > bb); };
         if (found && (bound > bd || (bound == bd && later()))) return;
-        if (ma.bounded && mb.bounded) {
-            const CKDReg2D& ra = ma.reach;
-            const CKDReg2D& rb = mb.reach;
+        if (bounded[a] && bounded[b]) {
+            const CKDReg2D& ra = reach[a];
+            const CKDReg2D& rb = reach[b];
             const CKDReg2D both(std::max(ra.vmin.x, rb.vmin.x), std::max(ra.vmin.y, rb.vmin.y),
                                 std::min(ra.vmax.x, rb.vmax.x), std::min(ra.vmax.y, rb.vmax.y));
             if (both.vmin.x > both.vmax.x || both.vmin.y > both.vmax.y) return;
@@ -778,7 +777,7 @@ int CZlEntGrp::_ckGetNearestPointCross(const tagDVT2D* p, CZlEnt** ents, const _
         }
         tagDVT2D c;
         double d = 0.0;
-        if (!nearestCross(ma.e, mb.e, *p, &c, &d)) return;
+        if (!nearestCross(ent[a], ent[b], *p, &c, &d)) return;
         if (std::isnan(d)) unordered = true;
         if (found && !(d < bd || (d == bd && !later()))) return;
         found = true;
@@ -787,20 +786,17 @@ int CZlEntGrp::_ckGetNearestPointCross(const tagDVT2D* p, CZlEnt** ents, const _
         bb = b;
         *out = c;
     };
-    // Pairs with a curve whose crossings nothing bounds, then the others by their bound (of
-    // equal ones the first in the list first; a bound is never a NaN).
-    if (std::any_of(mem.begin(), mem.end(), [](const Member& m) { return !m.bounded; }))
+    // Pairs with a curve whose crossings nothing bounds, then the others by their bound.
+    if (std::find(bounded.begin(), bounded.end(), char(0)) != bounded.end())
         for (size_t a = 0; a < n; ++a)
             for (size_t b = a + 1; b < n; ++b)
-                if (mem[a].e && mem[b].e && (!mem[a].bounded || !mem[b].bounded)) tryPair(a, b, 0.0);
+                if (ent[a] && ent[b] && (!bounded[a] || !bounded[b])) tryPair(a, b, 0.0);
     std::vector<size_t> order;
-    order.reserve(n);
     for (size_t k = 0; k < n; ++k)
-        if (mem[k].e && mem[k].bounded) order.push_back(k);
-    std::sort(order.begin(), order.end(),
-              [&](size_t x, size_t y) { return mem[x].low < mem[y].low || (mem[x].low == mem[y].low && x < y); });
+        if (ent[k] && bounded[k]) order.push_back(k);
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return low[x] < low[y]; });
     for (size_t j = 1; j < order.size() && !unordered; ++j) {
-        const double bound = mem[order[j]].low;
+        const double bound = low[order[j]];
         if (found && bound > bd) break;
         for (size_t i = 0; i < j && !unordered; ++i)
             tryPair(order[i], order[j], bound);
