@@ -74,14 +74,6 @@ struct RegCentOn {
     RegCentOn& operator=(const RegCentOn&) = delete;
 };
 
-// The bits set in v, without a library call where the processor's own count may be missing.
-size_t bitsSetIn(uint64_t v) {
-    v -= (v >> 1) & 0x5555555555555555u;
-    v = (v & 0x3333333333333333u) + ((v >> 2) & 0x3333333333333333u);
-    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-    return size_t((v * 0x0101010101010101u) >> 56);
-}
-
 // Distance along the Hilbert curve of the cell (x, y) of a 65536 x 65536 grid.
 uint64_t hilbert(uint32_t x, uint32_t y) {
     constexpr uint32_t n = 1u << 16;
@@ -187,7 +179,7 @@ double EntBoxIndex::lessRounding(const Curve& c, const tagDVT2D& p, double d) {
     return lessRoom(d, roundingRoom(c, p));
 }
 
-void EntBoxIndex::fetchAhead(const CZlEntGrp& grp, size_t k) const {
+inline void EntBoxIndex::fetchAhead(const CZlEntGrp& grp, size_t k) const {
     // The caller reads the member's slot in the group's array, then the member: both lie
     // anywhere in memory, their fetches overlap with the rest of the walk.
     __builtin_prefetch(grp.ckGetEntData() + m_order[k]);
@@ -196,7 +188,7 @@ void EntBoxIndex::fetchAhead(const CZlEntGrp& grp, size_t k) const {
     __builtin_prefetch(e + 64);
 }
 
-bool EntBoxIndex::reaches(const Curve& c, uint8_t kind, const tagDVT2D& p, double t, bool low) {
+inline bool EntBoxIndex::reaches(const Curve& c, uint8_t kind, const tagDVT2D& p, double t, bool low) {
     if (kind == kNoCurve) {
         m_keptLow = {-1.0, -1.0};
         return true;
@@ -515,39 +507,41 @@ bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::
 }
 
 void EntBoxIndex::putByPosition(std::vector<int>& out, std::vector<CKDReg2D>* extents, std::vector<NearLow>* low) {
-    // Each position's place among those found: the count found in the words before its own and
-    // below it in its own word.
-    size_t rank = 0;
-    for (size_t u = 0; u < m_foundWords.size(); ++u)
-        for (uint64_t used = m_foundWords[u]; used != 0; used &= used - 1) {
-            const size_t w = u * 64 + size_t(__builtin_ctzll(used));
-            m_rank[w] = uint32_t(rank);
-            rank += bitsSetIn(m_found[w]);
-        }
-    out.resize(rank);
-    if (low) low->resize(rank);
-    if (extents) extents->resize(rank);
-    for (size_t j = 0; j < m_marked.size(); ++j) {
+    const size_t found = m_marked.size();
+    out.reserve(found);
+    if (low) low->reserve(found);
+    if (extents) extents->reserve(found);
+    const auto put = [&](size_t j) {
         const int32_t i = m_marked[j];
-        const size_t w = size_t(i) >> 6;
-        const size_t at = m_rank[w] + bitsSetIn(m_found[w] & ((uint64_t(1) << (i & 63)) - 1));
-        out[at] = i;
-        if (low) (*low)[at] = m_markedLow[j];
-        if (!extents) continue;
+        out.push_back(i);
+        if (low) low->push_back(m_markedLow[j]);
+        if (!extents) return;
         // A leaf entry's extent is its box as built (the same while it is live); a point's (a ring
         // of no size may be one) is measured by the caller.
         const int32_t from = m_markedFrom[j];
         const bool leaf = from >= 0;
         const uint8_t kind = leaf ? m_leafCurveKind[size_t(from)] : m_curveKind[size_t(i)];
         const Curve& c = leaf ? m_leafCurve[size_t(from)] : m_curve[size_t(i)];
-        CKDReg2D& r = (*extents)[at];
+        CKDReg2D r;
         if ((!leaf && m_kind[size_t(i)] != kAside) || (kind == kRing && c.b.y == 0.0)) {
             r.kPreReg();
-            continue;
+        } else {
+            const Box& b = leaf ? m_leafBox[size_t(from)] : m_box[size_t(i)];
+            r = CKDReg2D(b.x0, b.y0, b.x1, b.y1);
         }
-        const Box& b = leaf ? m_leafBox[size_t(from)] : m_box[size_t(i)];
-        r = CKDReg2D(b.x0, b.y0, b.x1, b.y1);
-    }
+        extents->push_back(r);
+    };
+    // The words of m_found in use in ascending order, and in each its positions ascending.
+    int32_t inWord[64];
+    for (size_t u = 0; u < m_foundWords.size(); ++u)
+        for (uint64_t used = m_foundWords[u]; used != 0; used &= used - 1) {
+            const size_t w = u * 64 + size_t(__builtin_ctzll(used));
+            int m = 0;
+            for (int32_t j = m_wordHead[w]; j >= 0; j = m_markedNext[size_t(j)]) inWord[m++] = j;
+            const auto before = [&](int32_t a, int32_t b) { return m_marked[size_t(a)] < m_marked[size_t(b)]; };
+            if (m > 1) std::sort(inWord, inWord + m, before);
+            for (int k = 0; k < m; ++k) put(size_t(inWord[k]));
+        }
 }
 
 template <class KeepLeaf, class KeepAt>
@@ -597,7 +591,10 @@ bool EntBoxIndex::walk(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::v
     m_marked.clear();
     m_markedFrom.clear();
     m_markedLow.clear();
-    if ((extents || low) && m_rank.size() < words) m_rank.resize(words);
+    // With extents or bounds, the found of each word are chained for putByPosition.
+    const bool chained = extents || low;
+    if (chained && m_wordHead.size() < words) m_wordHead.resize(words);
+    m_markedNext.clear();
     struct Clear {
         EntBoxIndex& index;
         ~Clear() {
@@ -613,6 +610,11 @@ bool EntBoxIndex::walk(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::v
         uint64_t& w = m_found[size_t(i) >> 6];
         const uint64_t bit = uint64_t(1) << (i & 63);
         if (w & bit) return;
+        if (chained) {
+            int32_t& head = m_wordHead[size_t(i) >> 6];
+            m_markedNext.push_back(w == 0 ? -1 : head);
+            head = int32_t(m_marked.size());
+        }
         if (w == 0) m_foundWords[size_t(i) >> 12] |= uint64_t(1) << ((i >> 6) & 63);
         w |= bit;
         ++found;
@@ -630,7 +632,8 @@ bool EntBoxIndex::walk(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::v
         }
     if (!m_nodes.empty()) {
         // (level, node) pairs; the root is the last node of the top level.
-        std::vector<std::pair<int, int>> stack;
+        std::vector<std::pair<int, int>>& stack = m_stack;
+        stack.clear();
         const int top = int(m_levelStart.size()) - 1;
         stack.emplace_back(top, int(m_nodes.size()) - 1);
         while (!stack.empty()) {

@@ -194,7 +194,9 @@ private:
     std::vector<NearLow> m_markedLow; // when bounds are asked: each one's
     NearLow m_keptLow{-1.0, -1.0};    // those of the member the near query has just kept
     std::vector<NearLow> m_pickLow;   // a pick's bounds beside its candidates
-    std::vector<uint32_t> m_rank;   // per word of m_found: the positions found in the words before
+    std::vector<int32_t> m_wordHead; // per word of m_found in use: the last found in it (in m_marked)
+    std::vector<int32_t> m_markedNext; // when chained: the one found before in the same word, or -1
+    std::vector<std::pair<int, int>> m_stack; // the walk's (level, node) pairs still to visit
     std::vector<uint64_t> m_foundWords; // the words of m_found in use, one bit each
     std::vector<uint64_t> m_within; // those of them inside its box
     unsigned long long m_stamp = 0;

@@ -26,16 +26,20 @@ using namespace zlsel;
 
 constexpr int kCurveTypes[] = {1, 3, 4, 5, 6, 58};
 constexpr int kMiddleTypes[] = {1, 3, 4};
+// The only curves that cross themselves: the others keep CKObjZil's czGetNearestSelfCrsPnt,
+// which finds none.
+constexpr int kSelfCrossingType = 58;
 constexpr double kNone = std::numeric_limits<double>::infinity();
 // Depth bound of nested member groups.
 constexpr int kMaxDepthSnapModes = 64;
 
-// The curves among the candidates and, of them, the kinds with middle points, in one walk
-// (as ckTypeClip gives each).
-void clipCurves(CZlEnt** ents, const CKIntAr& all, CKIntAr& curves, CKIntAr& mids) {
+// The curves among the candidates and, of them, the kinds with middle points and the ones that
+// may cross themselves, in one walk (as ckTypeClip gives each).
+void clipCurves(CZlEnt** ents, const CKIntAr& all, CKIntAr& curves, CKIntAr& mids, CKIntAr& selfs) {
     const int n = all.ckGetCn();
     curves.ckSetCn(0);
     mids.ckSetCn(0);
+    selfs.ckSetCn(0);
     if (n <= 0 || !curves.ckAlloc(n + 1) || !mids.ckAlloc(n + 1)) return;
     // Written in place: both hold room for every candidate.
     int* c = curves.ckGetData();
@@ -49,6 +53,7 @@ void clipCurves(CZlEnt** ents, const CKIntAr& all, CKIntAr& curves, CKIntAr& mid
         if (std::find(std::begin(kCurveTypes), std::end(kCurveTypes), t) == std::end(kCurveTypes)) continue;
         c[nc++] = i;
         if (std::find(std::begin(kMiddleTypes), std::end(kMiddleTypes), t) != std::end(kMiddleTypes)) m[nm++] = i;
+        if (t == kSelfCrossingType) selfs.kInc(i);
     }
     curves.ckSetCn(nc);
     mids.ckSetCn(nm);
@@ -104,25 +109,29 @@ int CZlEntGrp::_ckSnapPointAuto(const tagDVT2D* p, tagDVT2D* out, int* indexes, 
     const CKDReg2D& box = _COSnapTolrStack::sm_regBox;
     const double t2 = _COSnapTolrStack::sm_dTolr2;
     const int disp = ckIsFilterDispOn();
-    CKIntAr all;
+    // The candidates: those of the snap as found (read only: the searches below find the same
+    // ones for this group), or a list of their own.
+    CKIntAr own;
+    const CKIntAr* found = &own;
     if (n > 0) {
         if (clineOnly) {
             CKIntAr cl;
-            if (ckCLineClip(ents, n, nullptr, cl, 1)) ckRegClip(ents, cl.ckGetCn(), &cl, all, &box, disp, 0);
+            if (ckCLineClip(ents, n, nullptr, cl, 1)) ckRegClip(ents, cl.ckGetCn(), &cl, own, &box, disp, 0);
         } else if (zlsnap::g_plainSearch) {
-            ckRegClip(ents, n, nullptr, all, &box, disp, 0);
+            ckRegClip(ents, n, nullptr, own, &box, disp, 0);
         } else if (!disp) {
-            all = zlsnap::boxCandidates(this);
+            found = &zlsnap::boxCandidates(this);
         } else {
             // The display test of the entities whose extents meet the box, as ckRegClip with it.
             const CKIntAr& near = zlsnap::boxCandidates(this);
-            if (near.ckGetCn() > 0 && all.ckAlloc(near.ckGetCn() + 1)) {
-                all.ckSetCn(0);
+            if (near.ckGetCn() > 0 && own.ckAlloc(near.ckGetCn() + 1)) {
+                own.ckSetCn(0);
                 for (int k = 0; k < near.ckGetCn(); ++k)
-                    if (ckExIsEnableDispEnt(ents[near[k]], -1)) all.kInc(near[k]);
+                    if (ckExIsEnableDispEnt(ents[near[k]], -1)) own.kInc(near[k]);
             }
         }
     }
+    const CKIntAr& all = *found;
     const int na = all.ckGetCn();
     if (na == 0 && !tmp) return 0;
 
@@ -135,14 +144,17 @@ int CZlEntGrp::_ckSnapPointAuto(const tagDVT2D* p, tagDVT2D* out, int* indexes, 
         if (kE && dE > t2) kE = 0;
     }
 
-    CKIntAr curves, mids;
+    // selfs: the curves whose self-crossings are looked for (with the plain search all of them).
+    CKIntAr curves, mids, selfs;
+    const CKIntAr* selfCrossing = &selfs;
     if (zlsnap::g_plainSearch) {
         if (na > 0) {
             ckTypeClip(ents, na, &all, curves, int(std::size(kCurveTypes)), kCurveTypes, 0, 0);
             ckTypeClip(ents, na, &all, mids, int(std::size(kMiddleTypes)), kMiddleTypes, 0, 0);
         }
+        selfCrossing = &curves;
     } else if (na > 0 && ((_CKMVar::sm_bAutoExCross && (na > 0 || tmp)) || _CKMVar::sm_bAutoExMiddle)) {
-        clipCurves(ents, all, curves, mids);
+        clipCurves(ents, all, curves, mids, selfs);
     }
 
     // Crossing.
@@ -157,8 +169,9 @@ int CZlEntGrp::_ckSnapPointAuto(const tagDVT2D* p, tagDVT2D* out, int* indexes, 
             int iS = -2;
             double dS = 0.0;
             const double limS = _CKMVar::sm_bPmodeRegSw ? t2 : (kE ? dE : zlsnap::farCornerD2(*p));
-            const bool hS =
-                czGetNearestSelfCrossPoint(p, ents, nc, curves.ckGetData(), &pS, &iS, &dS, tmp) && dS <= limS;
+            const bool hS = czGetNearestSelfCrossPoint(p, ents, selfCrossing->ckGetCn(),
+                                                       selfCrossing->ckGetData(), &pS, &iS, &dS, tmp) &&
+                            dS <= limS;
             if (_CKMVar::sm_bPmodeRegSw) {
                 _CKIdAr nearAr;
                 {

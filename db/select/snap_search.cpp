@@ -231,6 +231,13 @@ double nearLow2(CZlEnt* e, const tagDVT2D& p, bool centre) {
     return l > 0.0 ? l * l * (1.0 - 1e-9) : 0.0;
 }
 
+// The square of the k-th bound known: a distance short of the true one by more than rounding
+// gives a square short by more than the squaring's; -1 for none.
+inline double knownBound2(const zlsnap::BoxLows& known, int k, bool centre) {
+    const double l = centre ? known.low[k].centre : known.low[k].curve;
+    return l < 0.0 ? -1.0 : l * l * (1.0 - 1e-9);
+}
+
 // nearLow2 of the entity at position i, from the bound known of that position when there is one;
 // next is the first entry of known not yet passed.
 inline double boundOf(const zlsnap::BoxLows* known, int& next, int i, CZlEnt* e, const tagDVT2D& p, bool centre) {
@@ -240,12 +247,7 @@ inline double boundOf(const zlsnap::BoxLows* known, int& next, int i, CZlEnt* e,
         int k = next;
         while (k < n && at[k] < i) ++k;
         next = k;
-        if (k < n && at[k] == i) {
-            // A distance short of the true one by more than rounding: its square, short by more
-            // than the squaring's.
-            const double l = centre ? known->low[k].centre : known->low[k].curve;
-            return l < 0.0 ? -1.0 : l * l * (1.0 - 1e-9);
-        }
+        if (k < n && at[k] == i) return knownBound2(*known, k, centre);
     }
     return nearLow2(e, p, centre);
 }
@@ -263,30 +265,38 @@ struct NearOrder {
     };
     std::vector<Cand> cands;
     std::vector<int> placed;     // places in cands, bucket by bucket
+    std::vector<uint8_t> bucketOf; // the bucket of each of cands
     int start[kBuckets + 1] = {}; // first of each bucket in placed
     double least[kBuckets] = {}; // the least bound of each bucket
     int used = 0;                // buckets in use
 
     // The candidates the visit gives whose bound (nearLow2) is not above lim, an unknown bound
-    // counting as 0; keep(e, i) tells which to take at all. The bounds known (when given, for
-    // the same p) stand for those of their positions.
-    template <class Keep>
+    // counting as 0. The bounds known (when given, for the same p) stand for those of their
+    // positions.
     void make(CZlEnt** ents, int n, const int* list, CZlEnt* tmp, const tagDVT2D& p, bool centre, double lim,
-              const zlsnap::BoxLows* known, Keep keep) {
+              const zlsnap::BoxLows* known) {
         cands.clear();
         cands.reserve(size_t(std::max(0, n)) + 1);
         placed.clear();
         int seq = 0;
         double most = 0.0;
         int unpassed = 0; // the first entry of known not passed (both lists ascend)
-        visit(ents, n, list, tmp, [&](CZlEnt* e, int i) {
+        // The order visit gives (the temporary entity first, as k = -1), in one loop. A list that
+        // is the one known has its bounds in step.
+        const int listed = ents ? n : 0;
+        const bool inStep = known && list && list == known->at && listed <= known->n;
+        for (int k = tmp ? -1 : 0; k < listed; ++k) {
+            const int i = k < 0 ? -1 : list ? list[k] : k;
+            CZlEnt* const e = k < 0 ? tmp : ents[i];
+            if (!e) continue;
             const int s = seq++;
-            if (!keep(e, i)) return;
-            const double l = std::max(0.0, boundOf(known, unpassed, i, e, p, centre));
-            if (!(l <= lim)) return;
+            const double b =
+                inStep && k >= 0 ? knownBound2(*known, k, centre) : boundOf(known, unpassed, i, e, p, centre);
+            const double l = std::max(0.0, b);
+            if (!(l <= lim)) continue;
             most = std::max(most, l);
             cands.push_back({l, s, i, e});
-        });
+        }
         // A few share one bucket.
         used = cands.size() <= 16 ? 1 : kBuckets;
         double scale = most > 0.0 ? used / most : 0.0;
@@ -296,17 +306,20 @@ struct NearOrder {
         int count[kBuckets];
         std::fill(count, count + used, 0);
         std::fill(least, least + used, std::numeric_limits<double>::infinity());
-        for (const Cand& c : cands) {
-            const int b = bucket(c.low);
+        bucketOf.resize(cands.size());
+        for (size_t k = 0; k < cands.size(); ++k) {
+            const double l = cands[k].low;
+            const int b = bucket(l);
+            bucketOf[k] = uint8_t(b);
             ++count[b];
-            least[b] = std::min(least[b], c.low);
+            least[b] = std::min(least[b], l);
         }
         start[0] = 0;
         for (int b = 0; b < used; ++b) start[b + 1] = start[b] + count[b];
         int next[kBuckets];
         std::copy(start, start + used, next);
         placed.resize(cands.size());
-        for (size_t k = 0; k < cands.size(); ++k) placed[size_t(next[bucket(cands[k].low)]++)] = int(k);
+        for (size_t k = 0; k < cands.size(); ++k) placed[size_t(next[bucketOf[k]]++)] = int(k);
     }
     // Offers take(c) the candidates nearer buckets first, passing over a candidate whose bound
     // far(bound) refuses and stopping at a bucket whose least bound it refuses (far may only
@@ -406,9 +419,10 @@ bool nearestFirstHits(CZlEntGrp* g, const tagDVT2D* p, CZlEnt** ents, int n, con
     // (bounds known by position hold for the group's own array only)
     zlsnap::BoxLows lows;
     const bool known = ents == zlReadEnts(*g) && zlsnap::boxLows(g, *p, lows);
-    order.make(ents, n, list, tmp, *p, false, t2, known ? &lows : nullptr, [](CZlEnt*, int) { return true; });
+    order.make(ents, n, list, tmp, *p, false, t2, known ? &lows : nullptr);
     const size_t cap = !nearAr ? 1 : nearAr->m_nCap >= 1 ? size_t(nearAr->m_nCap) : order.cands.size() + 1;
     std::vector<Hit> top;
+    top.reserve(std::min(cap, order.cands.size()));
     bool unordered = false;
     order.walk([&](double low) { return top.size() >= cap && low > top.back().d; },
                [&](const NearOrder::Cand& c) {
@@ -431,8 +445,9 @@ bool nearestFirstHits(CZlEntGrp* g, const tagDVT2D* p, CZlEnt** ents, int n, con
                    return true;
                });
     if (unordered) return false;
+    // The list is empty and takes them all: each goes after the ones before (coInc's place).
     if (nearAr)
-        for (const Hit& h : top) nearAr->coInc(h.i, h.d);
+        for (const Hit& h : top) nearAr->Add(_CKId{h.i, h.d});
     *result = 0;
     if (top.empty()) return true;
     if (outEnt) *outEnt = top.front().e;
@@ -566,8 +581,9 @@ int CZlEntGrp::_ckGetNearestPointExist(CZlEnt** ents, int n, const int* list, co
         NearOrder& order = room.get();
         zlsnap::BoxLows lows;
         const bool known = ents == zlReadEnts(*this) && zlsnap::boxLows(this, *p, lows);
-        order.make(ents, n, list, tmp, *p, true, std::numeric_limits<double>::infinity(), known ? &lows : nullptr,
-                   [&](CZlEnt* e, int) { return el.basic(e); });
+        // The eligibility is told only of the candidates offered (the answer does not depend on
+        // the order they come in).
+        order.make(ents, n, list, tmp, *p, true, std::numeric_limits<double>::infinity(), known ? &lows : nullptr);
         const NearOrder::Cand* best = nullptr;
         int bestK = -1;
         double bd = 0.0;
@@ -575,6 +591,7 @@ int CZlEntGrp::_ckGetNearestPointExist(CZlEnt** ents, int n, const int* list, co
         bool plain = false;
         order.walk([&](double low) { return best && low > bd; },
                    [&](const NearOrder::Cand& c) {
+                       if (!el.basic(c.e)) return true;
                        double d = 0.0;
                        const int k = nearestFeature(c.e, *p, dimEdit, pts, &d);
                        if (k < 0) return true;

@@ -176,7 +176,6 @@ int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out
         else have = (print && e->ckType() == kTypeBlock) ? zlgrp::printReg(e, org, sn, cs, r) : entReg(e, this, r);
         // As kIsOverlap.
         if (have && r.vmax.x > box.vmin.x && r.vmin.x < box.vmax.x && r.vmax.y > box.vmin.y && r.vmin.y < box.vmax.y) {
-            out.kInc(k);
             if (boxes) boxes->push_back(r);
             return true;
         }
@@ -184,18 +183,26 @@ int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out
     };
     if (indexed) {
         // The candidates lie anywhere in memory: each one's slot and first lines are fetched a
-        // few candidates ahead, so that the waits overlap.
+        // few candidates ahead, so that the waits overlap. out holds room for every candidate.
         constexpr size_t kAhead = 8;
         const size_t m = cands.size();
+        int* const kept = out.ckGetData();
+        int nKept = 0;
         for (size_t j = 0; j < m; ++j) {
             if (j + 2 * kAhead < m) __builtin_prefetch(&ents[cands[j + 2 * kAhead]]);
             if (j + kAhead < m) prefetchEnt(ents[cands[j + kAhead]]);
             const CKDReg2D& r = known[j];
-            CZlEnt* const e = ents[cands[j]];
-            if (e && test(e, cands[j], r.vmin.x <= r.vmax.x ? &r : nullptr) && lowKept) lowKept->push_back(low[j]);
+            const int k = cands[j];
+            CZlEnt* const e = ents[k];
+            if (!e || !test(e, k, r.vmin.x <= r.vmax.x ? &r : nullptr)) continue;
+            kept[nKept++] = k;
+            if (lowKept) lowKept->push_back(low[j]);
         }
+        if (m > 0) out.ckSetCn(nKept);
     } else {
-        forInput(ents, n, list, [&](CZlEnt* e, int k) { test(e, k, nullptr); });
+        forInput(ents, n, list, [&](CZlEnt* e, int k) {
+            if (test(e, k, nullptr)) out.kInc(k);
+        });
     }
     return out.ckGetCn() > 0 ? 1 : 0;
 }

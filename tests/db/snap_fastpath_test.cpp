@@ -7,6 +7,7 @@
 
 #include "select_support.h"
 
+#include "db/core/nurbs.h"
 #include "db/draw/kdc.h"
 #include "db/select/ent_box_index.h"
 #include "db/select/nav_state.h"
@@ -72,6 +73,17 @@ std::string snapOf(CZlEntGrp* g, int mode, tagDVT2D p, int onEnt, bool plain) {
     for (int k = 0; k < 2; ++k)
         s += " " + std::to_string(nav.m_pcGrpSnap[k] == g) + ":" + std::to_string(nav.m_iSnapEnt[k]);
     return s;
+}
+
+// Runs fn(size, offset, drawing) on a new drawing for each size, near the origin and at 1e7.
+template <class Fn>
+void eachScale(std::initializer_list<double> sizes, Fn fn) {
+    for (double s : sizes)
+        for (double o : {0.0, 1e7}) {
+            SCOPED_TRACE(testing::Message() << "size " << s << " offset " << o);
+            CZlBase base(1);
+            fn(s, o, base);
+        }
 }
 
 TEST(SnapFastPath, SnapsGiveExactlyThePlainSearchesResults) {
@@ -285,6 +297,71 @@ TEST(SnapFastPath, DenseCrossingsNearThePointerAsThePlainSearch) {
         _kPreSelect(nullptr, 0.0, nullptr);
     }
     EXPECT_GT(crossings, 8 * 81);
+}
+
+// Free-form curves that cross themselves among lines, circles and points crossing them: the
+// automatic and crossing snaps near their self-crossings as the plain search's.
+TEST(SnapFastPath, SelfCrossingCurvesAmongOthersAsThePlainSearch) {
+    Switches keep;
+    int selfTaken = 0;
+    eachScale({1e-3, 1.0, 1e3}, [&](double s, double o, CZlBase& base) {
+        CZlEntGrp* g = base.thisEntGrpRoot();
+        const auto at = [&](double x, double y) { return tagDVT2D{o + x * s, o + y * s}; };
+        // A loop through (0, 0) twice, three times at other places and turns, each with a line
+        // through its crossing, a circle beside it and a point on it.
+        const tagDVT2D loop[] = {{-10, -5}, {0, 0},   {10, 5}, {20, 10}, {30, 0},
+                                 {20, -10}, {10, -5}, {0, 0},  {-10, 5}};
+        const double knots[] = {0, 0, 0, 0, 0.2, 0.4, 0.5, 0.6, 0.8, 1, 1, 1, 1};
+        std::vector<int> curves;
+        std::vector<tagDVT2D> crossings;
+        for (int k = 0; k < 3; ++k) {
+            const double turn = 0.7 * k, cx = 8.0 * k, cy = 3.0 * k;
+            std::vector<tagDVT2D> ctrl;
+            for (const tagDVT2D& v : loop)
+                ctrl.push_back(at(cx + 0.1 * (v.x * std::cos(turn) - v.y * std::sin(turn)),
+                                  cy + 0.1 * (v.x * std::sin(turn) + v.y * std::cos(turn))));
+            auto* z = new CZlNurbs();
+            ASSERT_TRUE(z->m_nurbs.ckSetCurve(3, int(ctrl.size()), ctrl.data(), nullptr,
+                                              int(std::size(knots)), knots));
+            static_cast<_CZlEntAttr&>(*z) = attr();
+            curves.push_back(g->ckGetEntCn());
+            g->ckInc(z, 1, 0, nullptr);
+            const tagDVT2D c = at(cx, cy);
+            tagDVT2D x{0.0, 0.0};
+            double d = 0.0;
+            ASSERT_EQ(z->czGetNearestSelfCrsPnt(&c, x, &d), 1);
+            crossings.push_back(x);
+            g->ckInc(line({x.x - 1.5 * s, x.y - 0.4 * s}, {x.x + 1.5 * s, x.y + 0.5 * s}), 1, 0, nullptr);
+            g->ckInc(circle({x.x + 0.6 * s, x.y - 0.3 * s}, 0.5 * s), 1, 0, nullptr);
+            g->ckInc(point({x.x + 0.2 * s, x.y + 0.9 * s}), 1, 0, nullptr);
+        }
+        CKDC dc;
+        dc.m_regClient = CKDReg2D(o - 5 * s, o - 5 * s, o + 25 * s, o + 15 * s);
+        QRandomGenerator rng(23);
+        for (const tagDVT2D& x : crossings)
+            for (int k = 0; k < 24; ++k) {
+                const double j = 0.04 * (k % 6) * s;
+                const tagDVT2D p{x.x + j * (rng.generateDouble() - 0.5),
+                                 x.y + j * (rng.generateDouble() - 0.5)};
+                const bool whole = k % 2 == 1;
+                _kPreSelect(&base, whole ? 8.0 * 30.0 * s / 800.0 : 0.2 * s, whole ? &dc : nullptr);
+                keep.aroundCursor(int(k % 3 != 0), int(k % 4 != 0));
+                for (int mode : {1, 6}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "cursor " << p.x << " " << p.y << " k " << k << " mode " << mode);
+                    const std::string plain = snapOf(g, mode, p, 0, true);
+                    ASSERT_EQ(snapOf(g, mode, p, 0, false), plain);
+                    // A self-crossing names its curve twice.
+                    for (int c : curves) {
+                        const std::string self = "1:" + std::to_string(c);
+                        selfTaken += plain.rfind("6 ", 0) == 0 &&
+                                     plain.find(" " + self + " " + self) != std::string::npos;
+                    }
+                }
+            }
+        _kPreSelect(nullptr, 0.0, nullptr);
+    });
+    EXPECT_GT(selfTaken, 50);
 }
 
 // The automatic snap along a pointer's path over a dense drawing, and at cursors whose one
