@@ -6,10 +6,12 @@
 #include "db/draw/painter_dc.h"
 
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 using namespace opbandtest;
 
@@ -113,11 +115,15 @@ TEST_F(OpBandSpans, PaintsShowWhatWholeCopiesShow) {
 namespace {
 
 // The view's client area as its window's backing store holds it (what the window system is
-// given), beside the screen image: the first pixel they differ at outside skip, or none.
+// given), beside the screen image: the first pixel they differ at outside skip (in the view's
+// coordinates), or none.
 QRect storeDiffers(CZilView* view, const QRect& skip) {
     const CRect c = view->ckGetClientRect();
-    const QImage store =
-        view->screen()->grabWindow(view->winId(), 0, 0, c.Width(), c.Height()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = view->mapTo(view->window(), QPoint(0, 0));
+    const QImage store = view->screen()
+                             ->grabWindow(view->window()->winId(), at.x(), at.y(), c.Width(), c.Height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
     const QImage screen = view->ckGetScreenImage().copy(0, 0, c.Width(), c.Height());
     if (store.size() != screen.size()) return QRect(0, 0, 1, 1);
     QRect r;
@@ -133,45 +139,65 @@ QRect storeDiffers(CZilView* view, const QRect& skip) {
 } // namespace
 
 // Paints that put on the window only the rows they changed leave it showing the screen image
-// after every step, while other widgets cover parts of the view, show up and go away, the
-// figure moves under a pending repaint that a grab of the view paints first.
+// after every step, while other widgets (a child of the view, or a sibling stacked above it)
+// cover parts of the view, show up and go away, or the figure moves under a pending repaint
+// that a grab of the view paints first.
 TEST_F(OpBandSpans, TheWindowShowsTheScreenImageAfterEveryPaint) {
-    auto* cover = new QWidget(view);
-    cover->setAutoFillBackground(true);
-    QPalette pal = cover->palette();
-    pal.setColor(QPalette::Window, Qt::magenta);
-    cover->setPalette(pal);
-    cover->hide();
     std::uniform_int_distribution<int> at(0, 300), size(5, 120), what(0, 9);
-    for (const double s : {1e-3, 1.0, 1e7}) {
-        SCOPED_TRACE(testing::Message() << "scale " << s);
-        const long parts = CZilView::s_partShows;
-        run(s, unsigned(70 + std::lround(std::log10(s))), 0, [&](int i, std::mt19937& g) {
-            switch (what(g)) {
-            case 0: // a widget shown over the view, or moved on it
-                cover->setGeometry(at(g), at(g), size(g), size(g));
-                cover->show();
-                break;
-            case 1:
-                cover->hide();
-                break;
-            case 2: { // the figure moved, the whole window waiting for its paint, a grab first
-                op->b = {at(g) * s, at(g) * s};
-                view->ckInvalidateRect(nullptr, 0);
-                (void)view->grab();
-                break;
-            }
-            default:
-                break;
-            }
-            settle();
-            const QRect differs = storeDiffers(view, cover->isVisible() ? cover->geometry() : QRect());
-            ASSERT_TRUE(differs.isEmpty()) << "step " << i << ": differs over " << differs.width() << " x "
-                                           << differs.height() << " at " << differs.x() << ", " << differs.y();
-        });
+    for (const bool sibling : {false, true}) {
+        // With sibling, the view sits in a window of its own with the cover stacked above it.
+        std::unique_ptr<QWidget> container;
+        if (sibling) {
+            container = std::make_unique<QWidget>();
+            view->setParent(container.get());
+            view->move(30, 20);
+            container->resize(view->width() + 60, view->height() + 40);
+            container->show();
+            view->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(container.get()));
+        }
+        auto* cover = new QWidget(sibling ? container.get() : static_cast<QWidget*>(view));
+        cover->setAutoFillBackground(true);
+        QPalette pal = cover->palette();
+        pal.setColor(QPalette::Window, Qt::magenta);
+        cover->setPalette(pal);
         cover->hide();
-        // Most paints took the short way.
-        EXPECT_GT(CZilView::s_partShows - parts, 20);
+        const QPoint offset = sibling ? view->pos() : QPoint();
+        for (const double s : {1e-3, 1.0, 1e7}) {
+            SCOPED_TRACE(testing::Message() << "scale " << s << (sibling ? ", sibling" : ", child"));
+            const long parts = CZilView::s_partShows;
+            run(s, unsigned(70 + std::lround(std::log10(s)) + (sibling ? 5 : 0)), 0, [&](int i, std::mt19937& g) {
+                switch (what(g)) {
+                case 0: // a widget shown over the view, or moved on it
+                    cover->setGeometry(QRect(at(g), at(g), size(g), size(g)).translated(offset));
+                    cover->show();
+                    break;
+                case 1:
+                    cover->hide();
+                    break;
+                case 2: // the figure moved, the whole window waiting for its paint, a grab first
+                    op->b = {at(g) * s, at(g) * s};
+                    view->ckInvalidateRect(nullptr, 0);
+                    (void)view->grab();
+                    break;
+                default:
+                    break;
+                }
+                settle();
+                const QRect covered = cover->isVisible() ? cover->geometry().translated(-offset) : QRect();
+                const QRect differs = storeDiffers(view, covered);
+                ASSERT_TRUE(differs.isEmpty()) << "step " << i << ": differs over " << differs.width() << " x "
+                                               << differs.height() << " at " << differs.x() << ", " << differs.y();
+            });
+            cover->hide();
+            // Most paints took the short way.
+            EXPECT_GT(CZilView::s_partShows - parts, 20);
+        }
+        delete cover;
+        if (sibling) {
+            view->setParent(nullptr);
+            view->show();
+        }
     }
 }
 
