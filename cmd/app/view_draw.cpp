@@ -299,6 +299,7 @@ bool CZilView::ckIsOverlaid() const {
     }
     return false;
 }
+
 long CZilView::s_spanRestores = 0;
 long CZilView::s_fullRestores = 0;
 
@@ -388,14 +389,14 @@ int CZilView::ckDrawOnClientDC(const std::function<void(CKDC& dc)>& draw) {
 void CZilView::paintEvent(QPaintEvent* event) {
     if (m_bPaintSuspended) return;
     const CRect client = ckGetClientRect();
-    QRegion area = event->region() & qRectOf(client);
+    const QRegion asked = event->region() & qRectOf(client);
+    QRegion area = asked;
     const bool sized = m_imgScreen.size() == QSize(client.Width(), client.Height());
     // A paint that only shows what direct drawing put on the window composes no more than
     // what is still invalid.
     if (m_bBlitOnly && sized) area &= m_rgnInvalid;
     m_bPaintChangesKnown = false;
     if (!area.isEmpty()) OnDraw(area);
-    const QRegion asked = event->region() & qRectOf(client);
     QRegion copy = asked;
     QPainter p(this);
     // Into the window's backing store only the rows the paint changed go, where the store holds

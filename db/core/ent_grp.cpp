@@ -21,11 +21,9 @@ bool isParamTypeEntGrp(int type) { return type == 44 || type == 45 || type == 70
 
 } // namespace
 
-namespace {
-
-// countInto for an entity of the given type.
-void countKind(CZlGrpCn& cn, CZlEnt* e, int type, int step) {
+void zlgrp::countInto(CZlGrpCn& cn, CZlEnt* e, int step) {
     using S = CZlGrpCn;
+    const int type = e->ckType();
     const WORD flag = e->m_wFlag;
     const bool cline = e->ckIsCLine() != 0;
     if (const int kind = S::s_slotOf(type); kind >= 0) cn.kAddSlot(kind, step);
@@ -41,10 +39,6 @@ void countKind(CZlGrpCn& cn, CZlEnt* e, int type, int step) {
             cn.kAddSlot(S::DYNSYMBSUB, step);
     }
 }
-
-} // namespace
-
-void zlgrp::countInto(CZlGrpCn& cn, CZlEnt* e, int step) { countKind(cn, e, e->ckType(), step); }
 
 using zlgrp::countInto;
 
@@ -203,10 +197,8 @@ int CZlEntGrp::incEnt(CZlEnt* ent, int recalc, int keepId, CKDReg2D* region, con
     const int index = int(m_entAr.size());
     const int paramsBefore = ckGetParamCn();
     m_entAr.push_back(ent);
+    _ckIncGrpCnAr(ent, index, 1);
     const int type = ent->ckType();
-    // _ckIncGrpCnAr with the type at hand.
-    countKind(m_entCn, ent, type, 1);
-    if (ent->ckIsSelected()) _ckIncSelCnAr(ent, index);
 
     const int mode = m_pBase ? zlgrp::entIDMode(m_pBase) : 0;
     // A group outside a database has no identifier counter: the entity keeps its identifier.

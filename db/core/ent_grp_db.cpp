@@ -127,7 +127,7 @@ int DispTest::operator()(CZlEnt* ent, int mode) const {
 int DispTest::inRun(CZlEnt* ent) const {
     const int type = ent->ckType();
     const WORD layer = ent->m_wLayer;
-    // The display filter reads more of the entity, a kind-24 dimension its own switch, and
+    // The display filter reads more of the entity, a dimension (its kind 24) its own switch, and
     // layer 0 may be repaired by the test: those are tested each time.
     if (!m_memo || !m_pBase || m_filterOn || type == 71 || layer == 0 || type < 0 || type > 0xFFFF)
         return (*this)(ent);

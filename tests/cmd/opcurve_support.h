@@ -50,12 +50,7 @@ protected:
             bar->m_pOperate = nullptr;
             delete bar.data();
         }
-        makeBar();
-        bar->m_pOperate = op;
-        commandBar() = bar;
-        bar->ckSetItemDef(op->ckGetSelRBarDef(), op->ckGetRBarDef(), 1);
-        op->ckUpdateRBar(0, 0);
-        spin(0);
+        CommandBarTest::showBar(op);
     }
     QString barText(int id) const {
         QWidget* w = ctrl(id);

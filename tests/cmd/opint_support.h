@@ -65,12 +65,7 @@ protected:
         }
         CKOperate* op = current();
         if (!op || !op->ckGetRBarDef()) return;
-        makeBar();
-        bar->m_pOperate = op;
-        commandBar() = bar;
-        bar->ckSetItemDef(op->ckGetSelRBarDef(), op->ckGetRBarDef(), 1);
-        op->ckUpdateRBar(0, 0);
-        spin(0);
+        showBar(op);
     }
     bool pickBar(int id, int index) {
         auto* combo = qobject_cast<QComboBox*>(ctrl(id));

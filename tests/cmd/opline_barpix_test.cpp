@@ -26,12 +26,7 @@ protected:
         spin(0);
         auto* op = dynamic_cast<CKOpInLine*>(current());
         if (!op) return nullptr;
-        makeBar();
-        bar->m_pOperate = op;
-        commandBar() = bar;
-        bar->ckSetItemDef(op->ckGetSelRBarDef(), op->ckGetRBarDef(), 1);
-        op->ckUpdateRBar(0, 0);
-        spin(0);
+        showBar(op);
         return op;
     }
     QImage shownWindow() const {

@@ -56,12 +56,7 @@ protected:
     // bound to the command again.
     void rebind(CKOperate* op) {
         dropBar();
-        makeBar();
-        bar->m_pOperate = op;
-        commandBar() = bar;
-        bar->ckSetItemDef(op->ckGetSelRBarDef(), op->ckGetRBarDef(), 1);
-        op->ckUpdateRBar(0, 0);
-        spin(0);
+        showBar(op);
     }
     // The confirming click of the layer commands, then the bar bound again.
     void confirm(CKOperate* op) {

@@ -65,14 +65,6 @@ protected:
         showBar(op);
         return op;
     }
-    void showBar(CKOperate* op) {
-        makeBar();
-        bar->m_pOperate = op;
-        commandBar() = bar;
-        bar->ckSetItemDef(op->ckGetSelRBarDef(), op->ckGetRBarDef(), 1);
-        op->ckUpdateRBar(0, 0);
-        spin(0);
-    }
     void dropBar() {
         if (!bar) return;
         bar->m_pOperate = nullptr;

@@ -144,6 +144,15 @@ protected:
         static QPointer<QWidget> host;
         return host;
     }
+    // A new bar made the command's own and filled from its tables.
+    void showBar(CKOperate* op) {
+        makeBar();
+        bar->m_pOperate = op;
+        commandBar() = bar;
+        bar->ckSetItemDef(op->ckGetSelRBarDef(), op->ckGetRBarDef(), 1);
+        op->ckUpdateRBar(0, 0);
+        spin(0);
+    }
 
 private:
     static QWidget* barSource(CKOperate*, int which) { return which ? nullptr : commandBar().data(); }
