@@ -37,8 +37,11 @@
 //   BM_SessionWheelFloor (every figure painted at the two scales in turn);
 //   record_mb: the memory the view keeps of the figures' pixels (for painting a grown
 //   selection). BM_SessionWheelImageFloor: the same loop into an image, without the window.
-// Run offscreen (the default) and under xvfb-run with QT_QPA_PLATFORM=xcb for both figures:
-//   xvfb-run -a -s "-screen 0 1980x1200x24" env QT_QPA_PLATFORM=xcb build/bench/cmd/bench_cmd_session
+// Run offscreen (the default) and under xvfb-run with QT_QPA_PLATFORM=xcb for both figures. As
+// on a desktop, the X server and the program are kept on cores of their own: where the server
+// shares the program's cores, the program's CPU time per step grows (the floor's by a third).
+//   taskset -c 0,1 xvfb-run -a -s "-screen 0 1980x1200x24" env QT_QPA_PLATFORM=xcb \
+//       taskset -c 4,5 build/bin/bench_cmd_session
 
 #include "bench/cmd/view_bench.h"
 #include "tests/support/real_input.h"
