@@ -17,6 +17,7 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -261,7 +262,8 @@ bool CZilView::s_fullRestore = false;
 long CZilView::s_partShows = 0;
 
 void CZilView::ckTrackLive(CZilView* view, bool live) {
-    static LayoutWatch* watch = nullptr;
+    // (gone with the application that owned it: a later one gets its own)
+    static QPointer<LayoutWatch> watch;
     auto& views = liveViews();
     if (live) {
         if (!watch && qApp) {
